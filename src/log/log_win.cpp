@@ -1,0 +1,42 @@
+// The log's Win32 side: the clock, the file and the registry switch.
+#include <windows.h>
+
+#include "log/log.h"
+#include "log/log_line.h"
+#include "common/registry_names.h"
+
+void WriteLogLine(const char* pszText) {
+    if (!g_szLogPath[0]) return;
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    nortw::LogStamp stamp{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond,
+                          st.wMilliseconds, GetCurrentProcessId(), GetCurrentThreadId()};
+    const std::string line = nortw::FormatLogLine(stamp, pszText);
+    // One write of the whole line: lines of two threads never interleave.
+    HANDLE hFile = CreateFileA(g_szLogPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return;
+    DWORD dwWritten = 0;
+    WriteFile(hFile, line.data(), static_cast<DWORD>(line.size()), &dwWritten, nullptr);
+    CloseHandle(hFile);
+}
+
+void InitLog() {
+    char szTemp[260] = "";
+    DWORD n = GetTempPathA(sizeof szTemp, szTemp);
+    if (n == 0 || n >= sizeof szTemp) szTemp[0] = '\0';
+    char szPath[260];
+    if (szTemp[0] && nortw::ComposeLogPath(szTemp, szPath, sizeof szPath))
+        lstrcpynA(g_szLogPath, szPath, sizeof g_szLogPath);
+    else
+        g_szLogPath[0] = '\0';
+
+    char szKey[260];
+    wsprintfA(szKey, "%s\\%s\\%s", "SOFTWARE", nortw::kRegistryProduct, "Logger");
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return;
+    DWORD dwValue = 0, dwType = 0, cb = sizeof dwValue;
+    LONG rc = RegQueryValueExA(hKey, "StartLog", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cb);
+    g_bLogEnabled = (rc == ERROR_SUCCESS && cb == sizeof dwValue && dwValue == 1) ? 1 : 0;
+    RegCloseKey(hKey);
+}
