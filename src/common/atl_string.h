@@ -1,0 +1,33 @@
+// The host's string type: a pointer to characters behind a CStringData
+// header. Every change of a string's buffer goes through the manager that
+// owns it, so host memory is never freed with the module's allocator, nor the
+// other way round.
+#pragma once
+
+#include <stddef.h>
+
+#include "nortw_record.h"
+
+namespace nortw {
+
+// The manager of the module's own strings (heap memory of the module).
+IAtlStringMgr* ModuleStringMgr();
+
+inline CStringData* StringDataOf(const char* psz) {
+    return reinterpret_cast<CStringData*>(const_cast<char*>(psz)) - 1;
+}
+
+// Points an uninitialised string at the module manager's empty string.
+void StringInit(char*& psz);
+// Drops one reference; the buffer is freed by its own manager at zero.
+void StringRelease(char*& psz);
+// Copies nLength characters into the string through its own manager. False
+// when the manager could not provide a buffer; the string is then unchanged.
+bool StringAssignText(char*& psz, const char* pszText, size_t nLength);
+bool StringAssignText(char*& psz, const char* pszText);
+// Assigns one string to another: shares the buffer when both have the same
+// manager and the source is not locked, copies the characters otherwise.
+bool StringAssign(char*& pszDst, const char* pszSrc);
+inline int StringLength(const char* psz) { return StringDataOf(psz)->nDataLength; }
+
+}  // namespace nortw

@@ -1,0 +1,103 @@
+// Lists in the host's std::list layout (see nortw_record.h). The module's own
+// lists are built with these functions; the host's lists are only read.
+#pragma once
+
+#include <stddef.h>
+
+#include <new>
+
+#include "nortw_record.h"
+
+namespace nortw {
+
+// Gives an empty list its own sentinel. False when it cannot be allocated;
+// the list then has no sentinel and every function here treats it as empty.
+template <class T>
+bool ListInit(NorList<T>& list) {
+    list.pProxy = nullptr;
+    list.nSize = 0;
+    list.pHead = static_cast<NorListNode<T>*>(::operator new(sizeof(NorListNode<T>), std::nothrow));
+    if (!list.pHead) return false;
+    list.pHead->pNext = list.pHead;
+    list.pHead->pPrev = list.pHead;
+    return true;
+}
+
+// Frees every node of a list the module built.
+template <class T>
+void ListClear(NorList<T>& list) {
+    if (!list.pHead) return;
+    NorListNode<T>* p = list.pHead->pNext;
+    while (p != list.pHead) {
+        NorListNode<T>* next = p->pNext;
+        p->value.~T();
+        ::operator delete(p);
+        p = next;
+    }
+    list.pHead->pNext = list.pHead;
+    list.pHead->pPrev = list.pHead;
+    list.nSize = 0;
+}
+
+// Frees the nodes and the sentinel of a list the module built.
+template <class T>
+void ListDestroy(NorList<T>& list) {
+    ListClear(list);
+    ::operator delete(list.pHead);
+    list.pHead = nullptr;
+}
+
+template <class T>
+bool ListPushBack(NorList<T>& list, const T& value) {
+    if (!list.pHead) return false;
+    auto* node = static_cast<NorListNode<T>*>(::operator new(sizeof(NorListNode<T>), std::nothrow));
+    if (!node) return false;
+    new (&node->value) T(value);
+    node->pNext = list.pHead;
+    node->pPrev = list.pHead->pPrev;
+    list.pHead->pPrev->pNext = node;
+    list.pHead->pPrev = node;
+    ++list.nSize;
+    return true;
+}
+
+// Calls f(const T&) for each element, in order. Follows the links only and
+// stops at the sentinel, so a list without a sentinel is empty.
+template <class T, class F>
+void ListForEach(const NorList<T>& list, F&& f) {
+    if (!list.pHead) return;
+    for (const NorListNode<T>* p = list.pHead->pNext; p != list.pHead; p = p->pNext) f(p->value);
+}
+
+template <class T>
+size_t ListCount(const NorList<T>& list) {
+    size_t n = 0;
+    ListForEach(list, [&n](const T&) { ++n; });
+    return n;
+}
+
+// Appends every element of src to dst.
+template <class T>
+void ListAppendAll(NorList<T>& dst, const NorList<T>& src) {
+    ListForEach(src, [&dst](const T& v) { ListPushBack(dst, v); });
+}
+
+// An empty list handed to one of the host's enumeration calls. The host fills
+// it with nodes of its own allocator and empties it in its release call, so
+// only the sentinel is the module's to free; nodes a host failed to release
+// are left alone rather than freed with the wrong allocator.
+template <class T>
+class HostFilledList {
+public:
+    HostFilledList() { ListInit(m_list); }
+    ~HostFilledList() { ::operator delete(m_list.pHead); }
+    HostFilledList(const HostFilledList&) = delete;
+    HostFilledList& operator=(const HostFilledList&) = delete;
+    NorList<T>* get() { return &m_list; }
+    const NorList<T>& operator*() const { return m_list; }
+
+private:
+    NorList<T> m_list{};
+};
+
+}  // namespace nortw

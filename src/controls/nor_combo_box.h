@@ -1,0 +1,10 @@
+// Combo box with context help (to be completed with the help-aware controls).
+#pragma once
+
+#include <windows.h>
+
+class CNorComboBox {
+public:
+    int m_nCtrlId = 0;
+    HWND m_hWnd = nullptr;
+};

@@ -1,0 +1,89 @@
+// CTwainBaseDlg: what the local and the network scan dialog share. The host
+// interface object drives a dialog only through these virtual operations.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "NorTwUI.h"
+#include "controls/nor_button.h"
+#include "controls/nor_combo_box.h"
+#include "win/dialog.h"
+
+class CTwainBaseDlg : public nortw::win::Dialog {
+public:
+    CTwainBaseDlg(UINT nIDTemplate, HWND hParent);
+    ~CTwainBaseDlg() override;
+
+    // Operations in slot order.
+    virtual BOOL FilterDialogMessage(MSG* pMsg);
+    virtual void SetScanSettings(const ScanSettings* pIn);
+    virtual void GetScanSettings(ScanSettings* pOut);
+    virtual void SetScanCore(ScanCore* pCore);
+    virtual void ShowUI(BOOL bSuppress, BOOL bModal, HWND hParent, BOOL bUnused);
+    virtual int NotifyUser(BOOL bValue) = 0;
+    virtual void UpdateScanStatus(int nStatus, int nValue) = 0;
+    virtual void SetScanCallback(ScanCallback pfn, DWORD dwUserData);
+    virtual void SetCloseCallback(CloseCallback pfn, DWORD dwUserData);
+    virtual void SetCancelCallback(CancelCallback pfn);
+    virtual void SetPreviewImage(PreviewImage* pImage);
+    virtual bool IsEnoughDiskSpace();
+    virtual void SetDeviceObject(ScanDevice* pDevice);
+    virtual void DeletePreset();
+    virtual void LoadPresetList();
+    virtual void ApplySelectedPreset();
+    virtual bool SavePreset();
+    virtual bool EnsureUserPresetKey();
+    virtual void CreateAndShow(int nArg, BOOL bModal, HWND hParent);
+    virtual void ShowDialog(int nArg, BOOL bModal, HWND hParent);
+    virtual void EnableControl(int nID, BOOL bEnable);
+    virtual void OnScanSourceChanged();
+    virtual void OnPaperSizeChanged();
+    virtual void OnResolutionChanged();
+    virtual void OnColorDepthChanged();
+    virtual LONG ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath);
+    virtual void FillPaperList();
+    virtual void FillColorDepthList();
+    virtual void FillResolutionList(int nBitDepth);
+    virtual void FillPaperListFromCapabilities();
+    virtual void FillSettingLists();
+    virtual void FillScanSourceList();
+    virtual void SetResolutionLimits();
+    virtual void FilterPresetName();
+    virtual void OnSettingChanged();
+    virtual void ExportPreset();
+    virtual void ActivateDialog();
+    virtual void UpdateTwoSidedState();
+    virtual void SetDefaultValue();
+
+    // Close callback with the shared user data; skipped when not set.
+    void CallCloseCallback();
+    void CallScanCallback(BOOL bPreview);
+
+protected:
+    BOOL OnInitDialog() override;
+
+public:
+    CNorButton m_btnExport, m_btnSave, m_btnDelete;
+    HWND m_chkTwoSided = nullptr;
+    CNorComboBox m_cbOrientation, m_cbContentType, m_cbScanSource, m_cbPreset, m_cbResolution,
+        m_cbColorDepth, m_cbPaperSize;
+    std::string m_strRegistryBase;
+    std::string m_strPresetsKey;
+    int m_nBrightness = 5;
+    int m_nContrast = 0;
+    int m_nLastSourceIndex = 0, m_nLastPaperIndex = 0, m_nLastResolutionIndex = 0, m_nLastColorIndex = -1,
+        m_nLastContentIndex = 0, m_nLastOrientationIndex = 0;
+    int m_nLastBrightness = 5, m_nLastContrast = 0;
+    int m_nMaxResolution[3] = {0, 0, 0};
+    char m_szDeviceName[260] = {};
+    int m_bSettingsTouched = 1, m_bPresetApplied = 1;
+    std::string m_strExportPath;
+    ScanSettings m_settings;
+    ScanCore* m_pScanCore = nullptr;
+    DWORD m_dwUserData = 0;
+    CancelCallback m_pfnCancelCallback = nullptr;
+    ScanCallback m_pfnScanCallback = nullptr;
+    CloseCallback m_pfnCloseCallback = nullptr;
+};

@@ -1,0 +1,97 @@
+#include "host/twain_gui_impl.h"
+
+#include <new>
+
+#include "dialog_base/twain_base_dlg.h"
+#include "local/twain_local_dlg.h"
+#include "log/log.h"
+
+namespace {
+
+CTwainBaseDlg* NewScanDialog(bool bNetwork) {
+    if (bNetwork) {
+        // The network dialog is not part of this build yet; the interface
+        // object then behaves as one whose dialog could not be created.
+        WriteLog("CTwainGUIImpl::CTwainGUIImpl() -> network dialog not available");
+        return nullptr;
+    }
+    return new (std::nothrow) CTwainLocalDlg(nullptr);
+}
+
+}  // namespace
+
+CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
+    WriteLog("+CTwainGUIImpl::CTwainGUIImpl()");
+    m_pScanCoreCopy = nullptr;
+    m_pDialog = NewScanDialog(bNetwork);
+    WriteLog("-CTwainGUIImpl::CTwainGUIImpl()");
+}
+
+CTwainGUIImpl::~CTwainGUIImpl() {
+    WriteLog("+CTwainGUIImpl::~CTwainGUIImpl()");
+    delete m_pDialog;
+    m_pDialog = nullptr;
+    WriteLog("-CTwainGUIImpl::~CTwainGUIImpl()");
+}
+
+// MSVC's scalar deleting destructor: bit 0 of the flags frees the memory.
+void* CTwainGUIImpl::DeletingDtor(unsigned int nFlags) {
+    this->~CTwainGUIImpl();
+    if (nFlags & 1) ::operator delete(this);
+    return this;
+}
+
+BOOL CTwainGUIImpl::CloseDialog() {
+    if (!m_pDialog) return FALSE;
+    HWND hWnd = m_pDialog->Hwnd();
+    if (!hWnd || !IsWindow(hWnd)) return FALSE;
+    return m_pDialog->Destroy();
+}
+
+void CTwainGUIImpl::SetScanSettings(const ScanSettings* pIn) {
+    if (m_pDialog) m_pDialog->SetScanSettings(pIn);
+}
+
+void CTwainGUIImpl::GetScanSettings(ScanSettings* pOut) {
+    if (m_pDialog) m_pDialog->GetScanSettings(pOut);
+}
+
+BOOL CTwainGUIImpl::FilterDialogMessage(MSG* pMsg) {
+    return m_pDialog && pMsg ? m_pDialog->FilterDialogMessage(pMsg) : FALSE;
+}
+
+void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
+    m_pScanCoreCopy = pCore;
+    if (m_pDialog) m_pDialog->SetScanCore(pCore);
+}
+
+// The parent is the host's framework window object, whose layout belongs to
+// the host's framework version; it is not dereferenced, and the dialog is
+// created without an owner.
+bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
+    if (m_pDialog) m_pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
+    return true;
+}
+
+bool CTwainGUIImpl::UpdateScanStatus(int nStatus, int nValue) {
+    if (m_pDialog) m_pDialog->UpdateScanStatus(nStatus, nValue);
+    return true;
+}
+
+HWND CTwainGUIImpl::GetWindowHandle() { return m_pDialog ? m_pDialog->Hwnd() : nullptr; }
+
+void CTwainGUIImpl::SetScanCallback(ScanCallback pfn, DWORD dwUserData) {
+    if (m_pDialog) m_pDialog->SetScanCallback(pfn, dwUserData);
+}
+
+void CTwainGUIImpl::SetCloseCallback(CloseCallback pfn, DWORD dwUserData) {
+    if (m_pDialog) m_pDialog->SetCloseCallback(pfn, dwUserData);
+}
+
+void CTwainGUIImpl::SetCancelCallback(CancelCallback pfn) {
+    if (m_pDialog) m_pDialog->SetCancelCallback(pfn);
+}
+
+void CTwainGUIImpl::SetPreviewImage(PreviewImage* pImage) {
+    if (m_pDialog) m_pDialog->SetPreviewImage(pImage);
+}

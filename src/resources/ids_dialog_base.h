@@ -1,0 +1,2 @@
+// Resource ids of the dialog_base subsystem.
+#pragma once

@@ -1,0 +1,2 @@
+// Resource ids of the local subsystem.
+#pragma once

@@ -1,0 +1,2 @@
+// Resource ids of the network subsystem.
+#pragma once

@@ -1,0 +1,9 @@
+// Resource ids of the module, one header per subsystem.
+#pragma once
+
+#include "resources/ids_controls.h"
+#include "resources/ids_dialog_base.h"
+#include "resources/ids_local.h"
+#include "resources/ids_preview.h"
+#include "resources/ids_status.h"
+#include "resources/ids_network.h"
