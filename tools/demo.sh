@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds what is missing and runs the demo host: a stand-in data source that
+# loads NorTwUI.dll and shows its scan dialog. On a display it runs there;
+# without one (a server, CI) it runs an unattended tour under Xvfb and leaves
+# screenshots and the scanned image in the output folder.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash tools/install-deps.sh
+cross=${NORTW_CROSS_BUILD:-build/cross}
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+cmake --build "$cross" -j "$jobs"
+export WINEPREFIX="$top/$cross/wineprefix"
+demo="$top/$cross/bin/vela-demo.exe"
+if [ ! -f "$demo" ]; then
+  echo "built $top/$cross/bin/NorTwUI.dll; the demo host is not part of this build yet"
+  exit 0
+fi
+exec bash "$top/demo/run-demo.sh" "$top/$cross" "$@"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the cross tree's tests under Wine (called inside Xvfb by tools/test.sh).
+set -euo pipefail
+cross=$(cd "$1" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="$cross/wineprefix"
+# Create the private prefix once, then keep one wineserver for the whole run,
+# which keeps each program's start short.
+bash "$top/tools/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
+wineserver -p
+rc=0
+ctest --test-dir "$cross" --output-on-failure -j "${NORTW_WINE_JOBS:-2}" || rc=$?
+wineserver -k || true
+exit $rc
