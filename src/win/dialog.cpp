@@ -7,22 +7,38 @@ namespace nortw::win {
 
 Dialog::Dialog(UINT nTemplateId, HWND hParent) : m_nTemplateId(nTemplateId), m_hParent(hParent) {}
 
-Dialog::~Dialog() { Destroy(); }
+Dialog::Dialog(const DLGTEMPLATE* pTemplate, HWND hParent) : m_pTemplate(pTemplate), m_hParent(hParent) {}
+
+Dialog::~Dialog() {
+    // The derived parts are gone: the window's last messages must not reach
+    // this object any more.
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        DestroyWindow(m_hWnd);
+    }
+    m_hWnd = nullptr;
+}
 
 bool Dialog::CreateModeless(HWND hParent) {
     if (m_hWnd) return true;
     m_bModal = false;
-    HWND hWnd = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId),
-                                   hParent ? hParent : m_hParent, &Dialog::DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+    HWND hOwner = hParent ? hParent : m_hParent;
+    const LPARAM lThis = reinterpret_cast<LPARAM>(this);
+    HWND hWnd = m_pTemplate ? CreateDialogIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+                                                         &Dialog::DialogProc, lThis)
+                            : CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                                                 &Dialog::DialogProc, lThis);
     return hWnd != nullptr;
 }
 
 INT_PTR Dialog::DoModal(HWND hParent) {
     m_bModal = true;
-    INT_PTR nResult = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId),
-                                      hParent ? hParent : m_hParent, &Dialog::DialogProc,
-                                      reinterpret_cast<LPARAM>(this));
+    HWND hOwner = hParent ? hParent : m_hParent;
+    const LPARAM lThis = reinterpret_cast<LPARAM>(this);
+    INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+                                                            &Dialog::DialogProc, lThis)
+                                  : DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                                                    &Dialog::DialogProc, lThis);
     m_bModal = false;
     return nResult;
 }
@@ -40,6 +56,13 @@ void Dialog::Close(INT_PTR nResult) {
         DestroyWindow(m_hWnd);
 }
 
+bool Dialog::ExchangeData(Direction direction) {
+    if (!m_hWnd) return false;
+    DataExchange dx(m_hWnd, direction);
+    DoDataExchange(dx);
+    return dx.Ok();
+}
+
 INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     Dialog* pThis;
     if (nMsg == WM_INITDIALOG) {
@@ -50,33 +73,41 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM 
         pThis = reinterpret_cast<Dialog*>(GetWindowLongPtrA(hWnd, DWLP_USER));
     }
     if (!pThis) return FALSE;
+    INT_PTR nResult = FALSE;
     // No exception may unwind through user32.
     try {
-        INT_PTR nResult = pThis->Dispatch(nMsg, wParam, lParam);
-        if (nMsg == WM_NCDESTROY) {
-            // Nothing reaches the object once its window is gone.
-            SetWindowLongPtrA(hWnd, DWLP_USER, 0);
-            pThis->m_hWnd = nullptr;
-        }
-        return nResult;
+        nResult = pThis->Dispatch(nMsg, wParam, lParam);
     } catch (...) {
-        WriteLog("nortw::win::Dialog::DialogProc() -> exception caught");
-        return FALSE;
+        WriteLog("nortw::win::Dialog::DialogProc()->exception caught");
+        nResult = FALSE;
     }
+    if (nMsg == WM_NCDESTROY) {
+        // Nothing reaches the object once its window is gone.
+        SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        pThis->m_hWnd = nullptr;
+    }
+    return nResult;
 }
 
 INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lResult = 0;
     switch (nMsg) {
     case WM_INITDIALOG:
+        ExchangeData(Direction::ToControls);
         return OnInitDialog();
     case WM_COMMAND: {
         const int nId = LOWORD(wParam);
         const int nCode = HIWORD(wParam);
         if (OnCommand(nId, nCode, reinterpret_cast<HWND>(lParam))) return TRUE;
         if (nCode == BN_CLICKED || nCode == 0) {
-            if (nId == IDOK) { OnOK(); return TRUE; }
-            if (nId == IDCANCEL) { OnCancel(); return TRUE; }
+            if (nId == IDOK) {
+                OnOK();
+                return TRUE;
+            }
+            if (nId == IDCANCEL) {
+                OnCancel();
+                return TRUE;
+            }
         }
         return FALSE;
     }
@@ -86,6 +117,14 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         return FALSE;
+    case WM_HELP: {
+        const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
+        if (pInfo && OnHelp(*pInfo)) {
+            SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    }
     case WM_DESTROY:
         OnDestroy();
         return TRUE;
@@ -93,9 +132,15 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         if (OnMessage(nMsg, wParam, lParam, lResult)) {
             // Messages whose result is the return value itself.
             switch (nMsg) {
-            case WM_CTLCOLORDLG: case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN:
-            case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSCROLLBAR:
-            case WM_COMPAREITEM: case WM_VKEYTOITEM: case WM_CHARTOITEM:
+            case WM_CTLCOLORDLG:
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORLISTBOX:
+            case WM_CTLCOLORSCROLLBAR:
+            case WM_COMPAREITEM:
+            case WM_VKEYTOITEM:
+            case WM_CHARTOITEM:
             case WM_QUERYDRAGICON:
                 return static_cast<INT_PTR>(lResult);
             default:

@@ -1,0 +1,108 @@
+#include "win/controls.h"
+
+#include <vector>
+
+#include "win/module.h"
+
+namespace nortw::win {
+
+int ComboBox::Add(const std::string& str, DWORD_PTR nValue) const {
+    const int nIndex = Add(str);
+    if (nIndex >= 0) SetValue(nIndex, nValue);
+    return nIndex;
+}
+
+int ComboBox::FindValue(DWORD_PTR nValue) const {
+    const int nCount = Count();
+    for (int i = 0; i < nCount; ++i)
+        if (Value(i) == nValue) return i;
+    return -1;
+}
+
+std::string ComboBox::EntryText(int nIndex) const {
+    const LRESULT nLen = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex));
+    if (nLen == CB_ERR || nLen <= 0) return std::string();
+    std::string str(static_cast<size_t>(nLen) + 1, '\0');
+    const LRESULT nGot = Send(CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&str[0]));
+    str.resize(nGot > 0 ? static_cast<size_t>(nGot) : 0);
+    return str;
+}
+
+HWND ComboBox::EditField() const {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetComboBoxInfo(m_hWnd, &info)) return nullptr;
+    // A drop-down list reports its own window here.
+    return info.hwndItem != m_hWnd ? info.hwndItem : nullptr;
+}
+
+int ListView::InsertColumn(int nIndex, const std::string& strTitle, int nWidth, int nFormat) const {
+    LVCOLUMNA col = {};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    col.fmt = nFormat;
+    col.cx = nWidth;
+    col.pszText = const_cast<char*>(strTitle.c_str());
+    col.iSubItem = nIndex;
+    return static_cast<int>(Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&col)));
+}
+
+int ListView::InsertItem(int nIndex, const std::string& strText, LPARAM lValue) const {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = nIndex;
+    item.pszText = const_cast<char*>(strText.c_str());
+    item.lParam = lValue;
+    return static_cast<int>(Send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+bool ListView::SetItemText(int nItem, int nColumn, const std::string& strText) const {
+    LVITEMA item = {};
+    item.iSubItem = nColumn;
+    item.pszText = const_cast<char*>(strText.c_str());
+    return Send(LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+std::string ListView::ItemText(int nItem, int nColumn) const {
+    // LVM_GETITEMTEXT cannot report the length needed: grow until it fits.
+    for (size_t nSize = 256; nSize <= 65536; nSize *= 4) {
+        std::vector<char> buf(nSize, '\0');
+        LVITEMA item = {};
+        item.iSubItem = nColumn;
+        item.pszText = buf.data();
+        item.cchTextMax = static_cast<int>(nSize);
+        const LRESULT nLen = Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item));
+        if (nLen < static_cast<LRESULT>(nSize) - 1) return std::string(buf.data(), static_cast<size_t>(nLen));
+    }
+    return std::string();
+}
+
+LPARAM ListView::ItemValue(int nItem) const {
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = nItem;
+    if (!Send(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+    return item.lParam;
+}
+
+void ListView::Select(int nItem) const {
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item));
+}
+
+bool ToolTip::Create(HWND hOwner, DWORD dwStyle) {
+    if (m_hWnd) return true;
+    // A pop-up of its own: WS_EX_TOPMOST keeps tips above their dialog.
+    m_hWnd = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, nullptr,
+                             ModuleInstance(), nullptr);
+    return m_hWnd != nullptr;
+}
+
+void ToolTip::Destroy() {
+    if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+}
+
+}  // namespace nortw::win

@@ -1,0 +1,48 @@
+#include "win/subclass.h"
+
+#include <commctrl.h>
+
+#include "log/log.h"
+
+namespace nortw::win {
+namespace {
+// One id for all of the module's hooks; the reference data names the object.
+constexpr UINT_PTR kHookId = 0x4E54;  // "NT"
+}  // namespace
+
+bool Subclass::Hook(HWND hWnd) {
+    if (m_hHooked || !hWnd || !IsWindow(hWnd)) return false;
+    if (!SetWindowSubclass(hWnd, &Subclass::HookProc, kHookId, reinterpret_cast<DWORD_PTR>(this))) return false;
+    m_hHooked = hWnd;
+    return true;
+}
+
+void Subclass::Unhook() {
+    if (m_hHooked && IsWindow(m_hHooked)) RemoveWindowSubclass(m_hHooked, &Subclass::HookProc, kHookId);
+    m_hHooked = nullptr;
+}
+
+LRESULT Subclass::CallDefault(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    // DefSubclassProc must run inside the hook procedure: it finds the next
+    // procedure of the chain that is being called right now.
+    return DefSubclassProc(m_hHooked, nMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK Subclass::HookProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dwRef) {
+    auto* pThis = reinterpret_cast<Subclass*>(dwRef);
+    if (nMsg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hWnd, &Subclass::HookProc, kHookId);
+        if (pThis && pThis->m_hHooked == hWnd) pThis->m_hHooked = nullptr;
+        return DefSubclassProc(hWnd, nMsg, wParam, lParam);
+    }
+    LRESULT lResult = 0;
+    try {
+        if (pThis && pThis->OnHookedMessage(nMsg, wParam, lParam, lResult)) return lResult;
+    } catch (...) {
+        // Nothing may unwind through user32.
+        WriteLog("nortw::win::Subclass::HookProc()->exception caught");
+    }
+    return DefSubclassProc(hWnd, nMsg, wParam, lParam);
+}
+
+}  // namespace nortw::win
