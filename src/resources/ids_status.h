@@ -10,8 +10,7 @@
 #define IDC_INDICATOR_PROGRESS 2005
 #define IDC_INDICATOR_COMMENT 2006
 
-// Strings. 5015 is the caption of every error box of the scan dialogs.
-#define IDS_ERROR_CAPTION 5015
+// Strings. The caption of the error boxes, 5015, is one of the shared texts.
 #define IDS_TITLE_PREVIEW 5020
 #define IDS_TITLE_SCAN 5021
 #define IDS_SCANNER_BUSY 5093
