@@ -2,6 +2,7 @@
 #pragma once
 
 #include "resources/ids_controls.h"
+#include "resources/ids_advance.h"
 #include "resources/ids_dialog_base.h"
 #include "resources/ids_local.h"
 #include "resources/ids_preview.h"
