@@ -1,0 +1,293 @@
+#include "demo_host.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "image_file.h"
+#include "synthetic_page.h"
+
+namespace demo {
+namespace {
+
+constexpr UINT_PTR kJobTimer = 1;
+constexpr int kListId = 100;
+DemoHost* g_pHost = nullptr;
+
+std::string ModuleDir() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char* slash = strrchr(path, '\\');
+    if (slash) slash[1] = '\0';
+    return path;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* pError) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                *pError = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--network") o->bNetwork = true;
+        else if (a == "--tour") o->bTour = true;
+        else if (a == "--modal") o->bModal = true;
+        else if (a == "--no-shots") o->bShots = false;
+        else if (a == "--no-default-device") o->bNoDefaultDevice = true;
+        else if (a == "--open-fails") o->bOpenFails = true;
+        else if (a == "--enum-fails") o->bEnumFails = true;
+        else if (a == "--out") { const char* v = value("--out"); if (!v) return false; o->strOutDir = v; }
+        else if (a == "--step-ms") { const char* v = value("--step-ms"); if (!v) return false; o->dwStepMs = strtoul(v, nullptr, 10); }
+        else if (a == "--scanners") { const char* v = value("--scanners"); if (!v) return false; o->nScanners = atoi(v); }
+        else {
+            *pError = "unknown option " + a +
+                      "\nusage: vela-demo [--out DIR] [--tour] [--network] [--modal] [--step-ms N]"
+                      " [--no-shots] [--scanners N] [--no-default-device] [--open-fails] [--enum-fails]";
+            return false;
+        }
+    }
+    if (!o->strOutDir.empty() && o->strOutDir.back() != '\\' && o->strOutDir.back() != '/') o->strOutDir += '\\';
+    return true;
+}
+
+DemoHost::DemoHost(const Options& options) : m_options(options) { g_pHost = this; }
+
+DemoHost::~DemoHost() {
+    if (m_pGui && m_pfnDestroy) m_pfnDestroy(m_pGui);
+    m_pGui = nullptr;
+    if (m_hFrame) DestroyWindow(m_hFrame);
+    m_pRecord.reset();
+    m_pCore.reset();
+    if (m_hModule) FreeLibrary(m_hModule);
+    g_pHost = nullptr;
+}
+
+void DemoHost::Log(const std::string& line) {
+    printf("vela-demo: %s\n", line.c_str());
+    fflush(stdout);
+    if (m_hList) {
+        const LRESULT i = SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        SendMessageA(m_hList, LB_SETTOPINDEX, i, 0);
+    }
+}
+
+bool DemoHost::Load(std::string* pError) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DemoHost::FrameProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "VelaDemoFrame";
+    RegisterClassA(&wc);
+    m_hFrame = CreateWindowExA(0, wc.lpszClassName, "Vela Demo-Datenquelle", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               760, 30, 500, 420, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!m_hFrame) { *pError = "cannot create the host frame"; return false; }
+    RECT rc;
+    GetClientRect(m_hFrame, &rc);
+    m_hList = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                              0, 0, rc.right, rc.bottom, m_hFrame, reinterpret_cast<HMENU>(kListId), wc.hInstance, nullptr);
+    SendMessageA(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+
+    // As a data source does it: the module beside the program, exports by ordinal.
+    const std::string dll = ModuleDir() + "NorTwUI.dll";
+    m_hModule = LoadLibraryA(dll.c_str());
+    if (!m_hModule) { *pError = "cannot load " + dll; return false; }
+    m_pfnCreate = reinterpret_cast<PFN_CreateUIInstance>(
+        reinterpret_cast<void*>(GetProcAddress(m_hModule, MAKEINTRESOURCEA(1))));
+    m_pfnDestroy = reinterpret_cast<PFN_DestroyUIInstance>(
+        reinterpret_cast<void*>(GetProcAddress(m_hModule, MAKEINTRESOURCEA(2))));
+    if (!m_pfnCreate || !m_pfnDestroy) { *pError = "NorTwUI.dll lacks ordinals 1 and 2"; return false; }
+    Log("loaded " + dll);
+
+    sim::CoreConfig core = sim::TypicalCore();
+    if (m_options.nScanners < static_cast<int>(core.localDevices.size()) && m_options.nScanners >= 0)
+        core.localDevices.resize(static_cast<size_t>(m_options.nScanners));
+    if (m_options.bNoDefaultDevice || core.localDevices.empty()) core.nDefaultLocal = -1;
+    core.bOpenFails = m_options.bOpenFails;
+    core.bEnumLocalFails = core.bEnumNetworkFails = m_options.bEnumFails;
+    m_pCore = std::make_unique<sim::SimCore>(core);
+
+    sim::RecordSpec spec = sim::TypicalRecord();
+    spec.resolutions = {75, 100, 150, 200, 300, 400, 600, 1200};
+    spec.bitDepths = {1, 8, 24};
+    spec.bFeederPresent = true;
+    m_pRecord = std::make_unique<sim::HostRecord>(spec);
+    (*m_pRecord)->nResolution = 150;
+    (*m_pRecord)->nBitDepth = 24;
+    (*m_pRecord)->nPaperSize = 0;
+
+    m_pGui = m_pfnCreate(m_options.bNetwork);
+    if (!m_pGui) { *pError = "CreateUIInstance returned null"; return false; }
+    const DWORD dwUser = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(this));
+    m_pGui->SetScanCore(m_pCore.get());
+    m_pGui->SetScanSettings(m_pRecord->get());
+    m_pGui->SetScanCallback(&DemoHost::OnScan, dwUser);
+    m_pGui->SetCloseCallback(&DemoHost::OnClose, dwUser);
+    m_pGui->SetCancelCallback(&DemoHost::OnCancel);
+    return true;
+}
+
+bool DemoHost::Show() {
+    Log(m_options.bNetwork ? "showing the network scan dialog" : "showing the local scan dialog");
+    m_pGui->ShowUI(FALSE, m_options.bModal, nullptr);
+    if (m_bClosing) return false;
+    if (!m_pGui->GetWindowHandle()) {
+        Log(m_options.bNetwork ? "the network dialog is not part of this build yet: nothing to show"
+                               : "the module showed no dialog");
+        return false;
+    }
+    return true;
+}
+
+int DemoHost::Run() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (m_pGui && m_pGui->FilterDialogMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void DemoHost::Close() {
+    if (m_bClosing) return;
+    m_bClosing = true;
+    Log("close callback: CloseDialog, DestroyUIInstance");
+    if (m_pGui) {
+        m_pGui->CloseDialog();
+        m_pfnDestroy(m_pGui);
+        m_pGui = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+void __cdecl DemoHost::OnScan(DWORD dwUserData, BOOL bPreview) {
+    auto* host = reinterpret_cast<DemoHost*>(static_cast<UINT_PTR>(dwUserData));
+    host->StartJob(bPreview != 0);
+}
+
+void __cdecl DemoHost::OnClose(DWORD dwUserData) {
+    auto* host = reinterpret_cast<DemoHost*>(static_cast<UINT_PTR>(dwUserData));
+    // Not from inside the module's own handler: the window is destroyed
+    // once the handler has returned.
+    PostMessageA(host->m_hFrame, WM_APP, 0, 0);
+}
+
+void __cdecl DemoHost::OnCancel() {
+    if (g_pHost) {
+        g_pHost->Log("cancel callback: stopping the job");
+        g_pHost->m_job.Cancel();
+    }
+}
+
+void DemoHost::StartJob(bool bPreview) {
+    if (m_job.Running()) return;
+    if (!bPreview) m_pGui->GetScanSettings(m_pRecord->get());
+    const ScanSettings& s = **m_pRecord;
+    char line[300];
+    if (bPreview) {
+        snprintf(line, sizeof line, "preview requested: %d dpi, area %d,%d,%d,%d", s.nResolution, s.rcScanArea.left,
+                 s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom);
+    } else {
+        snprintf(line, sizeof line,
+                 "scan requested: %d dpi, %d bit, paper %d, source %d, duplex %d, brightness %d, contrast %d, "
+                 "area %d,%d,%d,%d, preset \"%s\"",
+                 s.nResolution, s.nBitDepth, s.nPaperSize, s.nScanSource, s.bTwoSided, s.nBrightness, s.nContrast,
+                 s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom,
+                 m_pRecord->PresetName().c_str());
+    }
+    Log(line);
+    m_job.Start(m_hFrame, kJobTimer, m_options.dwStepMs,
+                [this, bPreview](int nStatus, int nValue) {
+                    if (!bPreview && nStatus == RECEIVED) FinishJob(false, false);
+                    if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
+                },
+                [this, bPreview](bool bCancelled) {
+                    if (bPreview) FinishJob(true, bCancelled);
+                });
+}
+
+void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
+    if (bCancelled) {
+        Log("job cancelled");
+        return;
+    }
+    if (bPreview) {
+        // The whole bed at 75 dpi, drawn as a 24-bit bottom-up DIB.
+        const int w = 637, h = 877;
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, dib);
+        PaintPage(dc, 75.0, 0, 0, w, h);
+        GdiFlush();
+        PreviewImage image{};
+        image.pHeader = &bi.bmiHeader;
+        image.nWidth = w;
+        image.nHeight = h;
+        image.nBitsPerPixel = 24;
+        image.pBits = bits;
+        if (m_pGui) m_pGui->SetPreviewImage(&image);
+        SelectObject(dc, old);
+        DeleteObject(dib);
+        DeleteDC(dc);
+        ++m_nPreviews;
+        Log("preview delivered: 637 x 877 pixels at 75 dpi");
+        return;
+    }
+    const ScanSettings& s = **m_pRecord;
+    ScanRequest r{s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom,
+                  s.nResolution, s.nBitDepth, s.nBrightness, s.nContrast};
+    char name[64];
+    snprintf(name, sizeof name, "scan-%04d.bmp", m_nScans + 1);
+    const std::string path = m_options.strOutDir + name;
+    std::string error;
+    if (!WriteScan(r, path, &error)) {
+        Log("scan not written: " + error);
+        return;
+    }
+    ++m_nScans;
+    m_strLastScan = path;
+    char line[400];
+    snprintf(line, sizeof line, "wrote %s: %d x %d pixels, %d bit, %d dpi, brightness %d, contrast %d", path.c_str(),
+             r.nRight - r.nLeft, r.nBottom - r.nTop, r.nBitDepth == 1 || r.nBitDepth == 8 ? r.nBitDepth : 24,
+             r.nResolution, r.nBrightness, r.nContrast);
+    Log(line);
+}
+
+LRESULT CALLBACK DemoHost::FrameProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    DemoHost* host = g_pHost;
+    switch (nMsg) {
+    case WM_TIMER:
+        if (host && wParam == kJobTimer) {
+            host->m_job.Tick();
+            return 0;
+        }
+        break;
+    case WM_APP:
+        if (host) host->Close();
+        return 0;
+    case WM_SIZE:
+        if (host && host->m_hList) MoveWindow(host->m_hList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_CLOSE:
+        if (host) host->Close();
+        return 0;
+    }
+    return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+}  // namespace demo

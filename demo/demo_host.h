@@ -1,0 +1,75 @@
+// The demo's data source: owns the scan core, the settings record and the
+// interface object, and answers the module's callbacks as a real data source
+// would.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "NorTwUI.h"
+#include "scan_job.h"
+#include "sim/record.h"
+#include "sim/scan_core.h"
+
+namespace demo {
+
+struct Options {
+    bool bNetwork = false;
+    bool bTour = false;
+    bool bShots = true;          // the tour waits for a screenshot at each step
+    bool bModal = false;
+    std::string strOutDir = ".";
+    DWORD dwStepMs = 120;        // time between two status reports
+    bool bNoDefaultDevice = false;
+    bool bOpenFails = false;
+    bool bEnumFails = false;
+    int nScanners = 2;
+};
+
+bool ParseOptions(int argc, char** argv, Options* pOptions, std::string* pError);
+
+class DemoHost {
+public:
+    explicit DemoHost(const Options& options);
+    ~DemoHost();
+
+    bool Load(std::string* pError);
+    bool Show();
+    int Run();  // the message loop; returns the exit code
+
+    CTwainGUI* Gui() const { return m_pGui; }
+    HWND Frame() const { return m_hFrame; }
+    const Options& Opts() const { return m_options; }
+    ScanJob& Job() { return m_job; }
+    int ScansWritten() const { return m_nScans; }
+    int PreviewsDelivered() const { return m_nPreviews; }
+    const std::string& LastScanPath() const { return m_strLastScan; }
+    void Log(const std::string& strLine);
+    void Close();  // what the close callback asks for
+
+private:
+    static void __cdecl OnScan(DWORD dwUserData, BOOL bPreview);
+    static void __cdecl OnClose(DWORD dwUserData);
+    static void __cdecl OnCancel();
+    static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
+    void StartJob(bool bPreview);
+    void FinishJob(bool bPreview, bool bCancelled);
+
+    Options m_options;
+    HMODULE m_hModule = nullptr;
+    PFN_CreateUIInstance m_pfnCreate = nullptr;
+    PFN_DestroyUIInstance m_pfnDestroy = nullptr;
+    std::unique_ptr<sim::SimCore> m_pCore;
+    std::unique_ptr<sim::HostRecord> m_pRecord;
+    CTwainGUI* m_pGui = nullptr;
+    HWND m_hFrame = nullptr, m_hList = nullptr;
+    ScanJob m_job;
+    int m_nScans = 0;
+    int m_nPreviews = 0;
+    std::string m_strLastScan;
+    bool m_bClosing = false;
+};
+
+}  // namespace demo

@@ -1,0 +1,164 @@
+#include "tour.h"
+
+#include <stdio.h>
+
+#include <string>
+
+#include "demo_host.h"
+
+namespace demo {
+namespace {
+
+constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046;
+
+DemoHost* g_pHost = nullptr;
+UINT_PTR g_nTimer = 0;
+int g_nStep = 0;
+DWORD g_dwSince = 0;
+int g_nResult = 1;
+bool g_bShotDuringScan = false;
+
+HWND Dialog() { return g_pHost && g_pHost->Gui() ? g_pHost->Gui()->GetWindowHandle() : nullptr; }
+
+void Pump(DWORD ms) {
+    const DWORD end = GetTickCount() + ms;
+    MSG msg;
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            if (g_pHost->Gui() && g_pHost->Gui()->FilterDialogMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+// Announces a step with NAME.ready and waits for the watcher's NAME.done.
+void Shot(const char* name) {
+    g_pHost->Log(std::string("tour: ") + name);
+    if (!g_pHost->Opts().bShots) return;
+    const std::string base = g_pHost->Opts().strOutDir + name;
+    if (FILE* f = fopen((base + ".ready").c_str(), "w")) fclose(f);
+    for (int i = 0; i < 200; ++i) {
+        if (GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileA((base + ".done").c_str());
+            return;
+        }
+        Pump(100);
+    }
+    g_pHost->Log(std::string("tour: no screenshot taken for ") + name);
+}
+
+void Click(int nId) {
+    HWND dlg = Dialog();
+    if (!dlg) return;
+    HWND button = GetDlgItem(dlg, nId);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// A drag across the pane from one fraction of its size to another, with the
+// cursor moved as a hand would move it.
+void Drag(double x0, double y0, double x1, double y1) {
+    HWND pane = GetDlgItem(Dialog(), kPane);
+    if (!pane) return;
+    RECT r;
+    GetWindowRect(pane, &r);
+    auto at = [&](double fx, double fy) {
+        return POINT{r.left + static_cast<LONG>((r.right - r.left) * fx), r.top + static_cast<LONG>((r.bottom - r.top) * fy)};
+    };
+    auto send = [&](UINT msg, WPARAM keys, POINT screen) {
+        SetCursorPos(screen.x, screen.y);
+        HWND target = WindowFromPoint(screen);
+        if (!target) target = pane;
+        POINT client = screen;
+        ScreenToClient(target, &client);
+        SendMessageA(target, msg, keys, MAKELPARAM(client.x, client.y));
+    };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, at(x0, y0));
+    for (int i = 1; i <= 12; ++i) {
+        const double t = i / 12.0;
+        send(WM_MOUSEMOVE, MK_LBUTTON, at(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+        Pump(30);
+    }
+    send(WM_LBUTTONUP, 0, at(x1, y1));
+}
+
+bool Waited(DWORD ms) { return GetTickCount() - g_dwSince >= ms; }
+void Next() {
+    ++g_nStep;
+    g_dwSince = GetTickCount();
+}
+
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
+    static bool busy = false;
+    if (busy || !g_pHost) return;
+    busy = true;
+    HWND dlg = Dialog();
+    switch (g_nStep) {
+    case 0:  // the dialog is up
+        if (dlg && IsWindowVisible(dlg) && Waited(1500)) {
+            Shot("01-dialog");
+            Click(kPreview);
+            Next();
+        }
+        break;
+    case 1:  // the preview has arrived and the dialog is usable again
+        if (g_pHost->PreviewsDelivered() > 0 && dlg && IsWindowEnabled(dlg) && Waited(500)) {
+            Shot("02-preview");
+            Drag(0.22, 0.30, 0.72, 0.62);
+            Next();
+        }
+        break;
+    case 2:
+        if (Waited(600)) {
+            Shot("03-selection");
+            g_pHost->Job().SetHook([](int nStatus, int nValue) {
+                if (nStatus == DATAPERCENT && nValue == 50 && !g_bShotDuringScan) {
+                    g_bShotDuringScan = true;
+                    Shot("04-scanning");
+                }
+            });
+            Click(kScan);
+            Next();
+        }
+        break;
+    case 3:  // the image is written and the dialog is usable again
+        if (g_pHost->ScansWritten() > 0 && !g_pHost->Job().Running() && dlg && IsWindowEnabled(dlg) && Waited(500)) {
+            Shot("05-done");
+            g_nResult = 0;
+            Next();
+        }
+        break;
+    case 4:
+        g_pHost->Log("tour: closing the dialog");
+        KillTimer(nullptr, g_nTimer);
+        if (dlg) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        Next();
+        break;
+    default:
+        break;
+    }
+    // A tour that cannot go on ends rather than hang.
+    if (g_nStep < 4 && GetTickCount() - g_dwSince > 60000) {
+        g_pHost->Log("tour: step " + std::to_string(g_nStep) + " did not complete");
+        g_nStep = 4;
+    }
+    busy = false;
+}
+
+}  // namespace
+
+void StartTour(DemoHost* pHost) {
+    g_pHost = pHost;
+    g_nStep = 0;
+    g_dwSince = GetTickCount();
+    g_nTimer = SetTimer(nullptr, 0, 200, &OnTick);
+}
+
+int TourResult() { return g_nResult; }
+
+}  // namespace demo

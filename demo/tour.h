@@ -1,0 +1,15 @@
+// The unattended tour: presses Preview, drags a selection in the preview
+// pane, presses Scan and closes the dialog, as a user would, waiting for a
+// screenshot at each step.
+#pragma once
+
+namespace demo {
+
+class DemoHost;
+
+// Starts the tour on a thread timer; it ends by closing the dialog.
+void StartTour(DemoHost* pHost);
+// 0 when the tour scanned an image.
+int TourResult();
+
+}  // namespace demo
