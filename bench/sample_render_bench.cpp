@@ -10,8 +10,8 @@ namespace {
 // A 2048 x 2048 picture (16 MiB at 32 bits), far larger than the caches, so
 // the rendering is measured against the memory traffic it cannot avoid.
 constexpr size_t kLargePixels = 2048 * 2048;
-// The dialog's own sample picture.
-constexpr size_t kSamplePixels = 160 * 120;
+// The dialog's own sample picture (bitmap 411).
+constexpr size_t kSamplePixels = 132 * 134;
 constexpr double kFrameSeconds = 0.016;
 
 std::vector<uint8_t> MakePicture(size_t pixels) {
