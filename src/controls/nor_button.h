@@ -1,10 +1,14 @@
-// Push button with context help (to be completed with the help-aware controls).
+// CNorButton: a push button that offers its help text on a right click.
 #pragma once
 
-#include <windows.h>
+#include "controls/help_aware_control.h"
+#include "win/controls.h"
 
-class CNorButton {
+class CNorButton : public nortw::HelpAwareControl<nortw::win::Button> {
 public:
-    int m_nCtrlId = 0;
-    HWND m_hWnd = nullptr;
+    // Help string of a button id, 0 for none.
+    static UINT HelpStringFor(int nCtrlId);
+
+protected:
+    UINT HelpStringId() const override { return HelpStringFor(m_nCtrlId); }
 };

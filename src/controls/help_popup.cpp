@@ -1,0 +1,219 @@
+#include "controls/help_popup.h"
+
+#include <htmlhelp.h>
+
+#include <string>
+
+#include "controls/help_font.h"
+#include "log/log.h"
+#include "win/custom_window.h"
+#include "win/handles.h"
+#include "win/strings.h"
+
+const char g_szHelpPopupFont[] = "MS Sans Serif,8, ,";
+
+namespace nortw {
+
+const char kHelpPopupClass[] = "NorTwHelpPopup";
+
+namespace {
+
+using HtmlHelpAProc = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+
+// The class id of the HTML Help control, whose registration names the library.
+const char kHtmlHelpServerKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
+
+std::string RegisteredHtmlHelpPath() {
+    win::RegKey key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHtmlHelpServerKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return std::string();
+    char szPath[MAX_PATH] = {};
+    DWORD dwType = 0, cbPath = sizeof(szPath) - 1;
+    if (RegQueryValueExA(key.get(), nullptr, nullptr, &dwType, reinterpret_cast<BYTE*>(szPath), &cbPath) !=
+            ERROR_SUCCESS ||
+        (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+        return std::string();
+    szPath[sizeof(szPath) - 1] = '\0';
+    if (dwType == REG_EXPAND_SZ) {
+        char szExpanded[MAX_PATH] = {};
+        const DWORD n = ExpandEnvironmentStringsA(szPath, szExpanded, MAX_PATH);
+        if (n == 0 || n > MAX_PATH) return std::string();
+        return szExpanded;
+    }
+    return szPath;
+}
+
+// Looked up once per process; a failure is remembered. The library stays
+// loaded: unloading it from inside the module's own unload is not safe.
+HtmlHelpAProc HtmlHelpEntry() {
+    static bool s_bTried = false;
+    static HtmlHelpAProc s_pfn = nullptr;
+    if (s_bTried) return s_pfn;
+    s_bTried = true;
+    HMODULE hLib = nullptr;
+    const std::string strPath = RegisteredHtmlHelpPath();
+    if (!strPath.empty()) hLib = LoadLibraryA(strPath.c_str());
+    if (!hLib) hLib = LoadLibraryA("hhctrl.ocx");
+    if (!hLib) {
+        WriteLog("ShowHelpPopup()->HTML Help not available");
+        return nullptr;
+    }
+    s_pfn = reinterpret_cast<HtmlHelpAProc>(reinterpret_cast<void*>(GetProcAddress(hLib, "HtmlHelpA")));
+    if (!s_pfn) FreeLibrary(hLib);
+    return s_pfn;
+}
+
+// The stand-in pop-up: plain text on the tool tip colours, one at a time. It
+// takes the activation and the mouse capture so that the next key or click
+// anywhere closes it, as the help system's pop-up does.
+class HelpPopupWnd : public win::CustomWindow {
+public:
+    static HelpPopupWnd* s_pOpen;
+
+    static void Show(const std::wstring& strText, POINT pt, HWND hCaller) {
+        Close();
+        auto* pWnd = new HelpPopupWnd(strText);
+        if (!pWnd->Open(pt, hCaller)) delete pWnd;  // never created: no final message will come
+    }
+    static void Close() {
+        if (s_pOpen) s_pOpen->Destroy();
+    }
+
+private:
+    static constexpr int kMarginX = 6, kMarginY = 4;
+
+    explicit HelpPopupWnd(const std::wstring& strText) : m_strText(strText) {}
+
+    bool Open(POINT pt, HWND hCaller) {
+        MakeFont();
+        const RECT rc = Place(pt);
+        HWND hOwner = hCaller ? GetAncestor(hCaller, GA_ROOT) : nullptr;
+        if (!Create(kHelpPopupClass, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, rc, hOwner,
+                    CS_SAVEBITS, nullptr))
+            return false;
+        s_pOpen = this;
+        SetWindowTextW(Hwnd(), m_strText.c_str());
+        ShowWindow(Hwnd(), SW_SHOW);
+        SetForegroundWindow(Hwnd());
+        SetFocus(Hwnd());
+        SetCapture(Hwnd());
+        UpdateWindow(Hwnd());
+        return true;
+    }
+
+    void MakeFont() {
+        const HelpFont font = ParseHelpFont(g_szHelpPopupFont);
+        LOGFONTW lf = {};
+        win::WindowDC dc(nullptr);
+        lf.lfHeight = -MulDiv(font.nPoints > 0 ? font.nPoints : 8, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+        lf.lfWeight = font.bBold ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = font.bItalic;
+        lf.lfUnderline = font.bUnderline;
+        lf.lfCharSet = static_cast<BYTE>(font.nCharset >= 0 ? font.nCharset : DEFAULT_CHARSET);
+        const std::wstring strFace = win::Widen(font.strFace);
+        lstrcpynW(lf.lfFaceName, strFace.c_str(), LF_FACESIZE);
+        m_font.reset(CreateFontIndirectW(&lf));
+    }
+
+    // The text's extent, wrapped at a third of the screen, placed with its
+    // top left corner at pt and kept on the monitor.
+    RECT Place(POINT pt) {
+        HMONITOR hMonitor = MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST);
+        MONITORINFO mi = {};
+        mi.cbSize = sizeof(mi);
+        GetMonitorInfoA(hMonitor, &mi);
+        const RECT& work = mi.rcWork;
+        const int nMaxWidth = (work.right - work.left) / 3;
+
+        RECT rcText = {0, 0, nMaxWidth, 0};
+        {
+            win::WindowDC dc(nullptr);
+            win::SelectedObject font(dc.get(), m_font.get());
+            DrawTextW(dc.get(), m_strText.empty() ? L" " : m_strText.c_str(), -1, &rcText,
+                      DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        }
+        const int cx = rcText.right + 2 * kMarginX + 2 * GetSystemMetrics(SM_CXBORDER);
+        const int cy = rcText.bottom + 2 * kMarginY + 2 * GetSystemMetrics(SM_CYBORDER);
+        int x = pt.x, y = pt.y;
+        if (x + cx > work.right) x = work.right - cx;
+        if (y + cy > work.bottom) y = work.bottom - cy;
+        if (x < work.left) x = work.left;
+        if (y < work.top) y = work.top;
+        return RECT{x, y, x + cx, y + cy};
+    }
+
+    void Paint() {
+        win::PaintDC dc(Hwnd());
+        RECT rc;
+        GetClientRect(Hwnd(), &rc);
+        FillRect(dc.get(), &rc, GetSysColorBrush(COLOR_INFOBK));
+        win::SelectedObject font(dc.get(), m_font.get());
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), GetSysColor(COLOR_INFOTEXT));
+        InflateRect(&rc, -kMarginX, -kMarginY);
+        DrawTextW(dc.get(), m_strText.c_str(), -1, &rc, DT_WORDBREAK | DT_NOPREFIX);
+    }
+
+    bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
+        switch (nMsg) {
+        case WM_PAINT:
+            Paint();
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            Destroy();
+            return true;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+            return false;
+        case WM_CAPTURECHANGED:
+            // Someone else took the mouse (another pop-up, a menu): step aside.
+            if (reinterpret_cast<HWND>(lParam) != Hwnd()) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+            return true;
+        case WM_DESTROY:
+            if (GetCapture() == Hwnd()) ReleaseCapture();
+            if (s_pOpen == this) s_pOpen = nullptr;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    void OnFinalMessage() override { delete this; }
+
+    std::wstring m_strText;
+    win::Font m_font;
+};
+
+HelpPopupWnd* HelpPopupWnd::s_pOpen = nullptr;
+
+}  // namespace
+
+HWND OpenHelpPopup() { return HelpPopupWnd::s_pOpen ? HelpPopupWnd::s_pOpen->Hwnd() : nullptr; }
+
+void CloseHelpPopup() { HelpPopupWnd::Close(); }
+
+}  // namespace nortw
+
+void ShowHelpPopup(const char* pszText, POINT ptScreen, HWND hCaller) {
+    const char* pszShown = pszText ? pszText : "";
+    if (auto pfnHtmlHelp = nortw::HtmlHelpEntry()) {
+        HH_POPUP popup = {};
+        popup.cbStruct = sizeof(popup);
+        popup.hinst = nullptr;
+        popup.idString = 0;
+        popup.pszText = pszShown;
+        popup.pt = ptScreen;
+        popup.clrForeground = static_cast<COLORREF>(-1);
+        popup.clrBackground = static_cast<COLORREF>(-1);
+        popup.rcMargins = RECT{-1, -1, -1, -1};
+        popup.pszFont = g_szHelpPopupFont;
+        if (pfnHtmlHelp(hCaller, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup))) return;
+    }
+    nortw::HelpPopupWnd::Show(nortw::win::Widen(pszShown), ptScreen, hCaller);
+}

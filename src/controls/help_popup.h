@@ -1,0 +1,26 @@
+// The help pop-up: a help text shown in a small window at a screen point.
+#pragma once
+
+#include <windows.h>
+
+// The font every help text is shown in.
+extern const char g_szHelpPopupFont[];
+
+// Shows pszText (ANSI code page; null or empty shows an empty pop-up) at
+// ptScreen through the HTML Help text pop-up, with the system's colours and
+// margins. hCaller is the window the pop-up belongs to: the control for its
+// context menu, the dialog for a help request. Where HTML Help is missing or
+// shows nothing, the module's own pop-up window stands in for it; that
+// window closes at the next click or key press.
+void ShowHelpPopup(const char* pszText, POINT ptScreen, HWND hCaller);
+
+namespace nortw {
+
+// Window class of the module's own pop-up; its window text is the help text.
+extern const char kHelpPopupClass[];
+// The module's own pop-up while one is open, else null.
+HWND OpenHelpPopup();
+// Closes it if open.
+void CloseHelpPopup();
+
+}  // namespace nortw
