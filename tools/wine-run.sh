@@ -18,6 +18,9 @@ if [ ! -f "$WINEPREFIX/.nortw-ready" ]; then
       wineserver -w || true
       # Wine draws its own captions so screenshots show them, with symbols.
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
+      # Xvfb has no window manager: a managed window's hiding waits 2 s for
+      # a withdrawal no one confirms, so every closed dialog cost 2 s.
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
       fonts="$WINEPREFIX/drive_c/windows/Fonts"
       mkdir -p "$fonts"
       [ -f /usr/share/wine/fonts/marlett.ttf ] && cp -n /usr/share/wine/fonts/marlett.ttf "$fonts/" || true

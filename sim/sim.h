@@ -1,0 +1,11 @@
+// The simulated data source, everything at once.
+#pragma once
+
+#include "sim/callbacks.h"
+#include "sim/host_heap.h"
+#include "sim/job.h"
+#include "sim/lists.h"
+#include "sim/preview.h"
+#include "sim/record.h"
+#include "sim/scan_core.h"
+#include "sim/string_mgr.h"

@@ -1,0 +1,7 @@
+// The Wine test harness, everything at once.
+#pragma once
+
+#include "harness/answerer.h"
+#include "harness/fixture.h"
+#include "harness/isolation.h"
+#include "harness/module.h"
