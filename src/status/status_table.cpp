@@ -70,10 +70,10 @@ LocalStatusAction LocalStatusActionFor(int32_t nCode) {
     switch (nCode) {
     case OPENSTATUS: return {LocalReaction::CreateIndicator, 0};
     case WAITING: return {LocalReaction::ShowIndicator, 0};
-    case COMMERROR: return {LocalReaction::MessageBox, IDS_STATUS_COMMERROR};
+    case COMMERROR: return {LocalReaction::Notice, IDS_STATUS_COMMERROR};
     case CLOSESTATUS: return {LocalReaction::CloseJob, 0};
-    case SCANNERBUSY: return {LocalReaction::MessageBox, IDS_SCANNER_BUSY};
-    case BANKNOTE: return {LocalReaction::MessageBox, IDS_BANKNOTE};
+    case SCANNERBUSY: return {LocalReaction::Notice, IDS_SCANNER_BUSY};
+    case BANKNOTE: return {LocalReaction::Notice, IDS_BANKNOTE};
     default: return {LocalReaction::Forward, 0};
     }
 }

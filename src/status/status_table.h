@@ -55,14 +55,14 @@ Point CentredOnDesktop(const Rect& rcDesktop, int nWidth, int nHeight);
 enum class LocalReaction {
     CreateIndicator,  // OPENSTATUS
     ShowIndicator,    // WAITING: centre, show, then pass the code on
-    MessageBox,       // COMMERROR, SCANNERBUSY, BANKNOTE
+    Notice,           // a message box: COMMERROR, SCANNERBUSY, BANKNOTE
     CloseJob,         // CLOSESTATUS: wait, destroy the indicator, re-activate
     Forward,          // everything else goes to the indicator, if one exists
 };
 
 struct LocalStatusAction {
     LocalReaction eReaction;
-    unsigned nTextId;  // the message box's text (MessageBox only)
+    unsigned nTextId;  // the message box's text (Notice only)
 };
 
 LocalStatusAction LocalStatusActionFor(int32_t nCode);

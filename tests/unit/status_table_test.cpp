@@ -140,10 +140,10 @@ TEST(LocalStatusReactions, CodesOfTheDialogItself) {
     const Case cases[] = {
         {OPENSTATUS, LocalReaction::CreateIndicator, 0},
         {WAITING, LocalReaction::ShowIndicator, 0},
-        {COMMERROR, LocalReaction::MessageBox, 5140},
+        {COMMERROR, LocalReaction::Notice, 5140},
         {CLOSESTATUS, LocalReaction::CloseJob, 0},
-        {SCANNERBUSY, LocalReaction::MessageBox, 5093},
-        {BANKNOTE, LocalReaction::MessageBox, 5165},
+        {SCANNERBUSY, LocalReaction::Notice, 5093},
+        {BANKNOTE, LocalReaction::Notice, 5165},
     };
     for (const auto& c : cases) {
         const auto action = nortw::LocalStatusActionFor(c.nCode);
