@@ -36,6 +36,9 @@ if(WIN32)
   set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+  # SSE2 arithmetic in 53-bit doubles, as MSVC builds for x86: x87's 80-bit
+  # intermediates can move a truncated pixel coordinate by one.
+  add_compile_options(-msse2 -mfpmath=sse)
   set(NORTW_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 uuid)
 else()
   set(NORTW_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
