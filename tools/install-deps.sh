@@ -17,14 +17,25 @@ pkgs=(
   xvfb xauth x11-utils imagemagick
   clang lld
   fonts-dejavu-core fonts-liberation fonts-wine
-  python3
+  python3 locales
 )
+
+# The German locale: Wine takes its user locale from LC_ALL, and tests run
+# the dialogs under it as well as under the default.
+ensure_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+}
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then ensure_locale; exit 0; fi
 
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -35,3 +46,4 @@ fi
 echo "installing: ${missing[*]}"
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_locale
