@@ -5,6 +5,15 @@
 #include "common/registry_names.h"
 #include "host/settings_record.h"
 #include "log/log.h"
+#include "resources/ids_dialog_base.h"
+#include "win/message_box.h"
+#include "win/strings.h"
+
+namespace {
+
+constexpr int kPresetNameLimit = 32;
+
+}  // namespace
 
 CTwainBaseDlg::CTwainBaseDlg(UINT nIDTemplate, HWND hParent) : Dialog(nIDTemplate, hParent) {
     memset(&m_settings, 0, sizeof m_settings);
@@ -12,6 +21,14 @@ CTwainBaseDlg::CTwainBaseDlg(UINT nIDTemplate, HWND hParent) : Dialog(nIDTemplat
     InitLog();
     m_strRegistryBase = std::string("SOFTWARE") + "\\" + nortw::kRegistryProduct;
     m_strPresetsKey = "Presets";
+    m_bPresetApplied = 1;
+    m_bSettingsTouched = 1;
+    m_nBrightness = 5;
+    m_nContrast = 0;
+    m_pfnScanCallback = nullptr;
+    m_pfnCloseCallback = nullptr;
+    m_nLastColorIndex = -1;
+    m_settings.pDevice = nullptr;
 }
 
 CTwainBaseDlg::~CTwainBaseDlg() {
@@ -33,7 +50,9 @@ void CTwainBaseDlg::GetScanSettings(ScanSettings* pOut) {
     nortw::RecordCopyOut(m_settings, *pOut);
 }
 
-void CTwainBaseDlg::SetScanCore(ScanCore* pCore) { m_pScanCore = pCore; }
+void CTwainBaseDlg::SetScanCore(ScanCore* pCore) {
+    m_pScanCore = pCore;
+}
 
 void CTwainBaseDlg::ShowUI(BOOL bSuppress, BOOL bModal, HWND hParent, BOOL) {
     if (!bSuppress) ShowDialog(0, bModal, hParent);
@@ -49,13 +68,19 @@ void CTwainBaseDlg::SetCloseCallback(CloseCallback pfn, DWORD dwUserData) {
     m_dwUserData = dwUserData;
 }
 
-void CTwainBaseDlg::SetCancelCallback(CancelCallback pfn) { m_pfnCancelCallback = pfn; }
+void CTwainBaseDlg::SetCancelCallback(CancelCallback pfn) {
+    m_pfnCancelCallback = pfn;
+}
 
 void CTwainBaseDlg::SetPreviewImage(PreviewImage*) {}
 
-bool CTwainBaseDlg::IsEnoughDiskSpace() { return true; }
+bool CTwainBaseDlg::IsEnoughDiskSpace() {
+    return true;
+}
 
-void CTwainBaseDlg::SetDeviceObject(ScanDevice* pDevice) { m_settings.pDevice = pDevice; }
+void CTwainBaseDlg::SetDeviceObject(ScanDevice* pDevice) {
+    m_settings.pDevice = pDevice;
+}
 
 void CTwainBaseDlg::CallCloseCallback() {
     if (m_pfnCloseCallback) m_pfnCloseCallback(m_dwUserData);
@@ -65,31 +90,108 @@ void CTwainBaseDlg::CallScanCallback(BOOL bPreview) {
     if (m_pfnScanCallback) m_pfnScanCallback(m_dwUserData, bPreview);
 }
 
-// Operations completed with the dialogs themselves.
-void CTwainBaseDlg::DeletePreset() {}
-void CTwainBaseDlg::LoadPresetList() {}
-void CTwainBaseDlg::ApplySelectedPreset() {}
-bool CTwainBaseDlg::SavePreset() { return false; }
-bool CTwainBaseDlg::EnsureUserPresetKey() { return false; }
 void CTwainBaseDlg::CreateAndShow(int, BOOL, HWND) {}
-void CTwainBaseDlg::ShowDialog(int, BOOL, HWND) {}
-void CTwainBaseDlg::EnableControl(int, BOOL) {}
-void CTwainBaseDlg::OnScanSourceChanged() {}
-void CTwainBaseDlg::OnPaperSizeChanged() {}
-void CTwainBaseDlg::OnResolutionChanged() {}
-void CTwainBaseDlg::OnColorDepthChanged() {}
-LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY, const char*) { return ERROR_FILE_NOT_FOUND; }
-void CTwainBaseDlg::FillPaperList() {}
-void CTwainBaseDlg::FillColorDepthList() {}
-void CTwainBaseDlg::FillResolutionList(int) {}
-void CTwainBaseDlg::FillPaperListFromCapabilities() {}
-void CTwainBaseDlg::FillSettingLists() {}
-void CTwainBaseDlg::FillScanSourceList() {}
-void CTwainBaseDlg::SetResolutionLimits() {}
-void CTwainBaseDlg::FilterPresetName() {}
-void CTwainBaseDlg::OnSettingChanged() {}
-void CTwainBaseDlg::ExportPreset() {}
-void CTwainBaseDlg::ActivateDialog() {}
-void CTwainBaseDlg::UpdateTwoSidedState() {}
-void CTwainBaseDlg::SetDefaultValue() {}
-BOOL CTwainBaseDlg::OnInitDialog() { return TRUE; }
+
+void CTwainBaseDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
+    WriteLog("+CTwainBaseDlg::ShowDialog()");
+    memset(m_szDeviceName, 0, sizeof m_szDeviceName);
+    if (!m_pScanCore) {
+        CallCloseCallback();
+        return;
+    }
+    if (!m_settings.pDevice) m_pScanCore->OpenDevice(nullptr, &m_settings.pDevice, 0);
+    if (m_settings.pDevice) {
+        m_settings.pDevice->GetDeviceName(m_szDeviceName, sizeof m_szDeviceName);
+        // A name that fills the buffer is cut at its end.
+        m_szDeviceName[sizeof m_szDeviceName - 1] = '\0';
+        CreateAndShow(nArg, bModal, hParent);
+    } else {
+        nortw::win::ShowMessageBox(nullptr, IDS_DEVICE_OFFLINE, IDS_ERROR_CAPTION, MB_OK, 0);
+        CallCloseCallback();
+        WriteLog("No scanner found");
+    }
+    WriteLog("-CTwainBaseDlg::ShowDialog()");
+}
+
+void CTwainBaseDlg::EnableControl(int nID, BOOL bEnable) {
+    HWND hCtl = Item(nID);
+    if (!hCtl) return;
+    if (!bEnable) {
+        // A disabled control must not keep the focus; the edit field of an
+        // editable list holds it for its list.
+        HWND hFocus = GetFocus();
+        if (hFocus && (hFocus == hCtl || IsChild(hCtl, hFocus))) SendMessageA(Hwnd(), WM_NEXTDLGCTL, 0, 0);
+    }
+    EnableWindow(hCtl, bEnable ? TRUE : FALSE);
+}
+
+void CTwainBaseDlg::FillSettingLists() {
+    FillScanSourceList();
+    FillPaperList();
+    FillColorDepthList();
+    SetResolutionLimits();
+    FillResolutionList(SelectedValue(m_cbColorDepth));
+    LoadPresetList();
+    UpdateTwoSidedState();
+}
+
+void CTwainBaseDlg::ActivateDialog() {
+    HWND hWnd = Hwnd();
+    if (!hWnd || !IsWindow(hWnd)) return;
+    EnableWindow(hWnd, TRUE);
+    BringWindowToTop(hWnd);
+    SetForegroundWindow(hWnd);
+}
+
+void CTwainBaseDlg::UpdateTwoSidedState() {
+    ScanDevice* pDevice = m_settings.pDevice;
+    if (!pDevice) return;
+    const bool bCapable = pDevice->CanScanTwoSided();
+    m_settings.bTwoSidedCapable = bCapable ? 1 : 0;
+    if (!m_chkTwoSided.Hwnd()) return;
+    if (bCapable) {
+        m_chkTwoSided.Show(true);
+        m_chkTwoSided.SetChecked(m_settings.bTwoSided != 0);
+    } else {
+        m_chkTwoSided.Show(false);
+    }
+}
+
+BOOL CTwainBaseDlg::OnInitDialog() {
+    // The layer has already bound the controls (data exchange towards them).
+    m_cbPreset.LimitText(kPresetNameLimit);
+    FillSettingLists();
+    return TRUE;
+}
+
+void CTwainBaseDlg::OnCancel() {
+    CallCloseCallback();
+}
+
+void CTwainBaseDlg::OnDestroy() {
+    // The wrappers let go of the controls, so that the next window of this
+    // object binds its own.
+    m_btnExport.Detach();
+    m_btnSave.Detach();
+    m_btnDelete.Detach();
+    m_chkTwoSided.Detach();
+    m_cbOrientation.Detach();
+    m_cbContentType.Detach();
+    m_cbScanSource.Detach();
+    m_cbPreset.Detach();
+    m_cbResolution.Detach();
+    m_cbColorDepth.Detach();
+    m_cbPaperSize.Detach();
+}
+
+bool CTwainBaseDlg::CheckDiskSpace() {
+    if (IsEnoughDiskSpace()) return true;
+    nortw::win::ShowMessageBox(Hwnd(), IDS_DISK_SPACE_LOW, IDS_DISK_SPACE_CAPTION, MB_OK, MB_ICONEXCLAMATION);
+    return false;
+}
+
+void CTwainBaseDlg::BeginJob(BOOL bPreview) {
+    // The window stays disabled until the host reports the end of the job.
+    EnableWindow(Hwnd(), FALSE);
+    CallScanCallback(bPreview);
+}

@@ -1,14 +1,19 @@
 // CTwainBaseDlg: what the local and the network scan dialog share. The host
-// interface object drives a dialog only through these virtual operations.
+// interface object drives a dialog only through these virtual operations;
+// the two dialogs differ by the ones they override.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "NorTwUI.h"
 #include "controls/nor_button.h"
 #include "controls/nor_combo_box.h"
+#include "dialog_base/setting_rules.h"
+#include "win/controls.h"
 #include "win/dialog.h"
 
 class CTwainBaseDlg : public nortw::win::Dialog {
@@ -48,7 +53,7 @@ public:
     virtual void FillResolutionList(int nBitDepth);
     virtual void FillPaperListFromCapabilities();
     virtual void FillSettingLists();
-    virtual void FillScanSourceList();
+    virtual bool FillScanSourceList();
     virtual void SetResolutionLimits();
     virtual void FilterPresetName();
     virtual void OnSettingChanged();
@@ -57,18 +62,41 @@ public:
     virtual void UpdateTwoSidedState();
     virtual void SetDefaultValue();
 
-    // Close callback with the shared user data; skipped when not set.
+    // The host's callbacks with the shared user data; one that the host has
+    // not set is skipped.
     void CallCloseCallback();
     void CallScanCallback(BOOL bPreview);
+    // The user edited the preset list's name (edit change, after the filter).
+    void OnPresetNameEdited();
 
 protected:
     BOOL OnInitDialog() override;
+    // Close, Escape and the close box: the host decides when the window goes.
+    void OnCancel() override;
+    void OnDestroy() override;
+
+    // The steps every scan start shares once the record holds the chosen
+    // values: false, after telling the user, when the disk is too full.
+    bool CheckDiskSpace();
+    // Disables the window for the job and hands it to the host.
+    void BeginJob(BOOL bPreview);
+
+    // The entry value of a list's selected entry; -1 (CB_ERR) when nothing is
+    // selected or the list has no window.
+    static int SelectedValue(const nortw::win::ComboBox& list);
+    // The entry value of the selection, none when nothing is selected.
+    static std::optional<int32_t> SelectedValueIfAny(const nortw::win::ComboBox& list);
+    // Entry values of a list, in order (texts are not read).
+    static std::vector<nortw::ListEntry> ListValues(const nortw::win::ComboBox& list);
+    // Appends entries, each with the text of its string resource where it has
+    // one and its own text otherwise.
+    static void AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries);
 
 public:
     CNorButton m_btnExport, m_btnSave, m_btnDelete;
-    HWND m_chkTwoSided = nullptr;
-    CNorComboBox m_cbOrientation, m_cbContentType, m_cbScanSource, m_cbPreset, m_cbResolution,
-        m_cbColorDepth, m_cbPaperSize;
+    nortw::win::CheckBox m_chkTwoSided;
+    CNorComboBox m_cbOrientation, m_cbContentType, m_cbScanSource, m_cbPreset, m_cbResolution, m_cbColorDepth,
+        m_cbPaperSize;
     std::string m_strRegistryBase;
     std::string m_strPresetsKey;
     int m_nBrightness = 5;
@@ -76,7 +104,7 @@ public:
     int m_nLastSourceIndex = 0, m_nLastPaperIndex = 0, m_nLastResolutionIndex = 0, m_nLastColorIndex = -1,
         m_nLastContentIndex = 0, m_nLastOrientationIndex = 0;
     int m_nLastBrightness = 5, m_nLastContrast = 0;
-    int m_nMaxResolution[3] = {0, 0, 0};
+    int m_nMaxResolution[3] = {0, 0, 0};  // 1-, 8- and 24-bit
     char m_szDeviceName[260] = {};
     int m_bSettingsTouched = 1, m_bPresetApplied = 1;
     std::string m_strExportPath;

@@ -1,7 +1,502 @@
 #include "local/twain_local_dlg.h"
 
-CTwainLocalDlg::CTwainLocalDlg(HWND hParent) : CTwainBaseDlg(302, hParent) {}
-CTwainLocalDlg::~CTwainLocalDlg() = default;
+#include <stdlib.h>
+#include <string.h>
 
-int CTwainLocalDlg::NotifyUser(BOOL) { return 0; }
-void CTwainLocalDlg::UpdateScanStatus(int, int) {}
+#include <string>
+#include <vector>
+
+#include "common/atl_string.h"
+#include "common/host_list.h"
+#include "controls/about_dlg.h"
+#include "controls/help_popup.h"
+#include "dialog_base/name_filter.h"
+#include "dialog_base/paper_catalog.h"
+#include "dialog_base/setting_rules.h"
+#include "log/log.h"
+#include "resources/ids_controls.h"
+#include "resources/ids_dialog_base.h"
+#include "resources/ids_local.h"
+#include "status/indicator.h"
+#include "win/handles.h"
+#include "win/message_box.h"
+#include "win/strings.h"
+
+namespace {
+
+// The two halves of the product name in the caption.
+constexpr char kMakerName[] = "Norvane";
+constexpr char kSeriesName[] = "Vela Series";
+
+// Where the window opens, in screen coordinates.
+constexpr int kWindowX = 50;
+constexpr int kWindowY = 30;
+
+// The shadow along the pane's right and bottom edges: seven lines from black
+// towards the dialog's grey.
+constexpr int kShadowWidth = 7;
+
+struct HelpEntry {
+    int nCtrlId;
+    UINT nStringId;
+};
+
+constexpr HelpEntry kHelpTable[] = {
+    {IDOK, IDS_HELP_SCAN},
+    {IDCANCEL, IDS_HELP_CLOSE},
+    {IDC_LOCAL_INFO, IDS_HELP_INFO},
+    {IDC_LOCAL_PREVIEW, IDS_HELP_PREVIEW},
+    {IDC_LOCAL_RESOLUTION_LABEL, IDS_HELP_RESOLUTION},
+    {IDC_LOCAL_RESOLUTION, IDS_HELP_RESOLUTION},
+    {IDC_LOCAL_DEPTH_LABEL, IDS_HELP_COLOR_DEPTH},
+    {IDC_LOCAL_DEPTH, IDS_HELP_COLOR_DEPTH},
+    {IDC_LOCAL_DELETE, IDS_HELP_DELETE_PRESET},
+    {IDC_LOCAL_ADVANCED, IDS_HELP_ADVANCED},
+    {IDC_LOCAL_SOURCE, IDS_HELP_SCAN_SOURCE},
+    {IDC_LOCAL_SOURCE_LABEL, IDS_HELP_SCAN_SOURCE},
+    {IDC_LOCAL_PRESET_GROUP, IDS_HELP_PRESET_GROUP},
+    {IDC_LOCAL_PAPER, IDS_HELP_PAPER_SIZE},
+    {IDC_LOCAL_PAPER_LABEL, IDS_HELP_PAPER_SIZE},
+    {IDC_LOCAL_SOURCE_GROUP, IDS_HELP_SOURCE_GROUP},
+    {IDC_LOCAL_IMAGE_GROUP, IDS_HELP_IMAGE_GROUP},
+    {IDC_LOCAL_PANE, IDS_HELP_PANE},
+    {IDC_LOCAL_PRESET, IDS_HELP_PRESETS},
+    {IDC_LOCAL_SAVE, IDS_HELP_SAVE_PRESET},
+    {IDC_LOCAL_EXPORT, IDS_HELP_EXPORT_PRESET},
+    {IDC_LOCAL_SCANNER, IDS_HELP_SCANNER},
+};
+
+// "%1%2TWAIN Scannennen" with the maker and the series, each followed by a
+// space when it is not empty.
+std::string FormatCaption(const std::string& strFormat) {
+    if (strFormat.empty()) return std::string();
+    std::string strMaker = kMakerName, strSeries = kSeriesName;
+    if (!strMaker.empty()) strMaker += ' ';
+    if (!strSeries.empty()) strSeries += ' ';
+    DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(strMaker.c_str()), reinterpret_cast<DWORD_PTR>(strSeries.c_str())};
+    char* pszText = nullptr;
+    const DWORD nLength =
+        FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       strFormat.c_str(), 0, 0, reinterpret_cast<LPSTR>(&pszText), 0,
+                       reinterpret_cast<va_list*>(args));
+    std::string strCaption = nLength && pszText ? std::string(pszText, nLength) : std::string();
+    if (pszText) LocalFree(pszText);
+    return strCaption;
+}
+
+// Case ignored as the combo box ignores it (umlauts included).
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+std::vector<std::string> EntryTexts(const nortw::win::ComboBox& list) {
+    std::vector<std::string> texts;
+    const int nCount = list.Hwnd() ? list.Count() : 0;
+    for (int i = 0; i < nCount; ++i) texts.push_back(list.EntryText(i));
+    return texts;
+}
+
+}  // namespace
+
+CTwainLocalDlg::CTwainLocalDlg(HWND hParent) : CTwainBaseDlg(IDD_LOCAL_SCAN, hParent) {
+    WriteLog("+CTwainLocalDlg::CTwainLocalDlg()");
+    m_pIndicator = nullptr;
+    m_wndPreview.SetOwnerDialog(this);
+    m_btnDelete.m_nCtrlId = IDC_LOCAL_DELETE;
+    m_btnExport.m_nCtrlId = IDC_LOCAL_EXPORT;
+    m_btnSave.m_nCtrlId = IDC_LOCAL_SAVE;
+    m_btnAdvanced.m_nCtrlId = IDC_LOCAL_ADVANCED;
+    m_btnPreview.m_nCtrlId = IDC_LOCAL_PREVIEW;
+    m_btnScan.m_nCtrlId = IDOK;
+    m_btnInfo.m_nCtrlId = IDC_LOCAL_INFO;
+    m_btnClose.m_nCtrlId = IDCANCEL;
+    m_cbScanner.m_nCtrlId = IDC_LOCAL_SCANNER;
+    m_cbScanSource.m_nCtrlId = IDC_LOCAL_SOURCE;
+    m_cbPreset.m_nCtrlId = IDC_LOCAL_PRESET;
+    m_cbResolution.m_nCtrlId = IDC_LOCAL_RESOLUTION;
+    m_cbColorDepth.m_nCtrlId = IDC_LOCAL_DEPTH;
+    m_cbPaperSize.m_nCtrlId = IDC_LOCAL_PAPER;
+    // Brightness 1 to 9 starting at 5, contrast 0 to 5 starting at 0.
+    m_dlgAdvanced.SetSliderRanges(1, 9, 5, 0, 5, 0);
+    m_nBrightness = 5;
+    m_nContrast = 0;
+    m_bPreviewScan = 0;
+    m_pScanCore = nullptr;
+    WriteLog("-CTwainLocalDlg::CTwainLocalDlg()");
+}
+
+CTwainLocalDlg::~CTwainLocalDlg() {
+    WriteLog("+CTwainLocalDlg::~CTwainLocalDlg()");
+    WriteLog("-CTwainLocalDlg::~CTwainLocalDlg()");
+    // The window goes while every member it reaches still exists.
+    Destroy();
+    delete m_pIndicator;
+    m_pIndicator = nullptr;
+}
+
+BOOL CTwainLocalDlg::FilterDialogMessage(MSG* pMsg) {
+    if (m_pIndicator && m_pIndicator->Hwnd() && IsWindow(m_pIndicator->Hwnd()) && m_pIndicator->FilterMessage(pMsg))
+        return TRUE;
+    return CTwainBaseDlg::FilterDialogMessage(pMsg);
+}
+
+int CTwainLocalDlg::NotifyUser(BOOL) {
+    return 0;
+}
+
+void CTwainLocalDlg::SetPreviewImage(PreviewImage* pImage) {
+    m_wndPreview.SetPreviewImage(pImage);
+}
+
+void CTwainLocalDlg::CreateAndShow(int, BOOL bModal, HWND hParent) {
+    if (bModal & 0xFF) {
+        DoModal(hParent);
+        return;
+    }
+    if (!CreateModeless(hParent)) return;
+    ShowWindow(Hwnd(), SW_SHOW);
+    UpdateWindow(Hwnd());
+    SetWindowPos(Hwnd(), nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void CTwainLocalDlg::OnScanSourceChanged() {
+    CTwainBaseDlg::OnScanSourceChanged();
+    if (m_cbScanSource.CurSel() != 0) {
+        // No preview from the feeder: the pane shows its notes instead.
+        m_wndPreview.SetPreviewImage(nullptr);
+        EnableControl(IDC_LOCAL_PREVIEW, FALSE);
+        m_wndPreview.SetUnavailable(true);
+    } else {
+        EnableControl(IDC_LOCAL_PREVIEW, TRUE);
+        m_wndPreview.SetUnavailable(false);
+    }
+}
+
+void CTwainLocalDlg::FillPaperListFromCapabilities() {
+    CTwainBaseDlg::FillPaperListFromCapabilities();
+    // The custom size only on the flatbed, where the pane can mark it.
+    std::vector<nortw::ListEntry> custom;
+    nortw::AppendCustomPaper(custom, SelectedValue(m_cbScanSource));
+    AppendEntries(m_cbPaperSize, custom);
+}
+
+void CTwainLocalDlg::FillSettingLists() {
+    CTwainBaseDlg::FillSettingLists();
+    SetDefaultValue();
+}
+
+void CTwainLocalDlg::PopulateScanner() {
+    WriteLog("+CTwainLocalDlg::PopulateScanner()");
+    {
+        nortw::HostFilledList<ScannerEntry> list;
+        if (!m_pScanCore) {
+            WriteLog("CTwainLocalDlg::PopulateScanner() -> pScanCore = NULL");
+        } else {
+            if (m_pScanCore->EnumScanners(list.get(), 0)) {
+                nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
+                    // The host need not terminate the name inside its field.
+                    m_cbScanner.Add(std::string(entry.szName, strnlen(entry.szName, sizeof entry.szName)));
+                });
+                const int nOpen = m_cbScanner.FindExact(m_szDeviceName);
+                if (nOpen != CB_ERR) m_cbScanner.SetCurSel(nOpen);
+            } else {
+                WriteLog("CTwainLocalDlg::PopulateScanner() -> EnumScanners failed");
+            }
+            m_pScanCore->ReleaseScannerList(list.get());
+        }
+        WriteLog("-CTwainLocalDlg::PopulateScanner()");
+    }
+}
+
+BOOL CTwainLocalDlg::ChangeDevice(const char* pszName) {
+    WriteLog("+CTwainLocalDlg::ChangeDevice()");
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    bool bOpened = false;
+    if (m_pScanCore) {
+        if (m_settings.pDevice) {
+            m_pScanCore->CloseDevice(m_settings.pDevice);
+            m_settings.pDevice = nullptr;
+        }
+        bOpened = m_pScanCore->OpenDevice(pszName, &m_settings.pDevice, 0);
+    }
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    WriteLog("-CTwainLocalDlg::ChangeDevice()");
+    return bOpened ? TRUE : FALSE;
+}
+
+BOOL CTwainLocalDlg::DeviceStatusChange() {
+    WriteLog("+CTwainLocalDlg::DeviceStatusChange()");
+    BOOL bResult = FALSE;
+    const int nSel = m_cbScanner.Hwnd() ? m_cbScanner.CurSel() : CB_ERR;
+    if (nSel != CB_ERR) {
+        std::string strName = m_cbScanner.EntryText(nSel);
+        if (strName.size() > sizeof m_szDeviceName - 1) strName.resize(sizeof m_szDeviceName - 1);
+        if (strName == m_szDeviceName) {
+            bResult = TRUE;
+        } else if (ChangeDevice(strName.c_str())) {
+            memcpy(m_szDeviceName, strName.c_str(), strName.size() + 1);
+            WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned TRUE");
+            bResult = TRUE;
+        } else {
+            m_szDeviceName[0] = '\0';
+            WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned FALSE");
+            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
+                                       MB_ICONEXCLAMATION);
+        }
+    }
+    WriteLog("-CTwainLocalDlg::DeviceStatusChange()");
+    return bResult;
+}
+
+int CTwainLocalDlg::SelectedResolutionText() const {
+    const int nSel = m_cbResolution.Hwnd() ? m_cbResolution.CurSel() : CB_ERR;
+    if (nSel == CB_ERR) return 0;
+    return atoi(m_cbResolution.EntryText(nSel).c_str());
+}
+
+void CTwainLocalDlg::GivePaperToPane() {
+    const int32_t nSource = nortw::PreviewPaperSource(m_cbScanSource.CurSel());
+    const nortw::PaperArea paper = nortw::PaperAreaOrMaximum(SelectedValue(m_cbPaperSize), nSource);
+    m_wndPreview.SetPaper(paper.nUnit, paper.dLength, paper.dWidth);
+}
+
+void CTwainLocalDlg::RefreshPreview() {
+    m_wndPreview.SetResolution(SelectedResolutionText());
+    m_wndPreview.SetColorType(m_cbColorDepth.CurSel());
+    GivePaperToPane();
+}
+
+void CTwainLocalDlg::SelectCustomPaperSize() {
+    const int nCustom = m_cbPaperSize.FindExact(nortw::win::LoadText(IDS_PAPER_CUSTOM));
+    if (nCustom == CB_ERR) return;
+    m_cbPaperSize.SetCurSel(nCustom);
+    OnPaperSizeChanged();
+}
+
+UINT CTwainLocalDlg::HelpStringFor(int nCtrlId) {
+    for (const HelpEntry& e : kHelpTable)
+        if (e.nCtrlId == nCtrlId) return e.nStringId;
+    return 0;
+}
+
+void CTwainLocalDlg::DoDataExchange(nortw::win::DataExchange& dx) {
+    CTwainBaseDlg::DoDataExchange(dx);
+    dx.Control(IDC_LOCAL_SCANNER, m_cbScanner);
+    dx.Control(IDC_LOCAL_SOURCE, m_cbScanSource);
+    dx.Control(IDC_LOCAL_PRESET, m_cbPreset);
+    dx.Control(IDC_LOCAL_PANE, m_wndPreview);
+    dx.Control(IDC_LOCAL_RESOLUTION, m_cbResolution);
+    dx.Control(IDC_LOCAL_DEPTH, m_cbColorDepth);
+    dx.Control(IDC_LOCAL_PAPER, m_cbPaperSize);
+    dx.Control(IDC_LOCAL_TWO_SIDED, m_chkTwoSided);
+    dx.Control(IDC_LOCAL_DELETE, m_btnDelete);
+    dx.Control(IDC_LOCAL_SAVE, m_btnSave);
+    dx.Control(IDC_LOCAL_EXPORT, m_btnExport);
+    dx.Control(IDC_LOCAL_ADVANCED, m_btnAdvanced);
+    dx.Control(IDC_LOCAL_PREVIEW, m_btnPreview);
+    dx.Control(IDOK, m_btnScan);
+    dx.Control(IDC_LOCAL_INFO, m_btnInfo);
+    dx.Control(IDCANCEL, m_btnClose);
+}
+
+BOOL CTwainLocalDlg::OnInitDialog() {
+    // The preset buttons wait for a preset or a name.
+    EnableControl(IDC_LOCAL_DELETE, FALSE);
+    EnableControl(IDC_LOCAL_EXPORT, FALSE);
+    EnableControl(IDC_LOCAL_SAVE, FALSE);
+    CTwainBaseDlg::OnInitDialog();
+    const std::string strCaption = FormatCaption(nortw::win::LoadText(IDS_LOCAL_CAPTION));
+    if (!strCaption.empty()) SetWindowTextA(Hwnd(), strCaption.c_str());
+    PopulateScanner();
+    m_wndPreview.CreateBuffers();
+    RefreshPreview();
+    ExchangeData(nortw::win::Direction::ToControls);
+    return TRUE;
+}
+
+bool CTwainLocalDlg::OnCommand(int nId, int nCode, HWND) {
+    switch (nId) {
+    case IDC_LOCAL_SAVE:
+        if (nCode != BN_CLICKED) return false;
+        if (SavePreset()) {
+            EnableControl(IDC_LOCAL_DELETE, TRUE);
+            EnableControl(IDC_LOCAL_EXPORT, TRUE);
+            EnableControl(IDC_LOCAL_SAVE, FALSE);
+        }
+        return true;
+    case IDC_LOCAL_DELETE:
+        if (nCode != BN_CLICKED) return false;
+        DeletePreset();
+        ApplySelectedPreset();
+        RefreshPreview();
+        return true;
+    case IDC_LOCAL_EXPORT:
+        if (nCode != BN_CLICKED) return false;
+        ExportPreset();
+        return true;
+    case IDC_LOCAL_TWO_SIDED:
+        if (nCode != BN_CLICKED) return false;
+        OnSettingChanged();
+        return true;
+    case IDC_LOCAL_PRESET:
+        switch (nCode) {
+        case CBN_SELCHANGE:
+            ApplySelectedPreset();
+            RefreshPreview();
+            return true;
+        case CBN_EDITCHANGE:
+            OnPresetNameEdited();
+            return true;
+        case CBN_EDITUPDATE:
+            FilterPresetName();
+            return true;
+        default:
+            return false;
+        }
+    case IDC_LOCAL_PREVIEW:
+        if (nCode != BN_CLICKED) return false;
+        OnPreview();
+        return true;
+    case IDC_LOCAL_INFO:
+        if (nCode != BN_CLICKED) return false;
+        OnInfo();
+        return true;
+    case IDC_LOCAL_ADVANCED:
+        if (nCode != BN_CLICKED) return false;
+        OnAdvanced();
+        return true;
+    case IDC_LOCAL_SOURCE:
+        if (nCode != CBN_SELCHANGE) return false;
+        OnScanSourceChanged();
+        GivePaperToPane();
+        return true;
+    case IDC_LOCAL_PAPER:
+        if (nCode != CBN_SELCHANGE) return false;
+        OnPaperSizeChanged();
+        if (nortw::ShowPaperInPreview(SelectedValue(m_cbPaperSize), SelectedValue(m_cbScanSource)))
+            GivePaperToPane();
+        return true;
+    case IDC_LOCAL_RESOLUTION:
+        if (nCode != CBN_SELCHANGE) return false;
+        OnResolutionChanged();
+        m_wndPreview.SetResolution(SelectedResolutionText());
+        return true;
+    case IDC_LOCAL_DEPTH:
+        if (nCode != CBN_SELCHANGE) return false;
+        OnColorDepthChanged();
+        m_wndPreview.SetResolution(SelectedResolutionText());
+        m_wndPreview.SetColorType(m_cbColorDepth.CurSel());
+        return true;
+    default:
+        // Scan (IDOK) and Close (IDCANCEL) go to OnOK and OnCancel.
+        return false;
+    }
+}
+
+void CTwainLocalDlg::OnOK() {
+    OnScan();
+}
+
+void CTwainLocalDlg::OnScan() {
+    ExchangeData(nortw::win::Direction::FromControls);
+    if (!DeviceStatusChange()) return;
+
+    const std::string strPreset =
+        nortw::PresetNameForScan(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string(), EntryTexts(m_cbPreset),
+                                 EqualNoCase);
+    nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
+
+    m_settings.nBrightness = m_nBrightness;
+    m_settings.nContrast = m_nContrast;
+    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
+    m_settings.nPaperSize = SelectedValue(m_cbPaperSize);
+    m_settings.nResolution = SelectedValue(m_cbResolution);
+    m_settings.bTwoSided =
+        m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
+    m_settings.nScanSource = SelectedValue(m_cbScanSource);
+    m_wndPreview.GetScanArea(&m_settings.rcScanArea);
+
+    if (!CheckDiskSpace()) return;
+    m_bPreviewScan = 0;
+    BeginJob(FALSE);
+}
+
+void CTwainLocalDlg::OnPreview() {
+    ExchangeData(nortw::win::Direction::FromControls);
+    if (!DeviceStatusChange()) return;
+
+    // The whole bed at 75 dpi from the flatbed, whatever the lists show; the
+    // preset name and both sides stay as they are.
+    m_settings.nBrightness = m_nBrightness;
+    m_settings.nContrast = m_nContrast;
+    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
+    m_settings.nPaperSize = nortw::kPreviewRequest.nPaperSize;
+    m_settings.nResolution = nortw::kPreviewRequest.nResolution;
+    m_settings.nScanSource = nortw::kPreviewRequest.nScanSource;
+    m_settings.rcScanArea = nortw::kPreviewRequest.rcScanArea;
+
+    m_wndPreview.SetPreviewImage(nullptr);
+    m_bPreviewScan = 1;
+    BeginJob(TRUE);
+}
+
+void CTwainLocalDlg::OnInfo() {
+    CAbout dlgAbout;
+    dlgAbout.DoModal();
+}
+
+bool CTwainLocalDlg::OnHelp(const HELPINFO& info) {
+    int nCtrlId = info.iCtrlId;
+    // The edit field of an editable list asks for its list.
+    if (!HelpStringFor(nCtrlId) && info.iContextType == HELPINFO_WINDOW && info.hItemHandle) {
+        HWND hItem = static_cast<HWND>(info.hItemHandle);
+        HWND hParent = GetParent(hItem);
+        if (hParent && hParent != Hwnd() && GetParent(hParent) == Hwnd()) nCtrlId = GetDlgCtrlID(hParent);
+    }
+    if (const UINT nString = HelpStringFor(nCtrlId))
+        ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+    return true;
+}
+
+void CTwainLocalDlg::OnDestroy() {
+    CTwainBaseDlg::OnDestroy();
+    m_btnPreview.Detach();
+    m_btnScan.Detach();
+    m_btnInfo.Detach();
+    m_btnClose.Detach();
+    m_btnAdvanced.Detach();
+    m_cbScanner.Detach();
+}
+
+bool CTwainLocalDlg::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT& lResult) {
+    if (nMsg != WM_PAINT) return false;
+    OnPaint();
+    lResult = 0;
+    return true;
+}
+
+void CTwainLocalDlg::OnPaint() {
+    PAINTSTRUCT ps;
+    HDC hDC = BeginPaint(Hwnd(), &ps);
+    HWND hPane = Item(IDC_LOCAL_PANE);
+    if (hDC && hPane) {
+        // The pane first, so that the shadow lies beside a finished page.
+        InvalidateRect(hPane, nullptr, FALSE);
+        UpdateWindow(hPane);
+
+        RECT rc;
+        GetWindowRect(hPane, &rc);
+        MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rc), 2);
+        int nGrey = 0;
+        for (int i = 0; i < kShadowWidth; ++i) {
+            nortw::win::Pen pen(CreatePen(PS_SOLID, 1, RGB(nGrey, nGrey, nGrey)));
+            nortw::win::SelectedObject selected(hDC, pen.get());
+            MoveToEx(hDC, rc.right + i, rc.top + i, nullptr);
+            LineTo(hDC, rc.right + i, rc.bottom + i);
+            LineTo(hDC, rc.left + i, rc.bottom + i);
+            nGrey += nGrey < 150 ? 75 : 22;
+        }
+    }
+    EndPaint(Hwnd(), &ps);
+}

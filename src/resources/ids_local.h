@@ -41,22 +41,11 @@
 #define IDS_DEVICE_OPEN_FAILED_CAPTION 61496
 #define IDS_DEVICE_OPEN_FAILED 61497
 
-// Help texts of the help request (F1, caption help button).
+// Help texts of the help request (F1, caption help button) that the
+// help-aware controls do not share; the others are in ids_controls.h, and
+// the pane's own (5123) belongs to the preview.
 #define IDS_HELP_PRESET_GROUP 5107
 #define IDS_HELP_SOURCE_GROUP 5111
-#define IDS_HELP_SOURCE 5112
-#define IDS_HELP_PAPER 5113
 #define IDS_HELP_IMAGE_GROUP 5114
-#define IDS_HELP_RESOLUTION 5115
-#define IDS_HELP_DEPTH 5116
-#define IDS_HELP_ADVANCED 5117
 #define IDS_HELP_PREVIEW 5118
-#define IDS_HELP_SCAN 5119
-#define IDS_HELP_INFO 5120
-#define IDS_HELP_CLOSE 5121
 #define IDS_HELP_PANE 5123
-#define IDS_HELP_PRESET 5148
-#define IDS_HELP_SCANNER 61509
-#define IDS_HELP_DELETE 61656
-#define IDS_HELP_SAVE 61657
-#define IDS_HELP_EXPORT 61658
