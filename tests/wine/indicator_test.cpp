@@ -354,3 +354,61 @@ TEST_F(IndicatorTest, HideIsGuardedAcrossIndicators) {
 }
 
 }  // namespace
+
+// Pictures for the documentation, taken by tools/screenshot.sh while these
+// run (they are skipped in ordinary runs):
+//   NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/indicator.png -- \
+//     wine_indicator_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureDuringAScan'
+// and the same with DISABLED_PictureOfTheBusyDialog for docs/screenshots/busy-dialog.png.
+namespace shot {
+
+// Tells the script the picture can be taken, then keeps the windows painted
+// until the script ends the program.
+void MarkReadyAndWait() {
+    Pump();
+    char szMarker[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("NORTW_SHOT_MARKER_WIN", szMarker, MAX_PATH)) {
+        HANDLE h = CreateFileA(szMarker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    const DWORD dwEnd = GetTickCount() + 60000;
+    while (GetTickCount() < dwEnd) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+}
+
+void CALLBACK MarkWhenBusyDialogIsUp(HWND, UINT, UINT_PTR nId, DWORD) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (IsWindowVisible(h) && TextOf(h) == L"Norvane Kestrel TWAIN Scannen") {
+            KillTimer(nullptr, nId);
+            MarkReadyAndWait();
+            PostMessageA(h, WM_COMMAND, IDOK, 0);
+            return;
+        }
+    }
+}
+
+}  // namespace shot
+
+TEST_F(IndicatorTest, DISABLED_PictureDuringAScan) {
+    CIndicator ind(&sim::OnCancel);
+    ind.SetTitleSuffix(IDS_TITLE_SCAN);
+    ind.CentreOnDesktop();
+    ind.ShowIndicator();
+    ind.UpdateStatus(JOBSTART, 0);
+    ind.UpdateStatus(PAGESTART, 0);
+    ind.UpdateStatus(DATAPERCENT, 60);
+    shot::MarkReadyAndWait();
+}
+
+TEST_F(IndicatorTest, DISABLED_PictureOfTheBusyDialog) {
+    CIndicator ind(&sim::OnCancel);
+    ind.SetTitleSuffix(IDS_TITLE_SCAN);
+    ind.CentreOnDesktop();
+    ind.ShowIndicator();
+    ind.UpdateStatus(DATAPERCENT, 35);
+    // The busy dialog is modal: the picture is taken from inside its loop.
+    SetTimer(nullptr, 0, 100, &shot::MarkWhenBusyDialogIsUp);
+    SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+}
