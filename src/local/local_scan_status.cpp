@@ -42,12 +42,17 @@ void CTwainLocalDlg::UpdateScanStatus(int nStatus, int nValue) {
             m_pIndicator->UpdateStatus(nStatus, nValue);
         }
         break;
-    case nortw::LocalReaction::Notice:
+    case nortw::LocalReaction::Notice: {
         // Blocks until the user has read it; the host still ends the job with
-        // its own codes.
+        // its own codes. A message box enables its owner when it closes even
+        // if the owner was disabled before (Wine does), which would offer
+        // Scan and Preview in the middle of the job: the state is restored.
+        const bool bWasDisabled = Hwnd() && IsWindow(Hwnd()) && !IsWindowEnabled(Hwnd());
         nortw::win::ShowMessageBox(Hwnd(), action.nTextId, IDS_ERROR_CAPTION, MB_OK,
                                    MB_ICONEXCLAMATION | MB_TOPMOST);
+        if (bWasDisabled && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
         break;
+    }
     case nortw::LocalReaction::CloseJob:
         // The finished job's last state stays on screen for a moment.
         Sleep(nortw::kCloseStatusWaitMs);
