@@ -7,6 +7,8 @@ export WINEPREFIX="$cross/wineprefix"
 # Create the private prefix once, then keep one wineserver for the whole run,
 # which keeps each program's start short.
 bash "$top/tools/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
+# A server that is still running would make the next call wait for it.
+wineserver -w || true
 wineserver -p
 rc=0
 ctest --test-dir "$cross" --output-on-failure -j "${NORTW_WINE_JOBS:-2}" || rc=$?
