@@ -121,7 +121,9 @@ bool StringAssign(char*& pszDst, const char* pszSrc) {
     if (pszDst == pszSrc) return true;
     CStringData* src = StringDataOf(pszSrc);
     CStringData* dst = StringDataOf(pszDst);
-    if (src->pStringMgr == dst->pStringMgr && src->nRefs >= 0) {
+    // A locked buffer is never shared, neither as source nor as destination:
+    // its owner may still write through the pointer it was handed.
+    if (src->pStringMgr == dst->pStringMgr && src->nRefs >= 0 && dst->nRefs >= 0) {
         AddRef(src);
         pszDst = src->data();
         Release(dst);

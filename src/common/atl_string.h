@@ -26,7 +26,7 @@ void StringRelease(char*& psz);
 bool StringAssignText(char*& psz, const char* pszText, size_t nLength);
 bool StringAssignText(char*& psz, const char* pszText);
 // Assigns one string to another: shares the buffer when both have the same
-// manager and the source is not locked, copies the characters otherwise.
+// manager and neither is locked, copies the characters otherwise.
 bool StringAssign(char*& pszDst, const char* pszSrc);
 inline int StringLength(const char* psz) { return StringDataOf(psz)->nDataLength; }
 
