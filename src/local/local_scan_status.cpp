@@ -25,44 +25,43 @@ void CTwainLocalDlg::UpdateScanStatus(int nStatus, int nValue) {
     WriteLog("+CTwainLocalDlg::UpdateScanStatus()");
     const nortw::LocalStatusAction action = nortw::LocalStatusActionFor(nStatus);
     switch (action.eReaction) {
-    case nortw::LocalReaction::CreateIndicator:
-        // A second job start before the first one closed: only the newest
-        // indicator is kept, and the older one is closed rather than leaked.
-        DestroyIndicator(m_pIndicator);
-        m_pIndicator = new (std::nothrow) CIndicator(m_pfnCancelCallback);
-        if (m_pIndicator)
-            m_pIndicator->SetTitleSuffix(nortw::IndicatorSuffixId(m_bPreviewScan));
-        else
-            WriteLog("CTwainLocalDlg::UpdateScanStatus()->no memory for the indicator");
-        break;
-    case nortw::LocalReaction::ShowIndicator:
-        if (m_pIndicator) {
-            if (Hwnd() && IsWindow(Hwnd())) m_pIndicator->CentreOnDesktop();
-            m_pIndicator->ShowIndicator();
-            m_pIndicator->UpdateStatus(nStatus, nValue);
+        case nortw::LocalReaction::CreateIndicator:
+            // A second job start before the first one closed: only the newest
+            // indicator is kept, and the older one is closed rather than leaked.
+            DestroyIndicator(m_pIndicator);
+            m_pIndicator = new (std::nothrow) CIndicator(m_pfnCancelCallback);
+            if (m_pIndicator)
+                m_pIndicator->SetTitleSuffix(nortw::IndicatorSuffixId(m_bPreviewScan));
+            else
+                WriteLog("CTwainLocalDlg::UpdateScanStatus()->no memory for the indicator");
+            break;
+        case nortw::LocalReaction::ShowIndicator:
+            if (m_pIndicator) {
+                if (Hwnd() && IsWindow(Hwnd())) m_pIndicator->CentreOnDesktop();
+                m_pIndicator->ShowIndicator();
+                m_pIndicator->UpdateStatus(nStatus, nValue);
+            }
+            break;
+        case nortw::LocalReaction::Notice: {
+            // Blocks until the user has read it; the host still ends the job with
+            // its own codes. A message box enables its owner when it closes even
+            // if the owner was disabled before (Wine does), which would offer
+            // Scan and Preview in the middle of the job: the state is restored.
+            const bool bWasDisabled = Hwnd() && IsWindow(Hwnd()) && !IsWindowEnabled(Hwnd());
+            nortw::win::ShowMessageBox(Hwnd(), action.nTextId, IDS_ERROR_CAPTION, MB_OK,
+                                       MB_ICONEXCLAMATION | MB_TOPMOST);
+            if (bWasDisabled && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
+            break;
         }
-        break;
-    case nortw::LocalReaction::Notice: {
-        // Blocks until the user has read it; the host still ends the job with
-        // its own codes. A message box enables its owner when it closes even
-        // if the owner was disabled before (Wine does), which would offer
-        // Scan and Preview in the middle of the job: the state is restored.
-        const bool bWasDisabled = Hwnd() && IsWindow(Hwnd()) && !IsWindowEnabled(Hwnd());
-        nortw::win::ShowMessageBox(Hwnd(), action.nTextId, IDS_ERROR_CAPTION, MB_OK,
-                                   MB_ICONEXCLAMATION | MB_TOPMOST);
-        if (bWasDisabled && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
-        break;
-    }
-    case nortw::LocalReaction::CloseJob:
-        // The finished job's last state stays on screen for a moment.
-        Sleep(nortw::kCloseStatusWaitMs);
-        DestroyIndicator(m_pIndicator);
-        ActivateDialog();
-        break;
-    case nortw::LocalReaction::Forward:
-        if (m_pIndicator) m_pIndicator->UpdateStatus(nStatus, nValue);
-        break;
+        case nortw::LocalReaction::CloseJob:
+            // The finished job's last state stays on screen for a moment.
+            Sleep(nortw::kCloseStatusWaitMs);
+            DestroyIndicator(m_pIndicator);
+            ActivateDialog();
+            break;
+        case nortw::LocalReaction::Forward:
+            if (m_pIndicator) m_pIndicator->UpdateStatus(nStatus, nValue);
+            break;
     }
     WriteLog("-CTwainLocalDlg::UpdateScanStatus()");
 }
-

@@ -80,9 +80,14 @@ void CIndicator::UpdateStatus(int nStatus, int nValue) {
     const nortw::IndicatorStatus& row = nortw::IndicatorStatusFor(nStatus);
     if (row.bShow) ShowIndicator();
     switch (row.eBar) {
-    case nortw::BarChange::Fixed: SetProgress(row.nBar); break;
-    case nortw::BarChange::FromValue: SetProgress(nValue); break;
-    case nortw::BarChange::Keep: break;
+        case nortw::BarChange::Fixed:
+            SetProgress(row.nBar);
+            break;
+        case nortw::BarChange::FromValue:
+            SetProgress(nValue);
+            break;
+        case nortw::BarChange::Keep:
+            break;
     }
     if (row.bHide && Hwnd()) ShowWindow(Hwnd(), SW_HIDE);
     if (row.pszLog) WriteLog(row.pszLog);
@@ -140,23 +145,23 @@ void CIndicator::OnDestroy() {
 
 bool CIndicator::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
     switch (nMsg) {
-    case WM_ENDSESSION:
-        if (wParam) {
-            if (m_pfnCancelCallback) m_pfnCancelCallback();
-            // Gives the host time to stop the device before the session ends.
-            Sleep(nortw::kEndSessionWaitMs);
-        }
-        lResult = 0;
-        return true;
-    case WM_POWERBROADCAST:
-        if (wParam == PBT_APMQUERYSUSPEND) {
-            m_dlgStandby.DoModal(nullptr);
-            lResult = BROADCAST_QUERY_DENY;
-        } else {
-            lResult = TRUE;
-        }
-        return true;
-    default:
-        return false;
+        case WM_ENDSESSION:
+            if (wParam) {
+                if (m_pfnCancelCallback) m_pfnCancelCallback();
+                // Gives the host time to stop the device before the session ends.
+                Sleep(nortw::kEndSessionWaitMs);
+            }
+            lResult = 0;
+            return true;
+        case WM_POWERBROADCAST:
+            if (wParam == PBT_APMQUERYSUSPEND) {
+                m_dlgStandby.DoModal(nullptr);
+                lResult = BROADCAST_QUERY_DENY;
+            } else {
+                lResult = TRUE;
+            }
+            return true;
+        default:
+            return false;
     }
 }

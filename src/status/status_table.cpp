@@ -10,14 +10,18 @@ namespace {
 
 constexpr IndicatorStatus kRows[] = {
     {WAITING, IDS_STATUS_CONNECTING, BarChange::Keep, 0, true, false, "CIndicator::UpdateStatus()->WAITING"},
-    {RECEIVING, IDS_STATUS_SCANNING, BarChange::Fixed, 50, false, false, "CIndicator::UpdateStatus()->RECEIVING"},
-    {CANCELED, IDS_STATUS_CANCELING, BarChange::Keep, 0, false, false, "CIndicator::UpdateStatus()->CANCELED"},
-    {RECEIVED, IDS_STATUS_TRANSFERRING, BarChange::Fixed, 100, false, false, "CIndicator::UpdateStatus()->RECEIVED"},
+    {RECEIVING, IDS_STATUS_SCANNING, BarChange::Fixed, 50, false, false,
+     "CIndicator::UpdateStatus()->RECEIVING"},
+    {CANCELED, IDS_STATUS_CANCELING, BarChange::Keep, 0, false, false,
+     "CIndicator::UpdateStatus()->CANCELED"},
+    {RECEIVED, IDS_STATUS_TRANSFERRING, BarChange::Fixed, 100, false, false,
+     "CIndicator::UpdateStatus()->RECEIVED"},
     {PROFILETIMEOUT, IDS_STATUS_CANCELING, BarChange::Keep, 0, false, false,
      "CIndicator::UpdateStatus()->PROFILETIMEOUT"},
     {CLOSESTATUS, 0, BarChange::Keep, 0, false, true, "CIndicator::UpdateStatus()->CLOSESTATUS"},
     {JOBSTART, IDS_STATUS_JOBSTART, BarChange::Keep, 0, false, false, "CIndicator::UpdateStatus()->JOBSTART"},
-    {PAGESTART, IDS_STATUS_PAGESTART, BarChange::Fixed, 0, false, false, "CIndicator::UpdateStatus()->PAGESTART"},
+    {PAGESTART, IDS_STATUS_PAGESTART, BarChange::Fixed, 0, false, false,
+     "CIndicator::UpdateStatus()->PAGESTART"},
     {JOBEND, IDS_STATUS_JOBEND, BarChange::Keep, 0, false, false, "CIndicator::UpdateStatus()->JOBEND"},
     {PAGEEND, IDS_STATUS_PAGEEND, BarChange::Fixed, 100, false, false, "CIndicator::UpdateStatus()->PAGEEND"},
     {DATAPERCENT, IDS_STATUS_SCANNING, BarChange::FromValue, 0, false, false,
@@ -68,16 +72,25 @@ Point CentredOnDesktop(const Rect& rcDesktop, int nWidth, int nHeight) {
 
 LocalStatusAction LocalStatusActionFor(int32_t nCode) {
     switch (nCode) {
-    case OPENSTATUS: return {LocalReaction::CreateIndicator, 0};
-    case WAITING: return {LocalReaction::ShowIndicator, 0};
-    case COMMERROR: return {LocalReaction::Notice, IDS_STATUS_COMMERROR};
-    case CLOSESTATUS: return {LocalReaction::CloseJob, 0};
-    case SCANNERBUSY: return {LocalReaction::Notice, IDS_SCANNER_BUSY};
-    case BANKNOTE: return {LocalReaction::Notice, IDS_BANKNOTE};
-    default: return {LocalReaction::Forward, 0};
+        case OPENSTATUS:
+            return {LocalReaction::CreateIndicator, 0};
+        case WAITING:
+            return {LocalReaction::ShowIndicator, 0};
+        case COMMERROR:
+            return {LocalReaction::Notice, IDS_STATUS_COMMERROR};
+        case CLOSESTATUS:
+            return {LocalReaction::CloseJob, 0};
+        case SCANNERBUSY:
+            return {LocalReaction::Notice, IDS_SCANNER_BUSY};
+        case BANKNOTE:
+            return {LocalReaction::Notice, IDS_BANKNOTE};
+        default:
+            return {LocalReaction::Forward, 0};
     }
 }
 
-unsigned IndicatorSuffixId(int bPreviewScan) { return bPreviewScan == 1 ? IDS_TITLE_PREVIEW : IDS_TITLE_SCAN; }
+unsigned IndicatorSuffixId(int bPreviewScan) {
+    return bPreviewScan == 1 ? IDS_TITLE_PREVIEW : IDS_TITLE_SCAN;
+}
 
 }  // namespace nortw

@@ -25,10 +25,10 @@ struct IndicatorStatus {
     int32_t nCode;
     unsigned nCommentId;  // string id of the comment; 0 empties the comment line
     BarChange eBar;
-    int nBar;             // with BarChange::Fixed
-    bool bShow;           // the code brings the indicator up
-    bool bHide;           // the code hides the indicator's window
-    const char* pszLog;   // event line of the trace; nullptr writes none
+    int nBar;            // with BarChange::Fixed
+    bool bShow;          // the code brings the indicator up
+    bool bHide;          // the code hides the indicator's window
+    const char* pszLog;  // event line of the trace; nullptr writes none
 };
 
 // The row of a code. Codes without a row of their own, 8 and everything

@@ -79,9 +79,9 @@ struct RoundCase {
 TEST(ProgressPosition, RoundsHalfUpAndClamps) {
     const double inf = std::numeric_limits<double>::infinity();
     const RoundCase cases[] = {
-        {99.5, 100}, {150, 100}, {-3, 0},     {0, 0},        {100, 100},     {42, 42},
-        {42.49, 42}, {42.5, 43}, {0.49, 0},   {-0.5, 0},     {-0.7, 0},      {100.4, 100},
-        {1e300, 100}, {-1e300, 0}, {inf, 100}, {-inf, 0},    {INT_MAX, 100}, {double(INT_MIN), 0},
+        {99.5, 100},  {150, 100},  {-3, 0},    {0, 0},    {100, 100},     {42, 42},
+        {42.49, 42},  {42.5, 43},  {0.49, 0},  {-0.5, 0}, {-0.7, 0},      {100.4, 100},
+        {1e300, 100}, {-1e300, 0}, {inf, 100}, {-inf, 0}, {INT_MAX, 100}, {double(INT_MIN), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(nortw::ProgressPosition(c.v), c.nExpected) << c.v;
 }
@@ -127,7 +127,8 @@ TEST(CentredOnDesktop, CentresThenKeepsInsideTheDesktop) {
     };
     for (const auto& c : cases) {
         const nortw::Point pt = nortw::CentredOnDesktop(c.rcDesktop, c.w, c.h);
-        EXPECT_EQ(pt, c.expected) << c.rcDesktop.right << "x" << c.rcDesktop.bottom << " " << c.w << "x" << c.h;
+        EXPECT_EQ(pt, c.expected) << c.rcDesktop.right << "x" << c.rcDesktop.bottom << " " << c.w << "x"
+                                  << c.h;
     }
 }
 
@@ -138,12 +139,9 @@ TEST(LocalStatusReactions, CodesOfTheDialogItself) {
         unsigned nTextId;
     };
     const Case cases[] = {
-        {OPENSTATUS, LocalReaction::CreateIndicator, 0},
-        {WAITING, LocalReaction::ShowIndicator, 0},
-        {COMMERROR, LocalReaction::Notice, 5140},
-        {CLOSESTATUS, LocalReaction::CloseJob, 0},
-        {SCANNERBUSY, LocalReaction::Notice, 5093},
-        {BANKNOTE, LocalReaction::Notice, 5165},
+        {OPENSTATUS, LocalReaction::CreateIndicator, 0}, {WAITING, LocalReaction::ShowIndicator, 0},
+        {COMMERROR, LocalReaction::Notice, 5140},        {CLOSESTATUS, LocalReaction::CloseJob, 0},
+        {SCANNERBUSY, LocalReaction::Notice, 5093},      {BANKNOTE, LocalReaction::Notice, 5165},
     };
     for (const auto& c : cases) {
         const auto action = nortw::LocalStatusActionFor(c.nCode);

@@ -1,9 +1,11 @@
 // The progress indicator and its busy dialog as real windows: created from the
 // module's templates (linked into this program), driven by the calls and
 // messages a job produces, read back from the windows.
-#include <windows.h>
-#include <commctrl.h>
+#include "status/indicator.h"
 
+#include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,6 @@
 #include "nortw_record.h"
 #include "resources/resource.h"
 #include "sim/callbacks.h"
-#include "status/indicator.h"
 
 namespace {
 
@@ -296,8 +297,10 @@ TEST_F(IndicatorTest, CodesWithoutARowWriteNoEventLine) {
     ind.UpdateStatus(8, 0);
     ind.UpdateStatus(BANKNOTE, 0);
     const std::vector<std::string> expected = {
-        "+CIndicator::UpdateStatus()", "-CIndicator::UpdateStatus()",
-        "+CIndicator::UpdateStatus()", "-CIndicator::UpdateStatus()",
+        "+CIndicator::UpdateStatus()",
+        "-CIndicator::UpdateStatus()",
+        "+CIndicator::UpdateStatus()",
+        "-CIndicator::UpdateStatus()",
     };
     EXPECT_EQ(harness::LogTexts(), expected);
 }

@@ -4,8 +4,8 @@
 // user sees is read back from the windows: the indicator's caption, comment
 // and bar, the dialog's state, the notices.
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,7 +91,9 @@ HWND Indicator() {
     return v.size() == 1 ? v[0] : nullptr;
 }
 
-std::wstring CommentOf(HWND hInd) { return TextOf(GetDlgItem(hInd, IDC_INDICATOR_COMMENT)); }
+std::wstring CommentOf(HWND hInd) {
+    return TextOf(GetDlgItem(hInd, IDC_INDICATOR_COMMENT));
+}
 int BarOf(HWND hInd) {
     return static_cast<int>(SendDlgItemMessageA(hInd, IDC_INDICATOR_PROGRESS, PBM_GETPOS, 0, 0));
 }
@@ -101,7 +103,8 @@ int BarOf(HWND hInd) {
 std::vector<int> VisibleButtons(HWND hBox) {
     std::vector<int> ids;
     for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE)) ids.push_back(GetDlgCtrlID(h));
+        if (ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
+            ids.push_back(GetDlgCtrlID(h));
     return ids;
 }
 
@@ -319,8 +322,10 @@ TEST_F(LocalStatusTest, NoticesHaveOnlyOkAndBelongToTheDialog) {
         {COMMERROR, "Kommunikationsfehler..."},
         {SCANNERBUSY, "Scanner verarbeitet Daten. Möchten Sie warten, bis der Scanner verfügbar ist?"},
         {BANKNOTE,
-         "Der aktuelle Scanauftrag wurde abgebrochen.\nDer aktuelle Scanauftrag kann nicht fortgesetzt werden, da "
-         "dieses Produkt ein nicht autorisiertes Scannen oder Kopieren von Geldscheinen nicht unterstützt. Weitere "
+         "Der aktuelle Scanauftrag wurde abgebrochen.\nDer aktuelle Scanauftrag kann nicht fortgesetzt "
+         "werden, da "
+         "dieses Produkt ein nicht autorisiertes Scannen oder Kopieren von Geldscheinen nicht unterstützt. "
+         "Weitere "
          "Informationen finden Sie unter: https://www.norvane.example/support/banknotes."},
     };
     StartJob(false);
