@@ -18,12 +18,12 @@ struct HelpEntry {
 };
 
 constexpr HelpEntry kHelpTable[] = {
-    {IDC_ADV_BRIGHTNESS, IDS_ADV_HELP_BRIGHTNESS},       {IDC_ADV_BRIGHTNESS_LABEL, IDS_ADV_HELP_BRIGHTNESS},
-    {IDC_ADV_LIGHTER, IDS_ADV_HELP_BRIGHTNESS},          {IDC_ADV_DARKER, IDS_ADV_HELP_BRIGHTNESS},
-    {IDC_ADV_CONTRAST, IDS_ADV_HELP_CONTRAST},           {IDC_ADV_CONTRAST_LABEL, IDS_ADV_HELP_CONTRAST},
-    {IDC_ADV_LESS, IDS_ADV_HELP_CONTRAST},               {IDC_ADV_MORE, IDS_ADV_HELP_CONTRAST},
-    {IDC_ADV_RESET, IDS_ADV_HELP_RESET},                 {IDC_ADV_OK, IDS_ADV_HELP_OK},
-    {IDC_ADV_CANCEL, IDS_ADV_HELP_CANCEL},               {IDC_ADV_SAMPLE, IDS_ADV_HELP_SAMPLE},
+    {IDC_ADV_BRIGHTNESS, IDS_ADV_HELP_BRIGHTNESS}, {IDC_ADV_BRIGHTNESS_LABEL, IDS_ADV_HELP_BRIGHTNESS},
+    {IDC_ADV_LIGHTER, IDS_ADV_HELP_BRIGHTNESS},    {IDC_ADV_DARKER, IDS_ADV_HELP_BRIGHTNESS},
+    {IDC_ADV_CONTRAST, IDS_ADV_HELP_CONTRAST},     {IDC_ADV_CONTRAST_LABEL, IDS_ADV_HELP_CONTRAST},
+    {IDC_ADV_LESS, IDS_ADV_HELP_CONTRAST},         {IDC_ADV_MORE, IDS_ADV_HELP_CONTRAST},
+    {IDC_ADV_RESET, IDS_ADV_HELP_RESET},           {IDC_ADV_OK, IDS_ADV_HELP_OK},
+    {IDC_ADV_CANCEL, IDS_ADV_HELP_CANCEL},         {IDC_ADV_SAMPLE, IDS_ADV_HELP_SAMPLE},
 };
 
 }  // namespace
@@ -44,7 +44,8 @@ CNorAdvanceDialog::~CNorAdvanceDialog() {
 
 void CNorAdvanceDialog::SetSliderRanges(int nBrightnessMin, int nBrightnessMax, int nBrightnessDefault,
                                         int nContrastMin, int nContrastMax, int nContrastDefault) {
-    m_ranges = {nBrightnessMin, nBrightnessMax, nBrightnessDefault, nContrastMin, nContrastMax, nContrastDefault};
+    m_ranges = {nBrightnessMin, nBrightnessMax, nBrightnessDefault,
+                nContrastMin,   nContrastMax,   nContrastDefault};
 }
 
 void CNorAdvanceDialog::SetLevel(bool bBrightness, int nValue) {
@@ -87,9 +88,9 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
 
     // As a DIB section, so the colours arrive unchanged whatever the depth of
     // the screen.
-    nortw::win::Bitmap loaded(static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(),
-                                                              MAKEINTRESOURCEA(IDB_ADVANCE_SAMPLE), IMAGE_BITMAP,
-                                                              0, 0, LR_CREATEDIBSECTION)));
+    nortw::win::Bitmap loaded(
+        static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(), MAKEINTRESOURCEA(IDB_ADVANCE_SAMPLE),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (loaded) {
         m_hDisplayDib = CopyToDib32(loaded.get(), &m_pDisplayBits);
         m_hSourceDib = CopyToDib32(loaded.get(), &m_pSourceBits);
@@ -109,25 +110,25 @@ bool CNorAdvanceDialog::OnCommand(int nId, int nCode, HWND) {
     // Clicks of buttons and labels, and accelerators.
     if (nCode != BN_CLICKED && nCode != 1) return false;
     switch (nId) {
-    case IDC_ADV_OK:
-        OnOK();
-        return true;
-    case IDC_ADV_CANCEL:
-        OnCancel();
-        return true;
-    case IDC_ADV_RESET:
-        InitSlider(m_sliderBrightness, true, true, false);
-        InitSlider(m_sliderContrast, false, true, false);
-        UpdateSampleFromSliders();
-        return true;
-    case IDC_ADV_BRIGHTNESS_LABEL:
-        FocusControl(m_sliderBrightness.Hwnd());
-        return true;
-    case IDC_ADV_CONTRAST_LABEL:
-        FocusControl(m_sliderContrast.Hwnd());
-        return true;
-    default:
-        return false;
+        case IDC_ADV_OK:
+            OnOK();
+            return true;
+        case IDC_ADV_CANCEL:
+            OnCancel();
+            return true;
+        case IDC_ADV_RESET:
+            InitSlider(m_sliderBrightness, true, true, false);
+            InitSlider(m_sliderContrast, false, true, false);
+            UpdateSampleFromSliders();
+            return true;
+        case IDC_ADV_BRIGHTNESS_LABEL:
+            FocusControl(m_sliderBrightness.Hwnd());
+            return true;
+        case IDC_ADV_CONTRAST_LABEL:
+            FocusControl(m_sliderContrast.Hwnd());
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -193,7 +194,8 @@ bool CNorAdvanceDialog::OnHelp(const HELPINFO& info) {
     return true;
 }
 
-void CNorAdvanceDialog::InitSlider(CNorSliderCtrl& slider, bool bBrightness, bool bUseDefault, bool bSetRange) {
+void CNorAdvanceDialog::InitSlider(CNorSliderCtrl& slider, bool bBrightness, bool bUseDefault,
+                                   bool bSetRange) {
     const int nMin = bBrightness ? m_ranges.brightnessMin : m_ranges.contrastMin;
     const int nMax = bBrightness ? m_ranges.brightnessMax : m_ranges.contrastMax;
     if (bSetRange) {
@@ -219,8 +221,8 @@ void CNorAdvanceDialog::UpdateSample(int nBrightness, int nContrast) {
 
     GdiFlush();  // GDI may still be drawing from the display copy
     nortw::RenderSample(m_pSourceBits, m_pDisplayBits,
-                        static_cast<size_t>(m_nSampleWidth) * static_cast<size_t>(m_nSampleHeight), nBrightness,
-                        nContrast, nortw::kLocalLightThreshold);
+                        static_cast<size_t>(m_nSampleWidth) * static_cast<size_t>(m_nSampleHeight),
+                        nBrightness, nContrast, nortw::kLocalLightThreshold);
     m_nBrightnessLevel = nBrightness;
     m_nContrastLevel = nContrast;
 

@@ -2,8 +2,8 @@
 // scan dialog, with a sample picture rendered live as the sliders move.
 #pragma once
 
-#include <windows.h>
 #include <stdint.h>
+#include <windows.h>
 
 #include "controls/nor_button.h"
 #include "controls/nor_slider_ctrl.h"

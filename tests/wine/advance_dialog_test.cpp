@@ -1,8 +1,10 @@
 // The brightness and contrast dialog, shown modally from its template in this
 // program's resources and driven from a thread timer inside its modal loop.
-#include <windows.h>
-#include <commctrl.h>
+// clang-format off
+#include <windows.h>  // before every other system header
+// clang-format on
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
@@ -81,7 +83,9 @@ private:
 };
 ModalRun* ModalRun::s_pCurrent = nullptr;
 
-int Pos(HWND hDlg, int nId) { return static_cast<int>(SendDlgItemMessageA(hDlg, nId, TBM_GETPOS, 0, 0)); }
+int Pos(HWND hDlg, int nId) {
+    return static_cast<int>(SendDlgItemMessageA(hDlg, nId, TBM_GETPOS, 0, 0));
+}
 
 // What a user's arrow key does: the trackbar moves one step and repaints,
 // which is when it asks its parent about drawing.
@@ -100,9 +104,13 @@ void MoveTo(HWND hDlg, int nId, int nPos) {
     if (nPos < nNow) PressKey(hDlg, nId, VK_LEFT, nNow - nPos);
 }
 
-void Click(HWND hDlg, int nId) { harness::ClickButton(GetDlgItem(hDlg, nId)); }
+void Click(HWND hDlg, int nId) {
+    harness::ClickButton(GetDlgItem(hDlg, nId));
+}
 
-std::wstring TextOf(HWND hWnd) { return harness::ReadText(hWnd); }
+std::wstring TextOf(HWND hWnd) {
+    return harness::ReadText(hWnd);
+}
 
 struct Sample {
     std::vector<uint8_t> source, display;
@@ -140,8 +148,8 @@ Sample Capture(const CNorAdvanceDialog& dlg) {
     nortw::RenderSample(s.source.data(), want.data(), want.size() / 4, nBrightnessIndex, nContrast,
                         nortw::kLocalLightThreshold);
     if (want != s.display)
-        return ::testing::AssertionFailure() << "the sample is not rendered with " << nBrightnessIndex << "/"
-                                             << nContrast;
+        return ::testing::AssertionFailure()
+               << "the sample is not rendered with " << nBrightnessIndex << "/" << nContrast;
     return ::testing::AssertionSuccess();
 }
 
@@ -164,93 +172,104 @@ TEST_F(AdvanceDialogTest, TemplateHasItsControlsAndTexts) {
         const wchar_t* pszText;
     };
     const Item items[] = {
-        {IDC_ADV_BRIGHTNESS_LABEL, L"&Helligkeit:"}, {IDC_ADV_DARKER, L"Dunkler"},
-        {IDC_ADV_LIGHTER, L"Heller"},                {IDC_ADV_CONTRAST_LABEL, L"Kon&trast:"},
-        {IDC_ADV_LESS, L"Weniger"},                  {IDC_ADV_MORE, L"Mehr"},
-        {IDC_ADV_RESET, L"&Zurücksetzen"},           {IDC_ADV_OK, L"&OK"},
+        {IDC_ADV_BRIGHTNESS_LABEL, L"&Helligkeit:"},
+        {IDC_ADV_DARKER, L"Dunkler"},
+        {IDC_ADV_LIGHTER, L"Heller"},
+        {IDC_ADV_CONTRAST_LABEL, L"Kon&trast:"},
+        {IDC_ADV_LESS, L"Weniger"},
+        {IDC_ADV_MORE, L"Mehr"},
+        {IDC_ADV_RESET, L"&Zurücksetzen"},
+        {IDC_ADV_OK, L"&OK"},
         {IDC_ADV_CANCEL, L"&Abbrechen"},
     };
     ConfigureLocal(dlg, 5, 0);
-    INT_PTR nResult = ModalRun::Run(dlg, {[&](HWND h) {
-        EXPECT_EQ(TextOf(h), L"Erweiterte Bildeinstellungen");
-        EXPECT_TRUE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTEXTHELP) << "no help button in the caption";
-        for (const Item& item : items) EXPECT_EQ(TextOf(GetDlgItem(h, item.nId)), item.pszText) << item.nId;
-        EXPECT_EQ(LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)), IDC_ADV_OK);
-        struct Slider {
-            int nId, nMin, nMax, nTics;
-        };
-        for (const Slider& s : {Slider{kBrightness, 1, 9, 9}, Slider{kContrast, 0, 5, 6}}) {
-            HWND hSlider = GetDlgItem(h, s.nId);
-            EXPECT_TRUE(GetWindowLongA(hSlider, GWL_STYLE) & TBS_AUTOTICKS) << s.nId;
-            EXPECT_TRUE(GetWindowLongA(hSlider, GWL_STYLE) & WS_TABSTOP) << s.nId;
-            EXPECT_EQ(SendMessageA(hSlider, TBM_GETRANGEMIN, 0, 0), s.nMin) << s.nId;
-            EXPECT_EQ(SendMessageA(hSlider, TBM_GETRANGEMAX, 0, 0), s.nMax) << s.nId;
-            EXPECT_EQ(SendMessageA(hSlider, TBM_GETNUMTICS, 0, 0), s.nTics) << "a tick at every position";
-        }
-        // The help-aware controls know their own ids.
-        EXPECT_EQ(dlg.m_sliderBrightness.m_nCtrlId, kBrightness);
-        EXPECT_EQ(dlg.m_sliderContrast.m_nCtrlId, kContrast);
-        EXPECT_EQ(dlg.m_btnReset.m_nCtrlId, IDC_ADV_RESET);
-        EXPECT_EQ(dlg.m_btnOK.m_nCtrlId, IDC_ADV_OK);
-        EXPECT_EQ(dlg.m_btnCancel.m_nCtrlId, IDC_ADV_CANCEL);
-        EXPECT_EQ(dlg.m_sliderBrightness.Hwnd(), GetDlgItem(h, kBrightness));
-        Click(h, IDC_ADV_CANCEL);
-    }});
+    INT_PTR nResult = ModalRun::Run(
+        dlg, {[&](HWND h) {
+            EXPECT_EQ(TextOf(h), L"Erweiterte Bildeinstellungen");
+            EXPECT_TRUE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTEXTHELP)
+                << "no help button in the caption";
+            for (const Item& item : items)
+                EXPECT_EQ(TextOf(GetDlgItem(h, item.nId)), item.pszText) << item.nId;
+            EXPECT_EQ(LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)), IDC_ADV_OK);
+            struct Slider {
+                int nId, nMin, nMax, nTics;
+            };
+            for (const Slider& s : {Slider{kBrightness, 1, 9, 9}, Slider{kContrast, 0, 5, 6}}) {
+                HWND hSlider = GetDlgItem(h, s.nId);
+                EXPECT_TRUE(GetWindowLongA(hSlider, GWL_STYLE) & TBS_AUTOTICKS) << s.nId;
+                EXPECT_TRUE(GetWindowLongA(hSlider, GWL_STYLE) & WS_TABSTOP) << s.nId;
+                EXPECT_EQ(SendMessageA(hSlider, TBM_GETRANGEMIN, 0, 0), s.nMin) << s.nId;
+                EXPECT_EQ(SendMessageA(hSlider, TBM_GETRANGEMAX, 0, 0), s.nMax) << s.nId;
+                EXPECT_EQ(SendMessageA(hSlider, TBM_GETNUMTICS, 0, 0), s.nTics) << "a tick at every position";
+            }
+            // The help-aware controls know their own ids.
+            EXPECT_EQ(dlg.m_sliderBrightness.m_nCtrlId, kBrightness);
+            EXPECT_EQ(dlg.m_sliderContrast.m_nCtrlId, kContrast);
+            EXPECT_EQ(dlg.m_btnReset.m_nCtrlId, IDC_ADV_RESET);
+            EXPECT_EQ(dlg.m_btnOK.m_nCtrlId, IDC_ADV_OK);
+            EXPECT_EQ(dlg.m_btnCancel.m_nCtrlId, IDC_ADV_CANCEL);
+            EXPECT_EQ(dlg.m_sliderBrightness.Hwnd(), GetDlgItem(h, kBrightness));
+            Click(h, IDC_ADV_CANCEL);
+        }});
     EXPECT_EQ(nResult, IDCANCEL);
 }
 
 TEST_F(AdvanceDialogTest, OpeningRendersTheSampleWithThePositionLessOne) {
     ConfigureLocal(dlg, 5, 0);
-    ModalRun::Run(dlg, {[&](HWND h) {
-        EXPECT_EQ(Pos(h, kBrightness), 5);
-        EXPECT_EQ(Pos(h, kContrast), 0);
-        EXPECT_EQ(dlg.SampleWidth(), 132);
-        EXPECT_EQ(dlg.SampleHeight(), 134);
-        // Brightness index 4: blue +33, green +65, red +12.
-        EXPECT_TRUE(ShiftedBy(Capture(dlg), 33, 65, 12));
-        EXPECT_EQ(dlg.m_nBrightnessLevel, 4) << "the level holds the rendering's index while open";
-        HWND hSample = GetDlgItem(h, IDC_ADV_SAMPLE);
-        EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessageA(hSample, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-                  dlg.DisplayBitmap());
-        Click(h, IDC_ADV_OK);
-    }});
+    ModalRun::Run(
+        dlg, {[&](HWND h) {
+            EXPECT_EQ(Pos(h, kBrightness), 5);
+            EXPECT_EQ(Pos(h, kContrast), 0);
+            EXPECT_EQ(dlg.SampleWidth(), 132);
+            EXPECT_EQ(dlg.SampleHeight(), 134);
+            // Brightness index 4: blue +33, green +65, red +12.
+            EXPECT_TRUE(ShiftedBy(Capture(dlg), 33, 65, 12));
+            EXPECT_EQ(dlg.m_nBrightnessLevel, 4) << "the level holds the rendering's index while open";
+            HWND hSample = GetDlgItem(h, IDC_ADV_SAMPLE);
+            EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessageA(hSample, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+                      dlg.DisplayBitmap());
+            Click(h, IDC_ADV_OK);
+        }});
 }
 
 // What is on the screen is the display copy, whole and centred in the
 // control; a picture's top row is the last row of the bottom-up bitmap.
 TEST_F(AdvanceDialogTest, TheControlPaintsTheRenderedPixels) {
     ConfigureLocal(dlg, 9, 5);
-    ModalRun::Run(dlg, {[&](HWND h) {
-        HWND hSample = GetDlgItem(h, IDC_ADV_SAMPLE);
-        RedrawWindow(hSample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        const uint8_t* p = dlg.DisplayPixels();
-        ASSERT_NE(p, nullptr);
-        const int w = dlg.SampleWidth(), hgt = dlg.SampleHeight();
-        RECT rc;
-        GetClientRect(hSample, &rc);
-        ASSERT_GE(rc.right, w) << "the picture does not fit its frame";
-        ASSERT_GE(rc.bottom, hgt) << "the picture does not fit its frame";
-        const int x0 = (rc.right - w) / 2, y0 = (rc.bottom - hgt) / 2;
-        HDC hDC = GetDC(hSample);
-        for (POINT pt : {POINT{0, 0}, POINT{w / 2, hgt / 2}, POINT{w - 1, hgt - 1}, POINT{10, hgt - 5}}) {
-            const uint8_t* px = p + (static_cast<size_t>(hgt - 1 - pt.y) * w + pt.x) * 4;
-            EXPECT_EQ(GetPixel(hDC, x0 + pt.x, y0 + pt.y), RGB(px[2], px[1], px[0])) << pt.x << "," << pt.y;
-        }
-        ReleaseDC(hSample, hDC);
-        Click(h, IDC_ADV_OK);
-    }});
+    ModalRun::Run(
+        dlg, {[&](HWND h) {
+            HWND hSample = GetDlgItem(h, IDC_ADV_SAMPLE);
+            RedrawWindow(hSample, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            const uint8_t* p = dlg.DisplayPixels();
+            ASSERT_NE(p, nullptr);
+            const int w = dlg.SampleWidth(), hgt = dlg.SampleHeight();
+            RECT rc;
+            GetClientRect(hSample, &rc);
+            ASSERT_GE(rc.right, w) << "the picture does not fit its frame";
+            ASSERT_GE(rc.bottom, hgt) << "the picture does not fit its frame";
+            const int x0 = (rc.right - w) / 2, y0 = (rc.bottom - hgt) / 2;
+            HDC hDC = GetDC(hSample);
+            for (POINT pt : {POINT{0, 0}, POINT{w / 2, hgt / 2}, POINT{w - 1, hgt - 1}, POINT{10, hgt - 5}}) {
+                const uint8_t* px = p + (static_cast<size_t>(hgt - 1 - pt.y) * w + pt.x) * 4;
+                EXPECT_EQ(GetPixel(hDC, x0 + pt.x, y0 + pt.y), RGB(px[2], px[1], px[0]))
+                    << pt.x << "," << pt.y;
+            }
+            ReleaseDC(hSample, hDC);
+            Click(h, IDC_ADV_OK);
+        }});
 }
 
 TEST_F(AdvanceDialogTest, OkAfterMovingBrightnessToSevenReturnsSeven) {
     ConfigureLocal(dlg, 5, 0);
-    const INT_PTR nResult = ModalRun::Run(dlg, {[&](HWND h) {
-        MoveTo(h, kBrightness, 7);
-        EXPECT_EQ(Pos(h, kBrightness), 7);
-        EXPECT_TRUE(RenderedWith(Capture(dlg), 6, 0)) << "the sample follows the slider";
-        Click(h, IDC_ADV_OK);
-        EXPECT_EQ(dlg.DisplayPixels(), nullptr) << "OK releases the copies";
-        EXPECT_EQ(dlg.SourcePixels(), nullptr);
-    }});
+    const INT_PTR nResult =
+        ModalRun::Run(dlg, {[&](HWND h) {
+                          MoveTo(h, kBrightness, 7);
+                          EXPECT_EQ(Pos(h, kBrightness), 7);
+                          EXPECT_TRUE(RenderedWith(Capture(dlg), 6, 0)) << "the sample follows the slider";
+                          Click(h, IDC_ADV_OK);
+                          EXPECT_EQ(dlg.DisplayPixels(), nullptr) << "OK releases the copies";
+                          EXPECT_EQ(dlg.SourcePixels(), nullptr);
+                      }});
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(dlg.GetLevel(true), 7);
     EXPECT_EQ(dlg.GetLevel(false), 0);
@@ -291,16 +310,16 @@ TEST_F(AdvanceDialogTest, EveryWayOfCancellingEndsWithCancelAndReleasesTheCopies
 TEST_F(AdvanceDialogTest, ResetRendersAsAtTheFirstOpening) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        const Sample atOpening = Capture(dlg);
-        MoveTo(h, kBrightness, 9);
-        MoveTo(h, kContrast, 4);
-        EXPECT_NE(Capture(dlg).display, atOpening.display);
-        Click(h, IDC_ADV_RESET);
-        EXPECT_EQ(Pos(h, kBrightness), 5);
-        EXPECT_EQ(Pos(h, kContrast), 0);
-        EXPECT_EQ(Capture(dlg).display, atOpening.display);
-        Click(h, IDC_ADV_OK);
-    }});
+                      const Sample atOpening = Capture(dlg);
+                      MoveTo(h, kBrightness, 9);
+                      MoveTo(h, kContrast, 4);
+                      EXPECT_NE(Capture(dlg).display, atOpening.display);
+                      Click(h, IDC_ADV_RESET);
+                      EXPECT_EQ(Pos(h, kBrightness), 5);
+                      EXPECT_EQ(Pos(h, kContrast), 0);
+                      EXPECT_EQ(Capture(dlg).display, atOpening.display);
+                      Click(h, IDC_ADV_OK);
+                  }});
     EXPECT_EQ(dlg.GetLevel(true), 5);
     EXPECT_EQ(dlg.GetLevel(false), 0);
 }
@@ -310,12 +329,12 @@ TEST_F(AdvanceDialogTest, ResetUsesTheConfiguredDefaults) {
     dlg.SetLevel(true, 1);
     dlg.SetLevel(false, 6);
     ModalRun::Run(dlg, {[&](HWND h) {
-        Click(h, IDC_ADV_RESET);
-        EXPECT_EQ(Pos(h, kBrightness), 7);
-        EXPECT_EQ(Pos(h, kContrast), 2);
-        EXPECT_TRUE(RenderedWith(Capture(dlg), 6, 2));
-        Click(h, IDC_ADV_OK);
-    }});
+                      Click(h, IDC_ADV_RESET);
+                      EXPECT_EQ(Pos(h, kBrightness), 7);
+                      EXPECT_EQ(Pos(h, kContrast), 2);
+                      EXPECT_TRUE(RenderedWith(Capture(dlg), 6, 2));
+                      Click(h, IDC_ADV_OK);
+                  }});
     EXPECT_EQ(dlg.GetLevel(true), 7);
     EXPECT_EQ(dlg.GetLevel(false), 2);
 }
@@ -328,13 +347,14 @@ TEST_F(AdvanceDialogTest, ValuesOutsideTheRangeShowAtTheNearestEnd) {
     const Case cases[] = {{12, 0, 9, 0}, {0, 0, 1, 0}, {-5, 9, 1, 5}, {5, -2, 5, 0}, {100000, -100000, 9, 0}};
     for (const Case& c : cases) {
         ConfigureLocal(dlg, c.nBrightness, c.nContrast);
-        const INT_PTR nResult = ModalRun::Run(dlg, {[&](HWND h) {
-            EXPECT_EQ(Pos(h, kBrightness), c.nShownBrightness) << c.nBrightness;
-            EXPECT_EQ(Pos(h, kContrast), c.nShownContrast) << c.nContrast;
-            EXPECT_TRUE(RenderedWith(Capture(dlg), c.nShownBrightness - 1, c.nShownContrast))
-                << c.nBrightness << "/" << c.nContrast;
-            Click(h, IDC_ADV_OK);
-        }});
+        const INT_PTR nResult = ModalRun::Run(
+            dlg, {[&](HWND h) {
+                EXPECT_EQ(Pos(h, kBrightness), c.nShownBrightness) << c.nBrightness;
+                EXPECT_EQ(Pos(h, kContrast), c.nShownContrast) << c.nContrast;
+                EXPECT_TRUE(RenderedWith(Capture(dlg), c.nShownBrightness - 1, c.nShownContrast))
+                    << c.nBrightness << "/" << c.nContrast;
+                Click(h, IDC_ADV_OK);
+            }});
         EXPECT_EQ(nResult, IDOK);
         EXPECT_EQ(dlg.GetLevel(true), c.nShownBrightness) << c.nBrightness;
         EXPECT_EQ(dlg.GetLevel(false), c.nShownContrast) << c.nContrast;
@@ -346,17 +366,17 @@ TEST_F(AdvanceDialogTest, ValuesOutsideTheRangeShowAtTheNearestEnd) {
 TEST_F(AdvanceDialogTest, RepaintWithoutChangeDoesNotRenderAgain) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        uint8_t* p = const_cast<uint8_t*>(dlg.DisplayPixels());
-        ASSERT_NE(p, nullptr);
-        const uint8_t original = p[0];
-        p[0] = static_cast<uint8_t>(original ^ 0x5A);
-        for (int nId : {kBrightness, kContrast})
-            RedrawWindow(GetDlgItem(h, nId), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        EXPECT_EQ(p[0], original ^ 0x5A) << "rendered again without a change";
-        MoveTo(h, kContrast, 1);
-        EXPECT_TRUE(RenderedWith(Capture(dlg), 4, 1));
-        Click(h, IDC_ADV_OK);
-    }});
+                      uint8_t* p = const_cast<uint8_t*>(dlg.DisplayPixels());
+                      ASSERT_NE(p, nullptr);
+                      const uint8_t original = p[0];
+                      p[0] = static_cast<uint8_t>(original ^ 0x5A);
+                      for (int nId : {kBrightness, kContrast})
+                          RedrawWindow(GetDlgItem(h, nId), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                      EXPECT_EQ(p[0], original ^ 0x5A) << "rendered again without a change";
+                      MoveTo(h, kContrast, 1);
+                      EXPECT_TRUE(RenderedWith(Capture(dlg), 4, 1));
+                      Click(h, IDC_ADV_OK);
+                  }});
 }
 
 // Counts access violations while it lives. User32 swallows a fault inside a
@@ -392,12 +412,13 @@ TEST_F(AdvanceDialogTest, DrawingRequestAfterClosingChangesNothing) {
     for (int nButton : {IDC_ADV_OK, IDC_ADV_CANCEL}) {
         ConfigureLocal(dlg, 5, 0);
         FaultCounter faults;
-        const INT_PTR nResult = ModalRun::Run(dlg, {[&](HWND h) {
-            MoveTo(h, kBrightness, 7);
-            SendMessageA(h, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(h, nButton)));
-            lateRequest(h);
-        }});
+        const INT_PTR nResult =
+            ModalRun::Run(dlg, {[&](HWND h) {
+                              MoveTo(h, kBrightness, 7);
+                              SendMessageA(h, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(GetDlgItem(h, nButton)));
+                              lateRequest(h);
+                          }});
         EXPECT_EQ(FaultCounter::Faults(), 0) << nButton;
         EXPECT_EQ(nResult, nButton == IDC_ADV_OK ? IDOK : IDCANCEL);
         if (nButton == IDC_ADV_OK) {
@@ -409,20 +430,21 @@ TEST_F(AdvanceDialogTest, DrawingRequestAfterClosingChangesNothing) {
 TEST_F(AdvanceDialogTest, ShownAgainStartsFromTheValuesSetBefore) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        MoveTo(h, kBrightness, 7);
-        Click(h, IDC_ADV_OK);
-    }});
+                      MoveTo(h, kBrightness, 7);
+                      Click(h, IDC_ADV_OK);
+                  }});
     ASSERT_EQ(dlg.GetLevel(true), 7);
     ConfigureLocal(dlg, 3, 2);
-    const INT_PTR nResult = ModalRun::Run(dlg, {[&](HWND h) {
-        EXPECT_EQ(Pos(h, kBrightness), 3);
-        EXPECT_EQ(Pos(h, kContrast), 2);
-        EXPECT_TRUE(RenderedWith(Capture(dlg), 2, 2));
-        EXPECT_EQ(dlg.m_sliderBrightness.Hwnd(), GetDlgItem(h, kBrightness)) << "bound to the new window";
-        MoveTo(h, kContrast, 5);
-        EXPECT_TRUE(RenderedWith(Capture(dlg), 2, 5));
-        Click(h, IDC_ADV_OK);
-    }});
+    const INT_PTR nResult = ModalRun::Run(
+        dlg, {[&](HWND h) {
+            EXPECT_EQ(Pos(h, kBrightness), 3);
+            EXPECT_EQ(Pos(h, kContrast), 2);
+            EXPECT_TRUE(RenderedWith(Capture(dlg), 2, 2));
+            EXPECT_EQ(dlg.m_sliderBrightness.Hwnd(), GetDlgItem(h, kBrightness)) << "bound to the new window";
+            MoveTo(h, kContrast, 5);
+            EXPECT_TRUE(RenderedWith(Capture(dlg), 2, 5));
+            Click(h, IDC_ADV_OK);
+        }});
     EXPECT_EQ(nResult, IDOK);
     EXPECT_EQ(dlg.GetLevel(true), 3);
     EXPECT_EQ(dlg.GetLevel(false), 5);
@@ -453,18 +475,32 @@ TEST(AdvanceDialogHelpTable, EachControlHasItsText) {
         UINT nString;
     };
     const Case cases[] = {
-        {IDC_ADV_BRIGHTNESS, 5124}, {IDC_ADV_BRIGHTNESS_LABEL, 5124}, {IDC_ADV_LIGHTER, 5124},
-        {IDC_ADV_DARKER, 5124},     {IDC_ADV_CONTRAST, 5125},         {IDC_ADV_CONTRAST_LABEL, 5125},
-        {IDC_ADV_LESS, 5125},       {IDC_ADV_MORE, 5125},             {IDC_ADV_RESET, 5126},
-        {IDC_ADV_OK, 5127},         {IDC_ADV_CANCEL, 5128},           {IDC_ADV_SAMPLE, 5129},
-        {0, 0},                     {-1, 0},                          {IDOK, 0},
-        {IDCANCEL, 0},              {2045, 0},                        {2020, 0},
+        {IDC_ADV_BRIGHTNESS, 5124},
+        {IDC_ADV_BRIGHTNESS_LABEL, 5124},
+        {IDC_ADV_LIGHTER, 5124},
+        {IDC_ADV_DARKER, 5124},
+        {IDC_ADV_CONTRAST, 5125},
+        {IDC_ADV_CONTRAST_LABEL, 5125},
+        {IDC_ADV_LESS, 5125},
+        {IDC_ADV_MORE, 5125},
+        {IDC_ADV_RESET, 5126},
+        {IDC_ADV_OK, 5127},
+        {IDC_ADV_CANCEL, 5128},
+        {IDC_ADV_SAMPLE, 5129},
+        {0, 0},
+        {-1, 0},
+        {IDOK, 0},
+        {IDCANCEL, 0},
+        {2045, 0},
+        {2020, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(CNorAdvanceDialog::HelpStringFor(c.nCtrlId), c.nString) << c.nCtrlId;
+    for (const Case& c : cases)
+        EXPECT_EQ(CNorAdvanceDialog::HelpStringFor(c.nCtrlId), c.nString) << c.nCtrlId;
 }
 
 const wchar_t kBrightnessHelp[] =
-    L"Stellen Sie mit Hilfe des Schiebereglers die entsprechende Helligkeitsstufe für das gescannte Dokument ein.";
+    L"Stellen Sie mit Hilfe des Schiebereglers die entsprechende Helligkeitsstufe für das gescannte Dokument "
+    L"ein.";
 const wchar_t kOkHelp[] =
     L"Klicken Sie auf diese Schaltfläche, um die Änderungen zu übernehmen und das Dialogfeld zu schließen.";
 
@@ -482,38 +518,39 @@ void RequestHelp(HWND hDlg, int nId, POINT pt) {
 TEST_F(AdvanceDialogTest, HelpOnTheLighterLabelShowsTheBrightnessText) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        RequestHelp(h, IDC_ADV_LIGHTER, POINT{300, 200});
-        HWND hPopup = nortw::OpenHelpPopup();
-        ASSERT_NE(hPopup, nullptr);
-        EXPECT_EQ(TextOf(hPopup), kBrightnessHelp);
-        RECT rc;
-        GetWindowRect(hPopup, &rc);
-        EXPECT_LE(std::abs(rc.left - 300) + std::abs(rc.top - 200), 40) << "not next to the click point";
-        nortw::CloseHelpPopup();
-        Click(h, IDC_ADV_CANCEL);
-    }});
+                      RequestHelp(h, IDC_ADV_LIGHTER, POINT{300, 200});
+                      HWND hPopup = nortw::OpenHelpPopup();
+                      ASSERT_NE(hPopup, nullptr);
+                      EXPECT_EQ(TextOf(hPopup), kBrightnessHelp);
+                      RECT rc;
+                      GetWindowRect(hPopup, &rc);
+                      EXPECT_LE(std::abs(rc.left - 300) + std::abs(rc.top - 200), 40)
+                          << "not next to the click point";
+                      nortw::CloseHelpPopup();
+                      Click(h, IDC_ADV_CANCEL);
+                  }});
 }
 
 TEST_F(AdvanceDialogTest, F1OnTheOkButtonShowsItsText) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        harness::PressF1(GetDlgItem(h, IDC_ADV_OK));
-        HWND hPopup = nortw::OpenHelpPopup();
-        ASSERT_NE(hPopup, nullptr);
-        EXPECT_EQ(TextOf(hPopup), kOkHelp);
-        nortw::CloseHelpPopup();
-        Click(h, IDC_ADV_CANCEL);
-    }});
+                      harness::PressF1(GetDlgItem(h, IDC_ADV_OK));
+                      HWND hPopup = nortw::OpenHelpPopup();
+                      ASSERT_NE(hPopup, nullptr);
+                      EXPECT_EQ(TextOf(hPopup), kOkHelp);
+                      nortw::CloseHelpPopup();
+                      Click(h, IDC_ADV_CANCEL);
+                  }});
 }
 
 TEST_F(AdvanceDialogTest, HelpForAControlWithoutTextShowsNothingButIsHandled) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        nortw::CloseHelpPopup();
-        RequestHelp(h, 0, POINT{100, 100});  // the dialog's own surface
-        EXPECT_EQ(nortw::OpenHelpPopup(), nullptr);
-        Click(h, IDC_ADV_CANCEL);
-    }});
+                      nortw::CloseHelpPopup();
+                      RequestHelp(h, 0, POINT{100, 100});  // the dialog's own surface
+                      EXPECT_EQ(nortw::OpenHelpPopup(), nullptr);
+                      Click(h, IDC_ADV_CANCEL);
+                  }});
 }
 
 class AdvanceDialogLogTest : public harness::HostTest {};
@@ -568,7 +605,8 @@ protected:
     // Clicks Advanced; script runs inside the brightness and contrast dialog,
     // which must end it.
     void ClickAdvanced(const std::function<void(HWND)>& script) {
-        harness::WhenWindowAppears when(harness::ClassAndText("#32770", L"Erweiterte Bildeinstellungen"), script);
+        harness::WhenWindowAppears when(harness::ClassAndText("#32770", L"Erweiterte Bildeinstellungen"),
+                                        script);
         harness::ClickButton(GetDlgItem(m_dlg->Hwnd(), 2017));
         EXPECT_TRUE(when.Done()) << "the brightness and contrast dialog did not show";
         EXPECT_FALSE(IsWindow(when.Seen()));
@@ -670,19 +708,19 @@ void MarkReadyAndWait() {
 TEST_F(AdvanceDialogTest, DISABLED_PictureAtTheStart) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        SetWindowPos(h, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        MarkReadyAndWait();
-    }});
+                      SetWindowPos(h, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                      MarkReadyAndWait();
+                  }});
 }
 
 TEST_F(AdvanceDialogTest, DISABLED_PictureBrighterWithMoreContrast) {
     ConfigureLocal(dlg, 5, 0);
     ModalRun::Run(dlg, {[&](HWND h) {
-        SetWindowPos(h, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        MoveTo(h, kBrightness, 8);
-        MoveTo(h, kContrast, 4);
-        MarkReadyAndWait();
-    }});
+                      SetWindowPos(h, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                      MoveTo(h, kBrightness, 8);
+                      MoveTo(h, kContrast, 4);
+                      MarkReadyAndWait();
+                  }});
 }
 
 }  // namespace
