@@ -112,6 +112,8 @@ class LocalStatusTest : public harness::ModuleTest {
 protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
+        // The module reads the switch when the interface object is made.
+        if (WithLog()) harness::SetLogSwitch(1);
         m_pCore = std::make_unique<sim::SimCore>(sim::TypicalCore());
         m_pRecord = std::make_unique<sim::HostRecord>();
         m_pUi = std::make_unique<harness::UiInstance>(module(), false);
@@ -135,6 +137,7 @@ protected:
         harness::ModuleTest::TearDown();
     }
 
+    virtual bool WithLog() const { return false; }
     CTwainGUI* ui() { return m_pUi->get(); }
     bool Status(int nStatus, int nValue = 0) { return ui()->UpdateScanStatus(nStatus, nValue); }
 
@@ -472,6 +475,47 @@ TEST_F(LocalStatusTest, TenJobsLeaveNothingBehind) {
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), dwUser);
     EXPECT_TRUE(Indicators().empty());
     EXPECT_TRUE(IsWindowEnabled(m_hDlg));
+}
+
+class LocalStatusTraceTest : public LocalStatusTest {
+protected:
+    bool WithLog() const override { return true; }
+};
+
+TEST_F(LocalStatusTraceTest, EachReportIsTraced) {
+    StartJob(false);
+    Status(OPENSTATUS);
+    Status(WAITING);
+    Status(DATAPERCENT, 50);
+    Status(CLOSESTATUS);
+    // The dialog's own lines (activation and the like) are left out.
+    std::vector<std::string> lines;
+    for (const std::string& t : harness::LogTexts())
+        if (t.find("UpdateScanStatus") != std::string::npos || t.find("CIndicator") != std::string::npos)
+            lines.push_back(t);
+    const std::vector<std::string> expected = {
+        "+CTwainLocalDlg::UpdateScanStatus()",
+        "-CTwainLocalDlg::UpdateScanStatus()",
+        "+CTwainLocalDlg::UpdateScanStatus()",
+        "+CIndicator::UpdateStatus()",
+        "CIndicator::UpdateStatus()->WAITING",
+        "-CIndicator::UpdateStatus()",
+        "-CTwainLocalDlg::UpdateScanStatus()",
+        "+CTwainLocalDlg::UpdateScanStatus()",
+        "+CIndicator::UpdateStatus()",
+        "CIndicator::UpdateStatus()->DATAPERCENT",
+        "-CIndicator::UpdateStatus()",
+        "-CTwainLocalDlg::UpdateScanStatus()",
+        "+CTwainLocalDlg::UpdateScanStatus()",
+        "CIndicator::Hide, start fn...",
+        "CIndicator::Hide, SendMessage(WM_DESTROY) Sending...",
+        "CIndicator::OnDestroy() for hidden wnd...",
+        "CIndicator::Hide, SendMessage(WM_DESTROY) Sent...",
+        "CIndicator::Hide, end fn...",
+        "CIndicator::~CIndicator()",
+        "-CTwainLocalDlg::UpdateScanStatus()",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
