@@ -305,6 +305,12 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         // A closed combo box is as high as its field, a bitmap as its picture.
         if (row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
         if (!bCombo && row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom);
+        if (row.dwStyle == SS_BITMAP) {
+            // Bitmap 412, the banner along the bottom.
+            EXPECT_EQ(rcHave.right - rcHave.left, 925);
+            EXPECT_EQ(rcHave.bottom - rcHave.top, 57);
+            EXPECT_NE(SendMessageA(hChild, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        }
         hChild = GetWindow(hChild, GW_HWNDNEXT);
     }
     EXPECT_EQ(hChild, nullptr) << "no controls beyond the table";
