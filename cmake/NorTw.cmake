@@ -75,6 +75,11 @@ function(nortw_finish_module)
   # Resources as an object library, linked into the DLL and into test programs
   # that create the module's dialogs from their own image.
   add_library(nortw_res OBJECT ${rc})
+  # windres does not report the files a script includes: name them, so that a
+  # changed fragment, id header or bitmap rebuilds the resources.
+  file(GLOB rc_inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/*.rc
+       ${CMAKE_SOURCE_DIR}/src/resources/*.h ${CMAKE_SOURCE_DIR}/src/resources/bitmaps/*)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${rc_inputs}")
   target_include_directories(nortw_res PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
   add_library(NorTwUI SHARED ${CMAKE_SOURCE_DIR}/src/host/dll_main.cpp
