@@ -748,3 +748,34 @@ TEST(AboutBoxTest, VersionLineComesFromString5001) {
 }
 
 }  // namespace
+
+// The picture for the documentation, taken by tools/screenshot.sh while this
+// runs (it is skipped in ordinary runs):
+//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
+//     docs/screenshots/local-dialog.png -- wine_local_dialog_test.exe \
+//     --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheDialog'
+namespace {
+
+TEST_F(LocalHostTest, DISABLED_PictureOfTheDialog) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    HWND hDlg = ui()->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(hDlg));
+    // After a preview scan: the host delivers the picture.
+    sim::PreviewPicture picture;
+    ui()->SetPreviewImage(picture.get());
+    SetForegroundWindow(hDlg);
+    harness::Pump(300);
+
+    char szMarker[MAX_PATH] = "";
+    if (GetEnvironmentVariableA("NORTW_SHOT_MARKER_WIN", szMarker, MAX_PATH)) {
+        HANDLE h = CreateFileA(szMarker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    // Painted until the script ends the program.
+    harness::Pump(60000);
+}
+
+}  // namespace
