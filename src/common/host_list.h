@@ -82,6 +82,37 @@ void ListAppendAll(NorList<T>& dst, const NorList<T>& src) {
     ListForEach(src, [&dst](const T& v) { ListPushBack(dst, v); });
 }
 
+// Makes dst hold the elements of src, in order: dst's nodes are reused for
+// the first elements, missing ones appended, surplus ones freed. The same
+// result as clearing and appending, without freeing and allocating every
+// node again on each copy.
+template <class T>
+void ListAssignFrom(NorList<T>& dst, const NorList<T>& src) {
+    if (!dst.pHead) return;
+    NorListNode<T>* d = dst.pHead->pNext;
+    uint32_t n = 0;
+    ListForEach(src, [&](const T& v) {
+        if (d != dst.pHead) {
+            d->value = v;
+            d = d->pNext;
+            ++n;
+        } else if (ListPushBack(dst, v)) {
+            ++n;
+        }
+    });
+    // Unlink and free what is left after the last element taken.
+    NorListNode<T>* last = d->pPrev;
+    while (d != dst.pHead) {
+        NorListNode<T>* next = d->pNext;
+        d->value.~T();
+        ::operator delete(d);
+        d = next;
+    }
+    last->pNext = dst.pHead;
+    dst.pHead->pPrev = last;
+    dst.nSize = n;
+}
+
 // An empty list handed to one of the host's enumeration calls. The host fills
 // it with nodes of its own allocator and empties it in its release call, so
 // only the sentinel is the module's to free; nodes a host failed to release

@@ -41,11 +41,8 @@ void CopyProfileName(char (&dst)[261], const char (&src)[261]) {
 }
 
 void RecordCopyInHead(ScanSettings& own, const ScanSettings& host) {
-    ListClear(own.lstResolutions);
-    ListClear(own.lstPaperSizes);
-    ListClear(own.lstContentTypes);
-    ListClear(own.lstBitDepths);
-
+    // The dialog's four lists end up holding exactly the host's elements;
+    // their nodes are reused rather than all freed and allocated again.
     own.nContentType = host.nContentType;
     own.nBrightness = host.nBrightness;
     own.nContrast = host.nContrast;
@@ -60,10 +57,10 @@ void RecordCopyInHead(ScanSettings& own, const ScanSettings& host) {
     own.bTwoSidedCapable = host.bTwoSidedCapable;
     CopyProfileName(own.szProfileName, host.szProfileName);
 
-    ListAppendAll(own.lstResolutions, host.lstResolutions);
-    ListAppendAll(own.lstPaperSizes, host.lstPaperSizes);
-    ListAppendAll(own.lstContentTypes, host.lstContentTypes);
-    ListAppendAll(own.lstBitDepths, host.lstBitDepths);
+    ListAssignFrom(own.lstResolutions, host.lstResolutions);
+    ListAssignFrom(own.lstPaperSizes, host.lstPaperSizes);
+    ListAssignFrom(own.lstContentTypes, host.lstContentTypes);
+    ListAssignFrom(own.lstBitDepths, host.lstBitDepths);
 }
 
 void RecordCopyInTail(ScanSettings& own, const ScanSettings& host) {

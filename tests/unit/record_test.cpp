@@ -130,6 +130,38 @@ TEST(HostList, ReadsByLinksNotByCount) {
     nortw::ListDestroy(src);
 }
 
+// Copy-in reuses the dialog's nodes: the result must be exactly the host's
+// elements whether the dialog's list was shorter, longer or empty.
+TEST(HostList, AssignFromGrowsAndShrinks) {
+    NorList<int32_t> dst;
+    nortw::ListInit(dst);
+    auto assign = [&](std::vector<int32_t> values) {
+        NorList<int32_t> src;
+        nortw::ListInit(src);
+        for (int32_t v : values) nortw::ListPushBack(src, v);
+        nortw::ListAssignFrom(dst, src);
+        nortw::ListDestroy(src);
+        std::vector<int32_t> got;
+        nortw::ListForEach(dst, [&](int32_t v) { got.push_back(v); });
+        EXPECT_EQ(got, values);
+        EXPECT_EQ(dst.nSize, values.size());
+        EXPECT_EQ(dst.pHead->pPrev->pNext, dst.pHead);
+        if (!values.empty()) {
+            EXPECT_EQ(dst.pHead->pPrev->value, values.back());
+        }
+    };
+    assign({1, 2, 3});
+    assign({4, 5, 6, 7, 8});
+    assign({9, 10});
+    assign({});
+    assign({11});
+
+    NorList<int32_t> none{nullptr, nullptr, 0};
+    nortw::ListAssignFrom(none, dst);
+    EXPECT_EQ(none.pHead, nullptr);
+    nortw::ListDestroy(dst);
+}
+
 // A list handed to the host's enumeration: the host fills it with nodes of
 // its own and empties it in its release call; only the sentinel is ours.
 TEST(HostList, HostFilledListFreesOnlyItsSentinel) {
