@@ -189,7 +189,8 @@ void __cdecl DemoHost::OnCancel() {
 
 void DemoHost::StartJob(bool bPreview) {
     if (m_job.Running()) return;
-    if (!bPreview) m_pGui->GetScanSettings(m_pRecord->get());
+    // Preview and Scan alike leave their request in the module's record.
+    m_pGui->GetScanSettings(m_pRecord->get());
     const ScanSettings& s = **m_pRecord;
     char line[300];
     if (bPreview) {
@@ -261,6 +262,14 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
     }
     ++m_nScans;
     m_strLastScan = path;
+    // The settings of the scan beside its image, one line, for whoever
+    // checks the result.
+    if (FILE* f = fopen((path.substr(0, path.size() - 4) + ".txt").c_str(), "w")) {
+        fprintf(f, "resolution=%d bitdepth=%d paper=%d source=%d duplex=%d brightness=%d contrast=%d area=%d,%d,%d,%d\n",
+                s.nResolution, s.nBitDepth, s.nPaperSize, s.nScanSource, s.bTwoSided, s.nBrightness, s.nContrast,
+                s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom);
+        fclose(f);
+    }
     char line[400];
     snprintf(line, sizeof line, "wrote %s: %d x %d pixels, %d bit, %d dpi, brightness %d, contrast %d", path.c_str(),
              r.nRight - r.nLeft, r.nBottom - r.nTop, r.nBitDepth == 1 || r.nBitDepth == 8 ? r.nBitDepth : 24,

@@ -12,7 +12,10 @@ mkdir -p "$out"
 demo="$cross/bin/vela-demo.exe"
 
 tour=0
+inner=0
 if [ "${1:-}" = "--tour" ]; then tour=1; shift; fi
+# Set when this script runs itself again inside Xvfb.
+if [ "${1:-}" = "--inside-xvfb" ]; then tour=1; inner=1; shift; fi
 [ -n "${DISPLAY:-}" ] || tour=1
 
 winout=$(WINEPREFIX="$WINEPREFIX" bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
@@ -24,6 +27,8 @@ fi
 
 run_tour() {
   rm -f "$out"/*.ready "$out"/*.done
+  # A server left from another display would put our windows there.
+  [ $inner -eq 1 ] && { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
   bash "$top/tools/wine-run.sh" "$demo" --out "$winout" --tour "$@" &
   pid=$!
   # The demo announces each step with a .ready file and waits for .done.
@@ -39,13 +44,12 @@ run_tour() {
   wait $pid
 }
 
-if [ -n "${DISPLAY:-}" ] && [ -z "${NORTW_DEMO_XVFB:-}" ]; then
-  run_tour "$@"; rc=$?
+rc=0
+if [ $inner -eq 1 ] || { [ -n "${DISPLAY:-}" ] && [ -z "${NORTW_DEMO_XVFB:-}" ]; }; then
+  run_tour "$@" || rc=$?
+  [ $inner -eq 1 ] && exit $rc
 else
-  export -f run_tour
-  export top out demo winout
-  rc=0
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c 'run_tour "$@"' _ "$@" || rc=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb "$@" || rc=$?
 fi
 rm -f "$out"/*.done
 echo "demo: screenshots and the scanned image are in $out"

@@ -9,7 +9,7 @@
 namespace demo {
 namespace {
 
-constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046;
+constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030;
 
 DemoHost* g_pHost = nullptr;
 UINT_PTR g_nTimer = 0;
@@ -58,6 +58,22 @@ void Click(int nId) {
     if (!dlg) return;
     HWND button = GetDlgItem(dlg, nId);
     PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Chooses the list entry whose value is nValue, as a user's click would:
+// the selection, then the notification to the dialog.
+void Choose(int nId, LPARAM nValue) {
+    HWND dlg = Dialog();
+    HWND combo = dlg ? GetDlgItem(dlg, nId) : nullptr;
+    if (!combo) return;
+    const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        if (SendMessageA(combo, CB_GETITEMDATA, i, 0) == nValue) {
+            SendMessageA(combo, CB_SETCURSEL, i, 0);
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(nId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+            return;
+        }
+    }
 }
 
 // A drag across the pane from one fraction of its size to another, with the
@@ -109,6 +125,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     case 1:  // the preview has arrived and the dialog is usable again
         if (g_pHost->PreviewsDelivered() > 0 && dlg && IsWindowEnabled(dlg) && Waited(500)) {
             Shot("02-preview");
+            Choose(kColorDepth, 24);
             Drag(0.22, 0.30, 0.72, 0.62);
             Next();
         }

@@ -4,6 +4,9 @@ set -euo pipefail
 cross=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# A server left from an earlier run belongs to another display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 # Create the private prefix once, then keep one wineserver for the whole run,
 # which keeps each program's start short.
 bash "$top/tools/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true

@@ -1,0 +1,91 @@
+// The demo host's unattended tour, run as a user runs it: the image it
+// writes has the size of the selection at the chosen resolution and depth.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+
+namespace {
+
+std::string ProgramDir() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+std::string FreshFolder() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string dir = std::string(temp) + "vela-demo-tour-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir.c_str(), nullptr);
+    for (const char* f : {"\\scan-0001.bmp", "\\scan-0001.txt"}) DeleteFileA((dir + f).c_str());
+    return dir;
+}
+
+DWORD RunDemo(const std::string& args) {
+    std::string cmd = "\"" + ProgramDir() + "vela-demo.exe\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFFFFFF;
+    WaitForSingleObject(pi.hProcess, 180000);
+    DWORD code = 0xFFFFFFFE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+struct Settings {
+    int resolution = 0, bitdepth = 0, left = 0, top = 0, right = 0, bottom = 0;
+};
+
+bool ReadSettings(const std::string& path, Settings* s) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return false;
+    int paper, source, duplex, brightness, contrast;
+    const int n = fscanf(f, "resolution=%d bitdepth=%d paper=%d source=%d duplex=%d brightness=%d contrast=%d area=%d,%d,%d,%d",
+                         &s->resolution, &s->bitdepth, &paper, &source, &duplex, &brightness, &contrast, &s->left,
+                         &s->top, &s->right, &s->bottom);
+    fclose(f);
+    return n == 11;
+}
+
+TEST(DemoTour, WritesTheSelectedAreaAtTheChosenResolutionAndDepth) {
+    const std::string dir = FreshFolder();
+    ASSERT_EQ(RunDemo("--tour --no-shots --step-ms 40 --out \"" + dir + "\""), 0u);
+
+    Settings s;
+    ASSERT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
+    // The tour drags a selection, so the area is neither empty nor the page.
+    EXPECT_GT(s.right - s.left, 0);
+    EXPECT_GT(s.bottom - s.top, 0);
+    EXPECT_EQ(s.bitdepth, 24);
+
+    FILE* f = fopen((dir + "\\scan-0001.bmp").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER bi{};
+    ASSERT_EQ(fread(&fh, sizeof fh, 1, f), 1u);
+    ASSERT_EQ(fread(&bi, sizeof bi, 1, f), 1u);
+    fseek(f, 0, SEEK_END);
+    const long size = ftell(f);
+    fclose(f);
+
+    EXPECT_EQ(fh.bfType, 0x4D42);
+    EXPECT_EQ(bi.biWidth, s.right - s.left);
+    EXPECT_EQ(bi.biHeight, s.bottom - s.top);
+    EXPECT_EQ(bi.biBitCount, s.bitdepth);
+    EXPECT_EQ(bi.biXPelsPerMeter, static_cast<LONG>(s.resolution / 0.0254 + 0.5));
+    const long stride = ((bi.biWidth * bi.biBitCount + 31) / 32) * 4;
+    EXPECT_EQ(size, static_cast<long>(fh.bfOffBits) + stride * bi.biHeight);
+}
+
+TEST(DemoTour, NetworkSwitchSaysThereIsNoNetworkDialogYet) {
+    EXPECT_EQ(RunDemo("--network --no-shots"), 0u);
+}
+
+}  // namespace
