@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "harness/harness.h"
 #include "harness/robot.h"
 #include "local/twain_local_dlg.h"
+#include "log/log.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
 
@@ -211,6 +213,27 @@ TEST_F(LocalHostTest, ShownAgainAfterCloseDialogWorksAsTheFirstTime) {
     harness::ClickButton(GetDlgItem(hDlg, IDOK));
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
     EXPECT_FALSE(IsWindowEnabled(hDlg));
+}
+
+TEST_F(LocalHostTest, ModalShowReturnsOnceTheHostClosesIt) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    Prepare(core, record);
+    sim::Callbacks().onEvent = [this](const sim::CallbackEvent& ev) {
+        if (ev.kind == sim::CallbackKind::Close) ui()->CloseDialog();
+    };
+    bool bWasModal = false;
+    harness::WhenWindowAppears closer(harness::TextContains(L"TWAIN Scannennen"), [&](HWND hDlg) {
+        bWasModal = IsWindowVisible(hDlg) != FALSE;
+        PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+    });
+
+    ui()->ShowUI(FALSE, TRUE, nullptr);
+
+    EXPECT_TRUE(closer.Done());
+    EXPECT_TRUE(bWasModal);
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
+    EXPECT_EQ(ui()->GetWindowHandle(), nullptr);
 }
 
 // Every control of template 302 where the table puts it, in tab order, of its
@@ -739,6 +762,171 @@ TEST_F(LocalDialogTest, PaintDrawsTheShadowBesideThePane) {
         EXPECT_EQ(GetPixel(hDC, xMid, rc.bottom + i), want) << "bottom edge";
     }
     ReleaseDC(hDlg, hDC);
+}
+
+TEST_F(LocalDialogTest, DisablingTheFocusedControlMovesTheFocusOn) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    SetForegroundWindow(hDlg);
+    SetFocus(Item(IDC_LOCAL_PREVIEW));
+    ASSERT_EQ(GetFocus(), Item(IDC_LOCAL_PREVIEW));
+
+    m_dlg->EnableControl(IDC_LOCAL_INFO, FALSE);  // not focused: the focus stays
+    EXPECT_EQ(GetFocus(), Item(IDC_LOCAL_PREVIEW));
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_INFO)));
+
+    m_dlg->EnableControl(IDC_LOCAL_PREVIEW, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+    EXPECT_NE(GetFocus(), Item(IDC_LOCAL_PREVIEW));
+    EXPECT_EQ(GetFocus(), Item(IDOK)) << "the next tab stop, Info being disabled";
+
+    // The editable preset list holds the focus in its edit field.
+    SetFocus(Item(IDC_LOCAL_PRESET));
+    ASSERT_TRUE(IsChild(Item(IDC_LOCAL_PRESET), GetFocus()));
+    m_dlg->EnableControl(IDC_LOCAL_PRESET, FALSE);
+    EXPECT_FALSE(IsChild(Item(IDC_LOCAL_PRESET), GetFocus()));
+
+    m_dlg->EnableControl(IDC_LOCAL_PREVIEW, TRUE);
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+}
+
+class PresetButtonsDlg : public TestLocalDlg {
+public:
+    bool SavePreset() override {
+        ++m_nSaves;
+        return m_bSaved;
+    }
+    void OnSettingChanged() override { ++m_nSettingChanges; }
+    bool m_bSaved = false;
+    int m_nSaves = 0, m_nSettingChanges = 0;
+};
+
+TEST(LocalPresetButtonsTest, SaveEnablesDeleteAndExportOnlyWhenSaved) {
+    harness::IsolateProcess();
+    harness::ResetModuleKeys();
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    for (bool bSaved : {false, true}) {
+        SCOPED_TRACE(bSaved);
+        PresetButtonsDlg dlg;
+        dlg.m_bSaved = bSaved;
+        dlg.SetScanCore(&core);
+        dlg.SetScanSettings(record.get());
+        dlg.ShowUI(FALSE, FALSE, nullptr, TRUE);
+        HWND hDlg = dlg.Hwnd();
+        ASSERT_TRUE(IsWindow(hDlg));
+        // Delete, Export and Save start disabled.
+        for (int nId : {IDC_LOCAL_DELETE, IDC_LOCAL_EXPORT, IDC_LOCAL_SAVE})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hDlg, nId))) << nId;
+        EnableWindow(GetDlgItem(hDlg, IDC_LOCAL_SAVE), TRUE);
+
+        SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_LOCAL_SAVE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDC_LOCAL_SAVE)));
+
+        EXPECT_EQ(dlg.m_nSaves, 1);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, IDC_LOCAL_DELETE)) != FALSE, bSaved);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, IDC_LOCAL_EXPORT)) != FALSE, bSaved);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(hDlg, IDC_LOCAL_SAVE)) != FALSE, !bSaved);
+
+        // Both sides count as a setting.
+        const int nBefore = dlg.m_nSettingChanges;
+        harness::ClickButton(GetDlgItem(hDlg, IDC_LOCAL_TWO_SIDED));
+        EXPECT_EQ(dlg.m_nSettingChanges, nBefore + 1);
+    }
+}
+
+TEST_F(LocalDialogTest, TheDeviceDecidesWhetherBothSidesAreOffered) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.localDevices[0].bTwoSided = false;
+    HWND hDlg = Show(sim::TypicalRecord(), config);
+    ASSERT_TRUE(IsWindow(hDlg));
+    EXPECT_FALSE(IsWindowVisible(Item(IDC_LOCAL_TWO_SIDED)));
+    ReadBack();
+    EXPECT_EQ((*m_record)->bTwoSidedCapable, 0) << "the device's answer replaces the record's";
+    m_dlg.reset();
+
+    hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    EXPECT_TRUE(IsWindowVisible(Item(IDC_LOCAL_TWO_SIDED)));
+    ReadBack();
+    EXPECT_EQ((*m_record)->bTwoSidedCapable, 1);
+}
+
+class LocalTraceTest : public harness::HostTest {
+protected:
+    void TearDown() override {
+        g_bLogEnabled = 0;
+        harness::HostTest::TearDown();
+    }
+    static bool Has(const std::vector<std::string>& texts, const char* psz) {
+        return std::find(texts.begin(), texts.end(), psz) != texts.end();
+    }
+};
+
+TEST_F(LocalTraceTest, ShowingWritesItsTraceLines) {
+    harness::SetLogSwitch(1);
+    sim::CoreConfig config = sim::TypicalCore();
+    config.failingOpens = {"Vela 1200 Photo"};
+    sim::SimCore core(config);
+    sim::HostRecord record;
+    harness::BoxAnswerer boxes;
+    {
+        TestLocalDlg dlg;
+        dlg.SetScanCore(&core);
+        dlg.SetScanSettings(record.get());
+        dlg.ShowUI(FALSE, FALSE, nullptr, TRUE);
+        ASSERT_TRUE(IsWindow(dlg.Hwnd()));
+        harness::ChooseComboEntry(GetDlgItem(dlg.Hwnd(), IDC_LOCAL_SCANNER), 1);
+        harness::ClickButton(GetDlgItem(dlg.Hwnd(), IDOK));
+    }
+    const std::vector<std::string> texts = harness::LogTexts();
+    const std::vector<std::string> want = {
+        "+CTwainLocalDlg::CTwainLocalDlg()",
+        "-CTwainLocalDlg::CTwainLocalDlg()",
+        "+CTwainBaseDlg::ShowDialog()",
+        "+CTwainLocalDlg::PopulateScanner()",
+        "-CTwainLocalDlg::PopulateScanner()",
+        "-CTwainBaseDlg::ShowDialog()",
+        "+CTwainLocalDlg::DeviceStatusChange()",
+        "+CTwainLocalDlg::ChangeDevice()",
+        "-CTwainLocalDlg::ChangeDevice()",
+        "CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned FALSE",
+        "-CTwainLocalDlg::DeviceStatusChange()",
+        "+CTwainLocalDlg::~CTwainLocalDlg()",
+        "-CTwainLocalDlg::~CTwainLocalDlg()",
+    };
+    // In this order, with other lines (the presets', say) in between.
+    size_t nAt = 0;
+    for (const std::string& line : texts)
+        if (nAt < want.size() && line == want[nAt]) ++nAt;
+    EXPECT_EQ(nAt, want.size()) << "missing from " << nAt << ": " << (nAt < want.size() ? want[nAt] : "");
+}
+
+TEST_F(LocalTraceTest, NoCoreAndNoDeviceWriteTheirOwnLines) {
+    harness::SetLogSwitch(1);
+    {
+        TestLocalDlg dlg;
+        dlg.ShowUI(FALSE, FALSE, nullptr, TRUE);
+    }
+    std::vector<std::string> texts = harness::LogTexts();
+    EXPECT_TRUE(Has(texts, "+CTwainBaseDlg::ShowDialog()"));
+    EXPECT_FALSE(Has(texts, "-CTwainBaseDlg::ShowDialog()")) << "no closing line without a scan core";
+    harness::DeleteLog();
+
+    sim::CoreConfig config = sim::TypicalCore();
+    config.nDefaultLocal = -1;
+    sim::SimCore core(config);
+    harness::BoxAnswerer boxes;
+    {
+        TestLocalDlg dlg;
+        dlg.SetScanCore(&core);
+        dlg.ShowUI(FALSE, FALSE, nullptr, TRUE);
+    }
+    texts = harness::LogTexts();
+    const auto noScanner = std::find(texts.begin(), texts.end(), "No scanner found");
+    ASSERT_NE(noScanner, texts.end());
+    EXPECT_NE(std::find(noScanner, texts.end(), "-CTwainBaseDlg::ShowDialog()"), texts.end());
+    EXPECT_FALSE(Has(texts, "+CTwainLocalDlg::PopulateScanner()"));
 }
 
 TEST(AboutBoxTest, VersionLineComesFromString5001) {
