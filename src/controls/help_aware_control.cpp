@@ -23,8 +23,8 @@ void RunContextHelp(HWND hCtl, LPARAM lClick, UINT nStringId) {
     GetCursorPos(&ptCursor);
     SetForegroundWindow(hCtl);
     // TPM_RETURNCMD: the choice comes back here, 0 when the menu was dismissed.
-    const UINT nCmd = static_cast<UINT>(TrackPopupMenu(hPopup, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                                       ptCursor.x, ptCursor.y, 0, hCtl, nullptr));
+    const UINT nCmd = static_cast<UINT>(TrackPopupMenu(
+        hPopup, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptCursor.x, ptCursor.y, 0, hCtl, nullptr));
     if (nCmd != ID_DIRECT_HELP || nStringId == 0) return;
     // The control may have gone while the menu ran.
     if (!IsWindow(hCtl)) return;

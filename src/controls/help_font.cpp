@@ -55,7 +55,8 @@ HelpFont ParseHelpFont(const std::string& strDescription) {
         while (nPos < strWords.size()) {
             while (nPos < strWords.size() && std::isspace(static_cast<unsigned char>(strWords[nPos]))) ++nPos;
             size_t nEnd = nPos;
-            while (nEnd < strWords.size() && !std::isspace(static_cast<unsigned char>(strWords[nEnd]))) ++nEnd;
+            while (nEnd < strWords.size() && !std::isspace(static_cast<unsigned char>(strWords[nEnd])))
+                ++nEnd;
             const std::string strWord = strWords.substr(nPos, nEnd - nPos);
             if (strWord == "BOLD") font.bBold = true;
             if (strWord == "ITALIC") font.bItalic = true;

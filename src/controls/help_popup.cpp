@@ -63,9 +63,11 @@ HtmlHelpAProc HtmlHelpEntry() {
     return s_pfn;
 }
 
-// The stand-in pop-up: plain text on the tool tip colours, one at a time. It
-// takes the activation and the mouse capture so that the next key or click
-// anywhere closes it, as the help system's pop-up does.
+// The stand-in pop-up: plain text on the tool tip colours, one at a time.
+// It leaves the activation with the dialog (so Escape cannot reach the
+// dialog as Cancel, the key that closes the pop-up is swallowed by a keyboard
+// hook of this thread) and takes the mouse capture, so that the next key or
+// click anywhere closes it, as the help system's pop-up does.
 class HelpPopupWnd : public win::CustomWindow {
 public:
     static HelpPopupWnd* s_pOpen;
@@ -88,17 +90,27 @@ private:
         MakeFont();
         const RECT rc = Place(pt);
         HWND hOwner = hCaller ? GetAncestor(hCaller, GA_ROOT) : nullptr;
-        if (!Create(kHelpPopupClass, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, rc, hOwner,
-                    CS_SAVEBITS, nullptr))
+        if (!Create(kHelpPopupClass, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                    WS_POPUP | WS_BORDER, rc, hOwner, CS_SAVEBITS, nullptr))
             return false;
         s_pOpen = this;
         SetWindowTextW(Hwnd(), m_strText.c_str());
-        ShowWindow(Hwnd(), SW_SHOW);
-        SetForegroundWindow(Hwnd());
-        SetFocus(Hwnd());
+        m_hKeyHook = SetWindowsHookExA(WH_KEYBOARD, &HelpPopupWnd::KeyHook, nullptr, GetCurrentThreadId());
+        ShowWindow(Hwnd(), SW_SHOWNA);
         SetCapture(Hwnd());
         UpdateWindow(Hwnd());
         return true;
+    }
+
+    // Any key pressed while the pop-up is open closes it and goes no further.
+    static LRESULT CALLBACK KeyHook(int nCode, WPARAM wParam, LPARAM lParam) {
+        HelpPopupWnd* pOpen = s_pOpen;
+        const bool bKeyDown = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
+        if (nCode == HC_ACTION && pOpen && bKeyDown) {
+            PostMessageA(pOpen->Hwnd(), WM_CLOSE, 0, 0);
+            return 1;
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
     }
 
     void MakeFont() {
@@ -156,31 +168,37 @@ private:
 
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
         switch (nMsg) {
-        case WM_PAINT:
-            Paint();
-            return true;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            Destroy();
-            return true;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
-            return false;
-        case WM_CAPTURECHANGED:
-            // Someone else took the mouse (another pop-up, a menu): step aside.
-            if (reinterpret_cast<HWND>(lParam) != Hwnd()) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
-            return true;
-        case WM_DESTROY:
-            if (GetCapture() == Hwnd()) ReleaseCapture();
-            if (s_pOpen == this) s_pOpen = nullptr;
-            return false;
-        default:
-            return false;
+            case WM_PAINT:
+                Paint();
+                return true;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCRBUTTONDOWN:
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN:
+                Destroy();
+                return true;
+            case WM_ACTIVATEAPP:
+                // The user went to another program.
+                if (!wParam) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+                return false;
+            case WM_MOUSEACTIVATE:
+                lResult = MA_NOACTIVATE;
+                return true;
+            case WM_CAPTURECHANGED:
+                // Someone else took the mouse (another pop-up, a menu): step aside.
+                if (reinterpret_cast<HWND>(lParam) != Hwnd()) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+                return true;
+            case WM_DESTROY:
+                if (m_hKeyHook) UnhookWindowsHookEx(m_hKeyHook);
+                m_hKeyHook = nullptr;
+                if (GetCapture() == Hwnd()) ReleaseCapture();
+                if (s_pOpen == this) s_pOpen = nullptr;
+                return false;
+            default:
+                return false;
         }
     }
 
@@ -188,15 +206,20 @@ private:
 
     std::wstring m_strText;
     win::Font m_font;
+    HHOOK m_hKeyHook = nullptr;
 };
 
 HelpPopupWnd* HelpPopupWnd::s_pOpen = nullptr;
 
 }  // namespace
 
-HWND OpenHelpPopup() { return HelpPopupWnd::s_pOpen ? HelpPopupWnd::s_pOpen->Hwnd() : nullptr; }
+HWND OpenHelpPopup() {
+    return HelpPopupWnd::s_pOpen ? HelpPopupWnd::s_pOpen->Hwnd() : nullptr;
+}
 
-void CloseHelpPopup() { HelpPopupWnd::Close(); }
+void CloseHelpPopup() {
+    HelpPopupWnd::Close();
+}
 
 }  // namespace nortw
 

@@ -7,7 +7,9 @@ namespace {
 constexpr size_t kMinTextRoom = 100;
 }
 
-CTwainToolTip::~CTwainToolTip() { Destroy(); }
+CTwainToolTip::~CTwainToolTip() {
+    Destroy();
+}
 
 bool CTwainToolTip::AddControlTool(HWND hCtl, LPSTR pszText) {
     if (!m_hWnd || !hCtl) return false;
@@ -24,9 +26,10 @@ bool CTwainToolTip::AddControlTool(HWND hCtl, LPSTR pszText) {
 
 HWND CTwainToolTip::RequestedControl(const NMHDR* pHdr) {
     if (!pHdr || (pHdr->code != TTN_GETDISPINFOA && pHdr->code != TTN_GETDISPINFOW)) return nullptr;
-    // Both structures start alike; only the text pointers differ.
-    const auto* pInfo = reinterpret_cast<const NMTTDISPINFOA*>(pHdr);
-    if (!(pInfo->uFlags & TTF_IDISHWND)) return nullptr;
+    // The flags lie behind the text buffer, whose size differs between the two.
+    const UINT uFlags = pHdr->code == TTN_GETDISPINFOW ? reinterpret_cast<const NMTTDISPINFOW*>(pHdr)->uFlags
+                                                       : reinterpret_cast<const NMTTDISPINFOA*>(pHdr)->uFlags;
+    if (!(uFlags & TTF_IDISHWND)) return nullptr;
     return reinterpret_cast<HWND>(pHdr->idFrom);
 }
 

@@ -43,7 +43,8 @@ int ListView::InsertColumn(int nIndex, const std::string& strTitle, int nWidth, 
     col.cx = nWidth;
     col.pszText = const_cast<char*>(strTitle.c_str());
     col.iSubItem = nIndex;
-    return static_cast<int>(Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&col)));
+    return static_cast<int>(
+        Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&col)));
 }
 
 int ListView::InsertItem(int nIndex, const std::string& strText, LPARAM lValue) const {
@@ -70,7 +71,8 @@ std::string ListView::ItemText(int nItem, int nColumn) const {
         item.iSubItem = nColumn;
         item.pszText = buf.data();
         item.cchTextMax = static_cast<int>(nSize);
-        const LRESULT nLen = Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item));
+        const LRESULT nLen =
+            Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item));
         if (nLen < static_cast<LRESULT>(nSize) - 1) return std::string(buf.data(), static_cast<size_t>(nLen));
     }
     return std::string();
@@ -94,9 +96,9 @@ void ListView::Select(int nItem) const {
 bool ToolTip::Create(HWND hOwner, DWORD dwStyle) {
     if (m_hWnd) return true;
     // A pop-up of its own: WS_EX_TOPMOST keeps tips above their dialog.
-    m_hWnd = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, nullptr,
-                             ModuleInstance(), nullptr);
+    m_hWnd = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hOwner, nullptr, ModuleInstance(),
+                             nullptr);
     return m_hWnd != nullptr;
 }
 

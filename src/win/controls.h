@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <string>
@@ -46,11 +47,13 @@ public:
     }
     int Add(const std::string& str, DWORD_PTR nValue) const;
     int Insert(int nIndex, const std::string& str) const {
-        return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(nIndex),
-                                     reinterpret_cast<LPARAM>(str.c_str())));
+        return static_cast<int>(
+            Send(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(str.c_str())));
     }
     // Returns the number of entries left, CB_ERR for a bad index.
-    int Delete(int nIndex) const { return static_cast<int>(Send(CB_DELETESTRING, static_cast<WPARAM>(nIndex))); }
+    int Delete(int nIndex) const {
+        return static_cast<int>(Send(CB_DELETESTRING, static_cast<WPARAM>(nIndex)));
+    }
     void Clear() const { Send(CB_RESETCONTENT); }
     int Count() const { return static_cast<int>(Send(CB_GETCOUNT)); }
 
@@ -58,10 +61,14 @@ public:
     int CurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
     // Returns CB_ERR both for a bad index and for -1, which clears the
     // selection successfully. Sends no CBN_SELCHANGE.
-    int SetCurSel(int nIndex) const { return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(nIndex))); }
+    int SetCurSel(int nIndex) const {
+        return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(nIndex)));
+    }
 
     // CB_ERR (-1) for a bad index: indistinguishable from a stored -1.
-    DWORD_PTR Value(int nIndex) const { return static_cast<DWORD_PTR>(Send(CB_GETITEMDATA, static_cast<WPARAM>(nIndex))); }
+    DWORD_PTR Value(int nIndex) const {
+        return static_cast<DWORD_PTR>(Send(CB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
+    }
     bool SetValue(int nIndex, DWORD_PTR nValue) const {
         return Send(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(nValue)) != CB_ERR;
     }
@@ -71,13 +78,13 @@ public:
     // Case-insensitive, umlauts included; CB_ERR when not found. nStart -1
     // searches from the top.
     int FindExact(const std::string& str, int nStart = -1) const {
-        return static_cast<int>(Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nStart),
-                                     reinterpret_cast<LPARAM>(str.c_str())));
+        return static_cast<int>(
+            Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
     }
     // Matches prefixes.
     int FindPrefix(const std::string& str, int nStart = -1) const {
-        return static_cast<int>(Send(CB_FINDSTRING, static_cast<WPARAM>(nStart),
-                                     reinterpret_cast<LPARAM>(str.c_str())));
+        return static_cast<int>(
+            Send(CB_FINDSTRING, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
     }
     // Empty for a bad index.
     std::string EntryText(int nIndex) const;
@@ -167,13 +174,17 @@ public:
     bool DeleteItem(int nItem) const { return Send(LVM_DELETEITEM, static_cast<WPARAM>(nItem)) != FALSE; }
     bool DeleteAll() const { return Send(LVM_DELETEALLITEMS) != FALSE; }
     // First selected row, -1 when none.
-    int Selected() const { return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)); }
+    int Selected() const {
+        return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
     void Select(int nItem) const;
     // The comparison gets the rows' item values (lParam) and lSort.
     bool Sort(PFNLVCOMPARE pfnCompare, LPARAM lSort) const {
         return Send(LVM_SORTITEMS, static_cast<WPARAM>(lSort), reinterpret_cast<LPARAM>(pfnCompare)) != FALSE;
     }
-    bool EnsureVisible(int nItem) const { return Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), FALSE) != FALSE; }
+    bool EnsureVisible(int nItem) const {
+        return Send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), FALSE) != FALSE;
+    }
 };
 
 // Tool tip control. Create makes a window this wrapper does not destroy on its
@@ -185,7 +196,9 @@ public:
     bool Create(HWND hOwner, DWORD dwStyle = 0);
     void Destroy();
     // TTM_ADDTOOL returns TRUE on success.
-    bool AddTool(const TOOLINFOA& ti) const { return Send(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE; }
+    bool AddTool(const TOOLINFOA& ti) const {
+        return Send(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE;
+    }
     void DelTool(const TOOLINFOA& ti) const { Send(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti)); }
     int ToolCount() const { return static_cast<int>(Send(TTM_GETTOOLCOUNT)); }
     void Activate(bool bActive) const { Send(TTM_ACTIVATE, bActive ? TRUE : FALSE); }

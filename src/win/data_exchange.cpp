@@ -1,7 +1,6 @@
 #include "win/data_exchange.h"
 
 #include <commctrl.h>
-
 #include <stdlib.h>
 
 #include "log/log.h"

@@ -92,63 +92,77 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM 
 INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lResult = 0;
     switch (nMsg) {
-    case WM_INITDIALOG:
-        ExchangeData(Direction::ToControls);
-        return OnInitDialog();
-    case WM_COMMAND: {
-        const int nId = LOWORD(wParam);
-        const int nCode = HIWORD(wParam);
-        if (OnCommand(nId, nCode, reinterpret_cast<HWND>(lParam))) return TRUE;
-        if (nCode == BN_CLICKED || nCode == 0) {
-            if (nId == IDOK) {
-                OnOK();
-                return TRUE;
+        case WM_INITDIALOG:
+            ExchangeData(Direction::ToControls);
+            return OnInitDialog();
+        case WM_COMMAND: {
+            const int nId = LOWORD(wParam);
+            const int nCode = HIWORD(wParam);
+            if (OnCommand(nId, nCode, reinterpret_cast<HWND>(lParam))) return TRUE;
+            if (nCode == BN_CLICKED || nCode == 0) {
+                if (nId == IDOK) {
+                    OnOK();
+                    return TRUE;
+                }
+                if (nId == IDCANCEL) {
+                    OnCancel();
+                    return TRUE;
+                }
             }
-            if (nId == IDCANCEL) {
-                OnCancel();
-                return TRUE;
-            }
+            return FALSE;
         }
-        return FALSE;
-    }
-    case WM_NOTIFY:
-        if (OnNotify(reinterpret_cast<NMHDR*>(lParam), lResult)) {
-            SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP: {
-        const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-        if (pInfo && OnHelp(*pInfo)) {
-            SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
-    }
-    case WM_DESTROY:
-        OnDestroy();
-        return TRUE;
-    default:
-        if (OnMessage(nMsg, wParam, lParam, lResult)) {
-            // Messages whose result is the return value itself.
-            switch (nMsg) {
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSTATIC:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_COMPAREITEM:
-            case WM_VKEYTOITEM:
-            case WM_CHARTOITEM:
-            case WM_QUERYDRAGICON:
-                return static_cast<INT_PTR>(lResult);
-            default:
+        case WM_NOTIFY:
+            if (OnNotify(reinterpret_cast<NMHDR*>(lParam), lResult)) {
                 SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);
                 return TRUE;
             }
+            return FALSE;
+        case WM_HELP: {
+            const HELPINFO* pRequest = reinterpret_cast<const HELPINFO*>(lParam);
+            if (!pRequest) return FALSE;
+            HELPINFO info = *pRequest;
+            // F1 names the focused window, which for an editable combo box is
+            // its edit field (id 1001): the request concerns the dialog's own
+            // control that contains it.
+            if (info.iContextType == HELPINFO_WINDOW && info.hItemHandle) {
+                HWND hItem = static_cast<HWND>(info.hItemHandle);
+                while (hItem && GetParent(hItem) != m_hWnd && IsChild(m_hWnd, hItem))
+                    hItem = GetParent(hItem);
+                if (hItem && GetParent(hItem) == m_hWnd) {
+                    info.hItemHandle = hItem;
+                    info.iCtrlId = GetDlgCtrlID(hItem);
+                }
+            }
+            if (OnHelp(info)) {
+                SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+                return TRUE;
+            }
+            return FALSE;
         }
-        return FALSE;
+        case WM_DESTROY:
+            OnDestroy();
+            return TRUE;
+        default:
+            if (OnMessage(nMsg, wParam, lParam, lResult)) {
+                // Messages whose result is the return value itself.
+                switch (nMsg) {
+                    case WM_CTLCOLORDLG:
+                    case WM_CTLCOLORSTATIC:
+                    case WM_CTLCOLORBTN:
+                    case WM_CTLCOLOREDIT:
+                    case WM_CTLCOLORLISTBOX:
+                    case WM_CTLCOLORSCROLLBAR:
+                    case WM_COMPAREITEM:
+                    case WM_VKEYTOITEM:
+                    case WM_CHARTOITEM:
+                    case WM_QUERYDRAGICON:
+                        return static_cast<INT_PTR>(lResult);
+                    default:
+                        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);
+                        return TRUE;
+                }
+            }
+            return FALSE;
     }
 }
 

@@ -52,7 +52,8 @@ protected:
     }
     virtual void OnCancel() { Close(IDCANCEL); }
     // F1 or the caption's help button followed by a click: info.hItemHandle
-    // and info.iCtrlId name the control, info.MousePos the screen point.
+    // and info.iCtrlId name the dialog's control (the combo box, not its
+    // edit field), info.MousePos is the screen point.
     // Unhandled, the request goes on to the parent window.
     virtual bool OnHelp(const HELPINFO& info) { return false; }
     virtual void OnDestroy() {}

@@ -146,7 +146,8 @@ private:
 // selected object can then be deleted.
 class SelectedObject {
 public:
-    SelectedObject(HDC hDC, HGDIOBJ hObject) : m_hDC(hDC), m_hOld(hObject ? SelectObject(hDC, hObject) : nullptr) {}
+    SelectedObject(HDC hDC, HGDIOBJ hObject)
+        : m_hDC(hDC), m_hOld(hObject ? SelectObject(hDC, hObject) : nullptr) {}
     ~SelectedObject() {
         if (m_hOld && m_hOld != HGDI_ERROR) SelectObject(m_hDC, m_hOld);
     }

@@ -9,7 +9,11 @@ namespace {
 HINSTANCE g_hInstance = reinterpret_cast<HINSTANCE>(&__ImageBase);
 }  // namespace
 
-HINSTANCE ModuleInstance() { return g_hInstance; }
-void SetModuleInstance(HINSTANCE hInstance) { g_hInstance = hInstance; }
+HINSTANCE ModuleInstance() {
+    return g_hInstance;
+}
+void SetModuleInstance(HINSTANCE hInstance) {
+    g_hInstance = hInstance;
+}
 
 }  // namespace nortw::win

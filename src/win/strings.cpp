@@ -13,7 +13,9 @@ std::wstring LoadTextW(UINT nId) {
     return std::wstring(pText, static_cast<size_t>(nLen));
 }
 
-std::string LoadText(UINT nId) { return Narrow(LoadTextW(nId)); }
+std::string LoadText(UINT nId) {
+    return Narrow(LoadTextW(nId));
+}
 
 std::wstring Widen(const std::string& str) {
     if (str.empty()) return std::wstring();
@@ -26,8 +28,8 @@ std::wstring Widen(const std::string& str) {
 
 std::string Narrow(const std::wstring& str) {
     if (str.empty()) return std::string();
-    const int nLen =
-        WideCharToMultiByte(CP_ACP, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr, nullptr);
+    const int nLen = WideCharToMultiByte(CP_ACP, 0, str.data(), static_cast<int>(str.size()), nullptr, 0,
+                                         nullptr, nullptr);
     if (nLen <= 0) return std::string();
     std::string out(static_cast<size_t>(nLen), '\0');
     WideCharToMultiByte(CP_ACP, 0, str.data(), static_cast<int>(str.size()), &out[0], nLen, nullptr, nullptr);

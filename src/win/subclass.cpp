@@ -5,20 +5,20 @@
 #include "log/log.h"
 
 namespace nortw::win {
-namespace {
-// One id for all of the module's hooks; the reference data names the object.
-constexpr UINT_PTR kHookId = 0x4E54;  // "NT"
-}  // namespace
-
 bool Subclass::Hook(HWND hWnd) {
     if (m_hHooked || !hWnd || !IsWindow(hWnd)) return false;
-    if (!SetWindowSubclass(hWnd, &Subclass::HookProc, kHookId, reinterpret_cast<DWORD_PTR>(this))) return false;
+    // The object is the hook's id as well, so that several objects can hook
+    // one window (the same procedure and id would replace each other).
+    if (!SetWindowSubclass(hWnd, &Subclass::HookProc, reinterpret_cast<UINT_PTR>(this),
+                           reinterpret_cast<DWORD_PTR>(this)))
+        return false;
     m_hHooked = hWnd;
     return true;
 }
 
 void Subclass::Unhook() {
-    if (m_hHooked && IsWindow(m_hHooked)) RemoveWindowSubclass(m_hHooked, &Subclass::HookProc, kHookId);
+    if (m_hHooked && IsWindow(m_hHooked))
+        RemoveWindowSubclass(m_hHooked, &Subclass::HookProc, reinterpret_cast<UINT_PTR>(this));
     m_hHooked = nullptr;
 }
 
@@ -28,10 +28,11 @@ LRESULT Subclass::CallDefault(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     return DefSubclassProc(m_hHooked, nMsg, wParam, lParam);
 }
 
-LRESULT CALLBACK Subclass::HookProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dwRef) {
+LRESULT CALLBACK Subclass::HookProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                    DWORD_PTR dwRef) {
     auto* pThis = reinterpret_cast<Subclass*>(dwRef);
     if (nMsg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hWnd, &Subclass::HookProc, kHookId);
+        RemoveWindowSubclass(hWnd, &Subclass::HookProc, uId);
         if (pThis && pThis->m_hHooked == hWnd) pThis->m_hHooked = nullptr;
         return DefSubclassProc(hWnd, nMsg, wParam, lParam);
     }

@@ -4,7 +4,9 @@
 
 namespace nortw::win {
 
-WorkerThread::~WorkerThread() { Join(); }
+WorkerThread::~WorkerThread() {
+    Join();
+}
 
 bool WorkerThread::Start(std::function<void()> fnBody) {
     if (Running()) return false;
