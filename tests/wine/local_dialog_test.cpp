@@ -702,6 +702,14 @@ TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
     }
     EXPECT_EQ(harness::ResourceText(IDS_HELP_SCAN),
               L"Klicken Sie auf diese Schaltfl\u00e4che, um einen Scanvorgang zu starten.");
+
+    // F1 in the preset list's edit field asks for the list.
+    COMBOBOXINFO info = {sizeof info};
+    ASSERT_TRUE(GetComboBoxInfo(Item(IDC_LOCAL_PRESET), &info));
+    nortw::CloseHelpPopup();
+    harness::PressF1(info.hwndItem);
+    ASSERT_NE(nortw::OpenHelpPopup(), nullptr);
+    EXPECT_EQ(TextOf(nortw::OpenHelpPopup()), harness::ResourceText(IDS_HELP_PRESETS));
 }
 
 TEST_F(LocalDialogTest, HelpTableNamesTheStringOfEachControl) {

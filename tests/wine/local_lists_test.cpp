@@ -292,6 +292,20 @@ TEST_F(LocalListsTest, ThePaneGetsThePaperButNotTheCustomSize) {
     EXPECT_NEAR(rc.bottom - rc.top, 1650, 20);
 }
 
+TEST_F(LocalListsTest, APaperWithoutDimensionsGivesThePaneTheWholeBed) {
+    sim::RecordSpec spec = PaperRecord();
+    spec.paperCodes.push_back(105);  // Autoformat: no size of its own
+    Show(spec);
+    Choose(IDC_LOCAL_PAPER, L"A5");
+    Choose(IDC_LOCAL_PAPER, L"Autoformat");
+    EXPECT_EQ(SelectedValue(Item(IDC_LOCAL_PAPER)), 14);
+    // 8.5 x 11.7 inches at 150 dpi.
+    NorRect rc;
+    m_dlg->m_wndPreview.GetScanArea(&rc);
+    EXPECT_NEAR(rc.right - rc.left, 1275, 20);
+    EXPECT_NEAR(rc.bottom - rc.top, 1755, 20);
+}
+
 TEST_F(LocalListsTest, SelectCustomPaperSizeChoosesTheCustomEntry) {
     Show(PaperRecord());
     const int nChanges = m_dlg->m_nSettingChanged;
