@@ -2,6 +2,7 @@
 // preview job: the progress indicator, the error notices and the end of the
 // job, after which the dialog is usable again.
 #include <new>
+#include <vector>
 
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
@@ -12,10 +13,32 @@
 
 namespace {
 
+// An indicator whose busy dialog is still open when the job ends: the host's
+// timer reports reach us from inside that dialog's modal loop, which runs in
+// the indicator's own handler. Its window goes at once, the object once the
+// loop has returned.
+std::vector<CIndicator*> g_retiredIndicators;
+
+void DeleteRetiredIndicators() {
+    auto& v = g_retiredIndicators;
+    for (auto it = v.begin(); it != v.end();) {
+        if ((*it)->InModalLoop()) {
+            ++it;
+        } else {
+            delete *it;
+            it = v.erase(it);
+        }
+    }
+}
+
 void DestroyIndicator(CIndicator*& pIndicator) {
+    DeleteRetiredIndicators();
     if (!pIndicator) return;
     pIndicator->Hide();
-    delete pIndicator;
+    if (pIndicator->InModalLoop())
+        g_retiredIndicators.push_back(pIndicator);
+    else
+        delete pIndicator;
     pIndicator = nullptr;
 }
 

@@ -155,7 +155,9 @@ bool CIndicator::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRe
             return true;
         case WM_POWERBROADCAST:
             if (wParam == PBT_APMQUERYSUSPEND) {
+                ++m_nModalDepth;
                 m_dlgStandby.DoModal(nullptr);
+                --m_nModalDepth;
                 lResult = BROADCAST_QUERY_DENY;
             } else {
                 lResult = TRUE;

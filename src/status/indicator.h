@@ -40,6 +40,9 @@ public:
     const std::string& Title() const { return m_strTitle; }
     const std::string& Comment() const { return m_strComment; }
     int Progress() const { return m_nPosition; }
+    // True while the busy dialog's modal loop runs inside this object's own
+    // message handler: the object must outlive that loop.
+    bool InModalLoop() const { return m_nModalDepth > 0; }
 
 protected:
     void DoDataExchange(nortw::win::DataExchange& dx) override;
@@ -61,4 +64,5 @@ private:
     std::string m_strTitle;
     std::string m_strComment;
     CStandbyDlg m_dlgStandby;
+    int m_nModalDepth = 0;
 };

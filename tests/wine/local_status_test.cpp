@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/robot.h"
 #include "nortw_record.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
@@ -448,6 +449,37 @@ TEST_F(LocalStatusTest, SuspensionRefusedAndSessionEndCancelsWhileAJobRuns) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Cancel), 1u);
     EXPECT_TRUE(IsWindow(hInd));
     Status(CANCELED);
+    EndJob();
+}
+
+// The host's timer keeps reporting while the busy dialog is open: the job
+// may end inside that dialog's modal loop, which runs in the indicator's own
+// handler. The indicator's window goes, the object survives the loop.
+TEST_F(LocalStatusTest, JobEndingWhileTheBusyDialogIsOpen) {
+    StartJob(false);
+    Status(OPENSTATUS);
+    Status(WAITING);
+    HWND hInd = Indicator();
+    ASSERT_TRUE(hInd);
+    bool bEnded = false;
+    harness::WhenWindowAppears whenBusy(harness::TextContains(L"Norvane Kestrel TWAIN Scannen"), [&](HWND hBusy) {
+        bEnded = Status(CLOSESTATUS);
+        PostMessageA(hBusy, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    // The window that would have denied the suspension is gone with the
+    // job, so there is nothing left to keep the computer awake for.
+    SendMessageA(hInd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+    EXPECT_TRUE(whenBusy.Done());
+    EXPECT_TRUE(bEnded);
+    EXPECT_FALSE(IsWindow(hInd));
+    EXPECT_TRUE(Indicators().empty());
+    EXPECT_TRUE(IsWindowEnabled(m_hDlg));
+
+    // The next job starts cleanly and frees what the last one left.
+    StartJob(false);
+    Status(OPENSTATUS);
+    Status(WAITING);
+    EXPECT_TRUE(Indicator());
     EndJob();
 }
 
