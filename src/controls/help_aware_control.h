@@ -42,7 +42,6 @@ protected:
 
 private:
     bool OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override {
-        if (nMsg == WM_NCDESTROY) return false;
         if (nMsg == WM_RBUTTONDOWN && ContextHelpEnabled())
             RunContextHelp(TControl::Hwnd(), lParam, HelpStringId());
         // Every message, the right button included, goes on to the control.

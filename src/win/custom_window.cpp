@@ -1,9 +1,18 @@
 #include "win/custom_window.h"
 
+#include <string>
+#include <vector>
+
 #include "log/log.h"
 #include "win/module.h"
 
 namespace nortw::win {
+namespace {
+std::vector<std::string>& RegisteredClasses() {
+    static std::vector<std::string> s_classes;
+    return s_classes;
+}
+}  // namespace
 
 CustomWindow::~CustomWindow() {
     if (m_hWnd && IsWindow(m_hWnd)) {
@@ -27,10 +36,17 @@ bool CustomWindow::Create(const char* pszClass, DWORD dwExStyle, DWORD dwStyle, 
         wc.hbrBackground = hBackground;
         wc.lpszClassName = pszClass;
         if (!RegisterClassExA(&wc)) return false;
+        RegisteredClasses().push_back(pszClass);
     }
     HWND hWnd = CreateWindowExA(dwExStyle, pszClass, "", dwStyle, rc.left, rc.top, rc.right - rc.left,
                                 rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
     return hWnd != nullptr;
+}
+
+void CustomWindow::UnregisterClasses() {
+    for (const std::string& strClass : RegisteredClasses())
+        UnregisterClassA(strClass.c_str(), ModuleInstance());
+    RegisteredClasses().clear();
 }
 
 bool CustomWindow::Destroy() {

@@ -24,6 +24,11 @@ public:
     bool Destroy();
     HWND Hwnd() const { return m_hWnd; }
 
+    // Unregisters every class Create registered. A DLL's classes outlive its
+    // unloading otherwise, with a window procedure that is gone; call it
+    // when the module is unloaded, after its windows are destroyed.
+    static void UnregisterClasses();
+
 protected:
     // Returns true when handled, with the result in lResult; otherwise
     // DefWindowProc runs. WM_NCDESTROY comes last and then OnFinalMessage.

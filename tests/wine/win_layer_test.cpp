@@ -19,6 +19,7 @@
 #include "win/dialog.h"
 #include "win/handles.h"
 #include "win/message_box.h"
+#include "win/module.h"
 #include "win/strings.h"
 #include "win/subclass.h"
 #include "win/sync.h"
@@ -490,6 +491,24 @@ TEST_F(WinLayerTest, TimerAndCaptureEndWithTheirScope) {
     ReleaseCapture();
 }
 
+TEST_F(WinLayerTest, OwnClassesAreRegisteredOnceAndCanBeUnregistered) {
+    struct Plain : CustomWindow {
+        bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) override { return false; }
+    };
+    WNDCLASSEXA wc = {sizeof(wc)};
+    {
+        Plain first, second;
+        ASSERT_TRUE(first.Create("NorTwLayerTestPlain", 0, WS_POPUP, RECT{0, 0, 5, 5}, nullptr));
+        ASSERT_TRUE(second.Create("NorTwLayerTestPlain", 0, WS_POPUP, RECT{0, 0, 5, 5}, nullptr));
+        EXPECT_FALSE(second.Create("NorTwLayerTestPlain", 0, WS_POPUP, RECT{0, 0, 5, 5}, nullptr));
+        EXPECT_TRUE(GetClassInfoExA(ModuleInstance(), "NorTwLayerTestPlain", &wc));
+    }
+    CustomWindow::UnregisterClasses();
+    EXPECT_FALSE(GetClassInfoExA(ModuleInstance(), "NorTwLayerTestPlain", &wc));
+    Plain again;
+    EXPECT_TRUE(again.Create("NorTwLayerTestPlain", 0, WS_POPUP, RECT{0, 0, 5, 5}, nullptr));
+}
+
 // A window of the UI thread that counts what a worker tells it.
 struct Receiver : CustomWindow {
     static constexpr UINT kMsgReport = WM_APP + 1;
@@ -596,13 +615,22 @@ TEST_F(WinLayerTest, SubclassSeesMessagesAndUnhooksInAnyOrder) {
     EXPECT_EQ(spy.HookedWindow(), nullptr);
 }
 
-// The GDI and USER objects of this process, where Wine reports them.
+// What this process holds: GDI and USER objects where the system reports
+// them (Wine reports 0), and the thread's top-level windows, hidden ones too
+// (a tool tip that outlived its dialog would be one).
 struct Resources {
     DWORD dwGdi, dwUser;
+    int nTopLevel;
 };
+BOOL CALLBACK CountWindow(HWND, LPARAM lParam) {
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
 Resources Count() {
     HANDLE hProcess = GetCurrentProcess();
-    return Resources{GetGuiResources(hProcess, GR_GDIOBJECTS), GetGuiResources(hProcess, GR_USEROBJECTS)};
+    Resources r = {GetGuiResources(hProcess, GR_GDIOBJECTS), GetGuiResources(hProcess, GR_USEROBJECTS), 0};
+    EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&r.nTopLevel));
+    return r;
 }
 
 TEST_F(WinLayerTest, DialogsWithEveryKindReleaseEverythingTheyOwn) {
@@ -617,27 +645,34 @@ TEST_F(WinLayerTest, DialogsWithEveryKindReleaseEverythingTheyOwn) {
         if (i % 2) harness::ClickButton(dlg.Item(IDCANCEL));
     };
     for (int i = 0; i < 5; ++i) cycle(i);  // classes registered, caches warm
+    Pump(50);
     const Resources before = Count();
     for (int i = 0; i < 40; ++i) cycle(i);
+    Pump(50);
     const Resources after = Count();
-    if (before.dwGdi == 0 && before.dwUser == 0) {
-        // Wine reports nothing: what each dialog owned must be gone instead.
-        HBITMAP hBitmap;
-        HFONT hFont;
-        {
-            AllKindsDialog dlg;
-            ASSERT_TRUE(dlg.CreateModeless(nullptr));
-            hBitmap = dlg.m_bitmap.get();
-            hFont = dlg.m_font.get();
-            ASSERT_EQ(GetObjectType(hBitmap), static_cast<DWORD>(OBJ_BITMAP));
-            ASSERT_EQ(GetObjectType(hFont), static_cast<DWORD>(OBJ_FONT));
-        }
-        EXPECT_EQ(GetObjectType(hBitmap), 0u);
-        EXPECT_EQ(GetObjectType(hFont), 0u);
-        GTEST_SKIP() << "GetGuiResources reports no counts here";
-    }
     EXPECT_EQ(after.dwGdi, before.dwGdi);
     EXPECT_EQ(after.dwUser, before.dwUser);
+    EXPECT_EQ(after.nTopLevel, before.nTopLevel);
+
+    // What one dialog owned is gone with it, whether or not counts exist.
+    HBITMAP hBitmap;
+    HFONT hFont;
+    HWND hTip;
+    {
+        AllKindsDialog dlg;
+        ASSERT_TRUE(dlg.CreateModeless(nullptr));
+        hBitmap = dlg.m_bitmap.get();
+        hFont = dlg.m_font.get();
+        hTip = dlg.m_toolTip.Hwnd();
+        ASSERT_EQ(GetObjectType(hBitmap), static_cast<DWORD>(OBJ_BITMAP));
+        ASSERT_EQ(GetObjectType(hFont), static_cast<DWORD>(OBJ_FONT));
+        ASSERT_TRUE(IsWindow(hTip));
+    }
+    EXPECT_EQ(GetObjectType(hBitmap), 0u);
+    EXPECT_EQ(GetObjectType(hFont), 0u);
+    EXPECT_FALSE(IsWindow(hTip));
+    if (before.dwGdi == 0 && before.dwUser == 0)
+        RecordProperty("gui_resources", "not reported by this system; windows and owned objects checked");
 }
 
 }  // namespace
