@@ -210,7 +210,7 @@ TEST_F(HelpControlsTest, DirectHelpShowsTheControlsTextAtTheClick) {
 
         if (c.nId == kScan && getenv("NORTW_SHOT_DIR")) {
             const std::string strFile = std::string(getenv("NORTW_SHOT_DIR")) + "/help-popup.png";
-            EXPECT_TRUE(harness::SaveScreenshot(strFile)) << strFile;
+            EXPECT_TRUE(harness::SaveScreenshot(strFile, true)) << strFile;
         }
         // The next key closes it, and goes no further: Escape does not
         // cancel the dialog.

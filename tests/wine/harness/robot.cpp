@@ -245,13 +245,14 @@ void DismissMenu(HWND hMenuWnd) {
 
 // --- Pictures ------------------------------------------------------------
 
-bool SaveScreenshot(const std::string& strUnixPath) {
+bool SaveScreenshot(const std::string& strUnixPath, bool bTrim) {
     // Wine starts a Linux program given by its Linux path, but its process
     // cannot be waited for: the picture is written under a temporary name and
     // renamed when complete, and the test waits for the name.
     const std::string strPart = strUnixPath + ".part";
-    std::string strCommand = "/bin/sh -c \"import -window root 'png:" + strPart + "' && mv '" + strPart +
-                             "' '" + strUnixPath + "'\"";
+    const std::string strTrim = bTrim ? "-trim +repage " : "";
+    const std::string strCommand = "/bin/sh -c \"import -window root " + strTrim + "'png:" + strPart +
+                                   "' && mv '" + strPart + "' '" + strUnixPath + "'\"";
     std::string strDosPath = "Z:" + strUnixPath;
     for (char& c : strDosPath)
         if (c == '/') c = '\\';

@@ -105,9 +105,10 @@ void DismissMenu(HWND hMenuWnd);
 
 // --- Pictures ------------------------------------------------------------
 
-// Saves the X screen as a PNG (ImageMagick's import); a Linux path. Returns
-// false when the picture was not written.
-bool SaveScreenshot(const std::string& strUnixPath);
+// Saves the X screen as a PNG (ImageMagick's import); a Linux path. bTrim
+// cuts the empty background away. Returns false when the picture was not
+// written within 15 s.
+bool SaveScreenshot(const std::string& strUnixPath, bool bTrim = false);
 
 // --- Dialog templates in memory -------------------------------------------
 
