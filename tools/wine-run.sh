@@ -29,4 +29,16 @@ if [ ! -f "$WINEPREFIX/.nortw-ready" ]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+if [ -n "${NORTW_WINE_CAPTURE:-}" ]; then
+  # Wine's own processes (explorer, services) inherit the standard handles of
+  # the program that started them and outlive it; a caller that reads our
+  # output to its end (CTest) would wait for them. Their output goes to a
+  # file instead, which we pass on once the program has exited.
+  log=$(mktemp)
+  rc=0
+  wine "$@" >"$log" 2>&1 </dev/null || rc=$?
+  cat "$log"
+  rm -f "$log"
+  exit $rc
+fi
 exec wine "$@"
