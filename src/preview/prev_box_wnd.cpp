@@ -441,7 +441,10 @@ void CPrevBoxWnd::OnMouseMove(WPARAM nFlags, POINT pt) {
                 default:
                     break;
             }
+            // The bar follows the frame; pending together, both are drawn in
+            // one repaint.
             InvalidateArea(m_layout.rcFrame);
+            InvalidateArea(m_layout.rcBar);
         }
     }
     if (sel.m_bExists && !sel.m_bDragging) sel.HitTest(pt.x, pt.y, m_bUnavailable);

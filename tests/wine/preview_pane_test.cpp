@@ -5,6 +5,7 @@
 // loop, so the marching timer cannot fire between two pictures; where a test
 // needs messages handled it pumps explicitly.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -182,6 +183,10 @@ const uint32_t kQuadrantColors[4] = {0xC02020, 0x20A040, 0x2040C0, 0xE0C020};
 class PreviewPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // comctl32 is loaded in every process that runs the module, which
+        // imports it; the pane's hook comes from there.
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = DefWindowProcA;
         wc.hInstance = GetModuleHandleA(nullptr);
