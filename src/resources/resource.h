@@ -4,6 +4,7 @@
 #include "resources/ids_controls.h"
 #include "resources/ids_advance.h"
 #include "resources/ids_dialog_base.h"
+#include "resources/ids_presets.h"
 #include "resources/ids_local.h"
 #include "resources/ids_preview.h"
 #include "resources/ids_status.h"
