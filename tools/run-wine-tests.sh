@@ -13,7 +13,9 @@ bash "$top/tools/wine-run.sh" cmd /c exit 0 >/dev/null 2>&1 || true
 # A server that is still running would make the next call wait for it.
 wineserver -w || true
 wineserver -p
+# One program at a time: they share one display, and keyboard focus and the
+# foreground window are part of what they check.
 rc=0
-ctest --test-dir "$cross" --output-on-failure -j "${NORTW_WINE_JOBS:-2}" || rc=$?
+ctest --test-dir "$cross" --output-on-failure -j "${NORTW_WINE_JOBS:-1}" || rc=$?
 wineserver -k || true
 exit $rc
