@@ -14,8 +14,12 @@ using nortw::Rect;
 
 namespace {
 
-RECT ToRECT(const Rect& rc) { return RECT{rc.left, rc.top, rc.right, rc.bottom}; }
-Rect ToRect(const RECT& rc) { return Rect{rc.left, rc.top, rc.right, rc.bottom}; }
+RECT ToRECT(const Rect& rc) {
+    return RECT{rc.left, rc.top, rc.right, rc.bottom};
+}
+Rect ToRect(const RECT& rc) {
+    return Rect{rc.left, rc.top, rc.right, rc.bottom};
+}
 
 // Before the first layout: the default resolution, no page.
 PageLayout InitialLayout() {
@@ -104,7 +108,9 @@ LPCSTR CursorForHitKind(int32_t nHitKind) {
     }
 }
 
-POINT PointFromLParam(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+POINT PointFromLParam(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
 }  // namespace
 
@@ -148,7 +154,8 @@ void CPrevBoxWnd::Buffer::Release() {
 
 // ---- Construction and attachment ----
 
-CPrevBoxWnd::CPrevBoxWnd() : m_selection(Rect{0, 0, 0, 0}), m_metrics(ScreenMetrics()), m_layout(InitialLayout()) {}
+CPrevBoxWnd::CPrevBoxWnd()
+    : m_selection(Rect{0, 0, 0, 0}), m_metrics(ScreenMetrics()), m_layout(InitialLayout()) {}
 
 CPrevBoxWnd::~CPrevBoxWnd() {
     m_timer.Stop();
@@ -247,7 +254,8 @@ void CPrevBoxWnd::SetPaper(uint16_t nUnit, double dLength, double dWidth) {
         }
         GetClientRect(m_hWnd, &m_rcClient);
     }
-    m_layout = nortw::LayoutPage(nWidth, nHeight, m_rcClient.right - m_rcClient.left, nLogX, nLogY, m_metrics);
+    m_layout =
+        nortw::LayoutPage(nWidth, nHeight, m_rcClient.right - m_rcClient.left, nLogX, nLogY, m_metrics);
     m_metrics.nLeftOffset = m_layout.rcPage.left;
 
     m_selection.Reset(m_layout.rcPage);
@@ -290,9 +298,9 @@ void CPrevBoxWnd::SetPreviewImage(PreviewImage* pImage) {
             // A bitmap of the display's format, so that every full repaint
             // stretches from it without converting.
             HDC hScreen = m_hWnd ? GetDC(m_hWnd) : GetDC(nullptr);
-            HBITMAP hBmp =
-                hScreen ? CreateDIBitmap(hScreen, &pInfo->bmiHeader, CBM_INIT, pImage->pBits, pInfo, DIB_RGB_COLORS)
-                        : nullptr;
+            HBITMAP hBmp = hScreen ? CreateDIBitmap(hScreen, &pInfo->bmiHeader, CBM_INIT, pImage->pBits,
+                                                    pInfo, DIB_RGB_COLORS)
+                                   : nullptr;
             if (hBmp) {
                 m_image.hDC = CreateCompatibleDC(hScreen);
                 if (m_image.hDC) {
@@ -331,7 +339,9 @@ void CPrevBoxWnd::StartMarching() {
     if (!m_timer.Running() && m_hWnd) m_timer.Start(m_hWnd, kMarchTimerId, kMarchPeriodMs);
 }
 
-void CPrevBoxWnd::StopMarching() { m_timer.Stop(); }
+void CPrevBoxWnd::StopMarching() {
+    m_timer.Stop();
+}
 
 void CPrevBoxWnd::InvalidateAll(bool bErase) {
     if (!m_hWnd) return;
@@ -566,15 +576,15 @@ void CPrevBoxWnd::MarchFrame(HDC hDC) {
 
 void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     if (!m_bTextsLoaded) {
-        static const UINT kIds[6] = {IDS_PREVIEW_TITLE, IDS_PREVIEW_UNAVAILABLE, IDS_PREVIEW_INCHES,
-                                     IDS_PREVIEW_CENTIMETRES, IDS_PREVIEW_KILOBYTES, IDS_PREVIEW_MEGABYTES};
+        static const UINT kIds[6] = {IDS_PREVIEW_TITLE,       IDS_PREVIEW_UNAVAILABLE, IDS_PREVIEW_INCHES,
+                                     IDS_PREVIEW_CENTIMETRES, IDS_PREVIEW_KILOBYTES,   IDS_PREVIEW_MEGABYTES};
         for (int i = 0; i < 6; ++i) m_texts[i] = nortw::win::LoadText(kIds[i]);
         m_bTextsLoaded = true;
     }
     const nortw::ReadoutTexts texts = {m_texts[0].c_str(), m_texts[1].c_str(), m_texts[2].c_str(),
                                        m_texts[3].c_str(), m_texts[4].c_str(), m_texts[5].c_str()};
-    const nortw::ReadoutInput in = {m_bUnavailable,   m_selection.m_rcRect, m_layout.dScale,    m_layout.nDpiH,
-                                    m_layout.nDpiV,   UserCountryCode(),    m_nScanResolution, m_nBitsPerPixel};
+    const nortw::ReadoutInput in = {m_bUnavailable, m_selection.m_rcRect, m_layout.dScale,   m_layout.nDpiH,
+                                    m_layout.nDpiV, UserCountryCode(),    m_nScanResolution, m_nBitsPerPixel};
     nortw::Readout readout = nortw::FormatReadout(in, texts);
     m_strTitle = std::move(readout.strTitle);
     m_strReadout = std::move(readout.strReadout);
@@ -596,7 +606,8 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
         DrawTextA(hDC, m_strReadout.c_str(), static_cast<int>(m_strReadout.size()), &rcReadout,
                   DT_RIGHT | DT_NOCLIP | DT_NOPREFIX);
         RECT rcTitle = ToRECT(lay.rcTitle);
-        DrawTextA(hDC, m_strTitle.c_str(), static_cast<int>(m_strTitle.size()), &rcTitle, DT_LEFT | DT_NOPREFIX);
+        DrawTextA(hDC, m_strTitle.c_str(), static_cast<int>(m_strTitle.size()), &rcTitle,
+                  DT_LEFT | DT_NOPREFIX);
     }
     MoveToEx(hDC, bar.left, bar.top, nullptr);
     LineTo(hDC, bar.right, bar.top);

@@ -13,8 +13,9 @@
 // a marching tick or a drag step never restores the picture.
 #pragma once
 
-#include <stdint.h>
 #include <windows.h>
+
+#include <stdint.h>
 
 #include <string>
 

@@ -37,7 +37,9 @@ std::wstring SelectedText(HWND hCombo) {
     return s;
 }
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM At(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 // The colour of one pixel of a window's client area as the screen shows it.
 uint32_t PixelOf(HWND hWnd, int x, int y) {
@@ -76,8 +78,8 @@ protected:
     const CPrevBoxWnd& pane() const { return m_dlg->m_wndPreview; }
     void Choose(int nId, const std::wstring& strText) {
         HWND hCombo = Item(nId);
-        const int i = static_cast<int>(
-            SendMessageW(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(strText.c_str())));
+        const int i = static_cast<int>(SendMessageW(hCombo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                    reinterpret_cast<LPARAM>(strText.c_str())));
         ASSERT_GE(i, 0) << "no entry " << harness::Utf8(strText) << " in " << nId;
         ASSERT_TRUE(harness::ChooseComboEntry(hCombo, i));
     }

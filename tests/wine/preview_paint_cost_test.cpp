@@ -2,8 +2,8 @@
 // drag step against a full repaint with a preview image held, measured in
 // one run and printed as ratios. Nothing here is asserted about time.
 #include <windows.h>
-#include <commctrl.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -32,7 +32,9 @@ void Flush(HWND hWnd) {
     GdiFlush();
 }
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM At(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
     // comctl32 is loaded in every process that runs the module, which
@@ -45,11 +47,12 @@ TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = "PreviewPaintCostHost";
     RegisterClassA(&wc);
-    HWND hHost = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "cost", WS_POPUP | WS_VISIBLE,
-                                 600, 40, 320, 436, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hHost =
+        CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "cost", WS_POPUP | WS_VISIBLE,
+                        600, 40, 320, 436, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(hHost, nullptr);
-    HWND hPane = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 280, 396, hHost,
-                                 reinterpret_cast<HMENU>(2046), wc.hInstance, nullptr);
+    HWND hPane = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, 280, 396,
+                                 hHost, reinterpret_cast<HMENU>(2046), wc.hInstance, nullptr);
     ASSERT_NE(hPane, nullptr);
     SendMessageA(hPane, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     UpdateWindow(hHost);
@@ -112,7 +115,8 @@ TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
         printf("full repaint   %8.1f us  (no image held: the buffer copy alone)\n", copyOnly * 1e6);
         printf("marching tick  %8.1f us  = 1/%.0f of a full repaint\n", tick * 1e6, full / tick);
         printf("drag step      %8.1f us  = 1/%.0f of a full repaint\n", step * 1e6, full / step);
-        printf("against the buffer copy alone: tick 1/%.1f, drag step 1/%.1f\n", copyOnly / tick, copyOnly / step);
+        printf("against the buffer copy alone: tick 1/%.1f, drag step 1/%.1f\n", copyOnly / tick,
+               copyOnly / step);
         RecordProperty("full_repaint_us", static_cast<int>(full * 1e6));
         RecordProperty("tick_per_full_percent", static_cast<int>(100 * tick / full));
         RecordProperty("drag_step_per_full_percent", static_cast<int>(100 * step / full));

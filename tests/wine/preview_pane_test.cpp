@@ -5,8 +5,8 @@
 // loop, so the marching timer cannot fire between two pictures; where a test
 // needs messages handled it pumps explicitly.
 #include <windows.h>
-#include <commctrl.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 
@@ -97,11 +97,13 @@ Difference Compare(const Picture& a, const Picture& b) {
 }
 
 ::testing::AssertionResult SamePicture(const Picture& a, const Picture& b) {
-    if (a.nWidth != b.nWidth || a.nHeight != b.nHeight) return ::testing::AssertionFailure() << "sizes differ";
+    if (a.nWidth != b.nWidth || a.nHeight != b.nHeight)
+        return ::testing::AssertionFailure() << "sizes differ";
     const Difference d = Compare(a, b);
     if (d.nCount == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << d.nCount << " pixels differ, the first at (" << d.x << ", " << d.y
-                                         << "): " << std::hex << a.At(d.x, d.y) << " against " << b.At(d.x, d.y);
+    return ::testing::AssertionFailure()
+           << d.nCount << " pixels differ, the first at (" << d.x << ", " << d.y << "): " << std::hex
+           << a.At(d.x, d.y) << " against " << b.At(d.x, d.y);
 }
 
 // What a full repaint inverts for the selection as it stands.
@@ -112,7 +114,9 @@ InvertList FullFrameOps(const CCorpRect& sel) {
     return ops;
 }
 
-LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+LPARAM At(int x, int y) {
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
 
 bool ChannelsNear(uint32_t a, uint32_t b, int nTolerance) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -194,9 +198,9 @@ protected:
         wc.lpszClassName = "PreviewPaneTestHost";
         RegisterClassA(&wc);
         // Topmost and out of the way, so no other window hides the pane.
-        hHost = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "pane", WS_POPUP | WS_VISIBLE,
-                                600, 40, kPaneWidth + 40, kPaneHeight + 40, nullptr, nullptr, wc.hInstance,
-                                nullptr);
+        hHost = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "pane",
+                                WS_POPUP | WS_VISIBLE, 600, 40, kPaneWidth + 40, kPaneHeight + 40, nullptr,
+                                nullptr, wc.hInstance, nullptr);
         ASSERT_NE(hHost, nullptr);
         // As in the dialog template: a borderless edit, no tab stop.
         hPane = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, kPaneWidth,
@@ -266,7 +270,8 @@ protected:
     HCURSOR CursorAt(int x, int y) {
         Hover(x, y);
         SetCursor(nullptr);
-        SendMessageA(hPane, WM_SETCURSOR, reinterpret_cast<WPARAM>(hPane), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        SendMessageA(hPane, WM_SETCURSOR, reinterpret_cast<WPARAM>(hPane),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         return GetCursor();
     }
 
@@ -355,7 +360,8 @@ TEST_F(PreviewPaneTest, ADragDrawsANewRectangleFromTheFirstMovesPoint) {
     Release(x0 + 200, y0 + 200);
     EXPECT_FALSE(pane.IsButtonDown());
     EXPECT_FALSE(pane.Selection().m_bDragging);
-    EXPECT_EQ(Sel(), (Rect{x0 + 10, y0 + 10, x0 + 110, y0 + 160})) << "the release does not move the rectangle";
+    EXPECT_EQ(Sel(), (Rect{x0 + 10, y0 + 10, x0 + 110, y0 + 160}))
+        << "the release does not move the rectangle";
     EXPECT_TRUE(pane.IsMarching());
 
     // The scan area at 300 dpi: page pixels at the display's resolution,
@@ -366,11 +372,13 @@ TEST_F(PreviewPaneTest, ADragDrawsANewRectangleFromTheFirstMovesPoint) {
     const nortw::PageLayout& lay = pane.Layout();
     // Whole page pixels, to inches, to whole scan pixels.
     auto scanX = [&](int x) {
-        const double inches = static_cast<int>((x - lay.rcPage.left) * lay.dScale) / static_cast<double>(lay.nDpiH);
+        const double inches =
+            static_cast<int>((x - lay.rcPage.left) * lay.dScale) / static_cast<double>(lay.nDpiH);
         return static_cast<int>(inches * 300);
     };
     auto scanY = [&](int y) {
-        const double inches = static_cast<int>((y - lay.rcPage.top) * lay.dScale) / static_cast<double>(lay.nDpiV);
+        const double inches =
+            static_cast<int>((y - lay.rcPage.top) * lay.dScale) / static_cast<double>(lay.nDpiV);
         return static_cast<int>(inches * 300);
     };
     EXPECT_EQ(area.left, scanX(x0 + 10));
@@ -392,24 +400,30 @@ TEST_F(PreviewPaneTest, EveryDragStepLeavesThePictureOfAFullRepaint) {
             DragTo(pt.x, pt.y);
             const Picture step = Snapshot(hPane);
             FullRepaint();
-            ASSERT_TRUE(SamePicture(step, Snapshot(hPane))) << "mode " << nMode << ", move to " << pt.x << ", " << pt.y;
+            ASSERT_TRUE(SamePicture(step, Snapshot(hPane)))
+                << "mode " << nMode << ", move to " << pt.x << ", " << pt.y;
         }
         Release(moves.back().x, moves.back().y);
     };
     const Rect page = Page();
     // A new rectangle beside the paper's.
     drag(POINT{page.left + 150, page.top + 200},
-         {{page.left + 200, page.top + 220}, {page.left + 250, page.top + 300}, {page.left + 170, page.top + 250}},
+         {{page.left + 200, page.top + 220},
+          {page.left + 250, page.top + 300},
+          {page.left + 170, page.top + 250}},
          CCorpRect::kDragNewRect);
     EXPECT_EQ(Sel(), (Rect{page.left + 151, page.top + 201, page.left + 170, page.top + 250}));
     // Moved, against the left bound and back.
     drag(POINT{page.left + 160, page.top + 220},
-         {{page.left + 120, page.top + 150}, {page.left - 40, page.top + 300}, {page.left + 60, page.top + 310}},
+         {{page.left + 120, page.top + 150},
+          {page.left - 40, page.top + 300},
+          {page.left + 60, page.top + 310}},
          CCorpRect::kDragMove);
     EXPECT_EQ(Sel().Width(), 19);
     // Resized by the bottom-right corner, across the opposite corner.
     const POINT corner = {Sel().right, Sel().bottom};
-    drag(corner, {{corner.x + 30, corner.y + 40}, {corner.x - 60, corner.y - 90}, {corner.x + 5, corner.y + 5}},
+    drag(corner,
+         {{corner.x + 30, corner.y + 40}, {corner.x - 60, corner.y - 90}, {corner.x + 5, corner.y + 5}},
          CCorpRect::kDragResize);
 }
 
@@ -457,10 +471,11 @@ TEST_F(PreviewPaneTest, TheCursorFollowsTheHitKind) {
         int x, y;
         LPCSTR pszCursor;
     } cases[] = {
-        {r.left, midY, IDC_SIZEWE},       {r.right, midY, IDC_SIZEWE},     {midX, r.top, IDC_SIZENS},
-        {midX, r.bottom, IDC_SIZENS},     {r.right, r.top, IDC_SIZENESW}, {r.left, r.bottom, IDC_SIZENESW},
-        {r.left, r.top, IDC_SIZENWSE},    {r.right, r.bottom, IDC_SIZENWSE}, {midX, midY, IDC_SIZEALL},
-        {r.left - 10, r.top - 10, IDC_ARROW},
+        {r.left, midY, IDC_SIZEWE},     {r.right, midY, IDC_SIZEWE},
+        {midX, r.top, IDC_SIZENS},      {midX, r.bottom, IDC_SIZENS},
+        {r.right, r.top, IDC_SIZENESW}, {r.left, r.bottom, IDC_SIZENESW},
+        {r.left, r.top, IDC_SIZENWSE},  {r.right, r.bottom, IDC_SIZENWSE},
+        {midX, midY, IDC_SIZEALL},      {r.left - 10, r.top - 10, IDC_ARROW},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CursorAt(c.x, c.y), LoadCursorA(nullptr, c.pszCursor)) << "(" << c.x << ", " << c.y << ")";
@@ -539,8 +554,8 @@ void ExpectQuadrants(const Picture& pic, const Rect& page, const uint32_t* pExpe
         for (int dy = -8; dy <= 8; dy += 4)
             for (int dx = -8; dx <= 8; dx += 4)
                 EXPECT_TRUE(ChannelsNear(pic.At(cx + dx, cy + dy), pExpected[q], 8))
-                    << pszWhat << ": quadrant " << q << " at (" << cx + dx << ", " << cy + dy << ") shows " << std::hex
-                    << pic.At(cx + dx, cy + dy) << " for " << pExpected[q];
+                    << pszWhat << ": quadrant " << q << " at (" << cx + dx << ", " << cy + dy << ") shows "
+                    << std::hex << pic.At(cx + dx, cy + dy) << " for " << pExpected[q];
     }
 }
 
@@ -627,15 +642,18 @@ TEST_F(PreviewPaneTest, MalformedImagesAreRefusedAndNothingIsDrawnFromThem) {
         {"257 colours", [](PreviewImage&, BITMAPINFOHEADER& h) { h.biClrUsed = 257; }},
         {"a huge colour count", [](PreviewImage&, BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }},
         {"header size 0", [](PreviewImage&, BITMAPINFOHEADER& h) { h.biSize = 0; }},
-        {"header size far beyond the header", [](PreviewImage&, BITMAPINFOHEADER& h) { h.biSize = 0x100000; }},
+        {"header size far beyond the header",
+         [](PreviewImage&, BITMAPINFOHEADER& h) { h.biSize = 0x100000; }},
         // Two colours make a 1-bit picture of 24-bit pixels: less to read,
         // fine; but 16 colours of a 4-bit image would be read as 24 bits.
-        {"4 bits read as 24", [](PreviewImage& i, BITMAPINFOHEADER& h) {
+        {"4 bits read as 24",
+         [](PreviewImage& i, BITMAPINFOHEADER& h) {
              i.nBitsPerPixel = 4;
              h.biClrUsed = 16;
          }},
         {"depth 0", [](PreviewImage& i, BITMAPINFOHEADER& h) { i.nBitsPerPixel = 0; }},
-        {"width times depth beyond 32 bits", [](PreviewImage& i, BITMAPINFOHEADER&) { i.nWidth = 0x7FFFFFFF; }},
+        {"width times depth beyond 32 bits",
+         [](PreviewImage& i, BITMAPINFOHEADER&) { i.nWidth = 0x7FFFFFFF; }},
     };
     for (const Case& c : cases) {
         pane.SetPreviewImage(good.get());
@@ -664,6 +682,7 @@ TEST_F(PreviewPaneTest, TheReadoutFollowsResolutionDepthAndSelection) {
     snprintf(szExpect, sizeof szExpect, "%.1f x %.1f %s", bInches ? w : w * 2.54, bInches ? h : h * 2.54,
              bInches ? "Zoll" : "cm");
     EXPECT_EQ(pane.ReadoutText().substr(0, strlen(szExpect)), szExpect);
+    RecordProperty("readout", pane.ReadoutText());
     EXPECT_NE(pane.ReadoutText().find(" KB"), std::string::npos) << pane.ReadoutText();
 
     // SetColorType(3) keeps 8 bits; 24 bits at 300 dpi read in MB. Only the
@@ -675,7 +694,8 @@ TEST_F(PreviewPaneTest, TheReadoutFollowsResolutionDepthAndSelection) {
     RECT rcUpdate;
     ASSERT_TRUE(GetUpdateRect(hPane, &rcUpdate, FALSE));
     EXPECT_EQ((Rect{rcUpdate.left, rcUpdate.top, rcUpdate.right, rcUpdate.bottom}),
-              (Rect{lay.rcBar.left, lay.rcBar.top, lay.rcBar.right, std::min<int32_t>(lay.rcBar.bottom, kPaneHeight)}));
+              (Rect{lay.rcBar.left, lay.rcBar.top, lay.rcBar.right,
+                    std::min<int32_t>(lay.rcBar.bottom, kPaneHeight)}));
     Flush();
     EXPECT_NE(pane.ReadoutText().find(" MB"), std::string::npos) << pane.ReadoutText();
 
