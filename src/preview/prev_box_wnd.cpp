@@ -489,18 +489,20 @@ bool CPrevBoxWnd::OnSetCursor(WPARAM, LPARAM lParam) {
 // ---- Painting ----
 
 void CPrevBoxWnd::OnPaint() {
-    // A drag step leaves the frame and the bar to be repainted; when both are
-    // pending together they are still drawn as the two small repaints.
+    // The update region never reaches beyond the client area: the frame area
+    // and the bar are recognised as far as they lie inside it.
+    const Rect rcClient = ToRect(m_rcClient);
+    const Rect rcFrame = nortw::Intersect(m_layout.rcFrame, rcClient);
+    const Rect rcBar = nortw::Intersect(m_layout.rcBar, rcClient);
+
+    // A drag step leaves the frame and the bar to be repainted; pending
+    // together, they are still drawn as the two small repaints.
     bool bFrameAndBar = false;
-    if (!m_layout.rcFrame.IsEmpty() && !m_layout.rcBar.IsEmpty()) {
+    if (!rcFrame.IsEmpty() && !rcBar.IsEmpty()) {
         HRGN hUpdate = CreateRectRgn(0, 0, 0, 0);
         if (hUpdate && GetUpdateRgn(m_hWnd, hUpdate, FALSE) == COMPLEXREGION) {
-            const RECT rcClient = m_rcClient;
-            RECT rcFrame = ToRECT(m_layout.rcFrame), rcBar = ToRECT(m_layout.rcBar);
-            IntersectRect(&rcFrame, &rcFrame, &rcClient);
-            IntersectRect(&rcBar, &rcBar, &rcClient);
-            HRGN hBoth = CreateRectRgnIndirect(&rcFrame);
-            HRGN hBar = CreateRectRgnIndirect(&rcBar);
+            HRGN hBoth = CreateRectRgn(rcFrame.left, rcFrame.top, rcFrame.right, rcFrame.bottom);
+            HRGN hBar = CreateRectRgn(rcBar.left, rcBar.top, rcBar.right, rcBar.bottom);
             if (hBoth && hBar) {
                 CombineRgn(hBoth, hBoth, hBar, RGN_OR);
                 bFrameAndBar = EqualRgn(hUpdate, hBoth) != FALSE;
@@ -517,7 +519,8 @@ void CPrevBoxWnd::OnPaint() {
     HideCaret(m_hWnd);
 
     nortw::RepaintKind kind =
-        nortw::ClassifyRepaint(ToRect(dc.PaintRect()), m_layout.rcFrame, m_layout.rcBar, m_timer.Running());
+        nortw::ClassifyRepaint(ToRect(dc.PaintRect()), rcFrame.IsEmpty() ? m_layout.rcFrame : rcFrame,
+                               rcBar.IsEmpty() ? m_layout.rcBar : rcBar, m_timer.Running());
     if (bFrameAndBar) kind = m_timer.Running() ? nortw::RepaintKind::kMarch : nortw::RepaintKind::kFrame;
 
     switch (kind) {

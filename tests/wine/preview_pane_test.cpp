@@ -333,6 +333,23 @@ TEST_F(PreviewPaneTest, AMarchingTickInvertsTheOutlineOnlyAndTwoTicksRestoreIt) 
     EXPECT_TRUE(SamePicture(Snapshot(hPane), before));
 }
 
+TEST_F(PreviewPaneTest, InANarrowPaneTheFrameAreaCrossesTheEdgeAndTicksStillMarch) {
+    // The width limits the page: it starts one pixel from the edge, and its
+    // frame area reaches beyond the client area.
+    MoveWindow(hPane, 20, 20, 200, kPaneHeight, TRUE);
+    pane.CreateBuffers();
+    pane.SetPaper(0, 11.7, 8.5);
+    ASSERT_LT(Frame().left, 0);
+    FullRepaint();
+    const Picture before = Snapshot(hPane);
+    MarchTick();
+    Picture expected = before;
+    InvertList ops;
+    pane.Selection().MarchFrame(&ops);
+    nortw::ApplyInverts(expected.Buffer(), ops, nortw::Point{0, 0}, &Frame());
+    EXPECT_TRUE(SamePicture(Snapshot(hPane), expected)) << "the tick was not a march";
+}
+
 TEST_F(PreviewPaneTest, ADragDrawsANewRectangleFromTheFirstMovesPoint) {
     // A paper of 10 x 10 cm in the top-left corner; the press lies beside it.
     pane.SetPaper(1, 10.0, 10.0);
