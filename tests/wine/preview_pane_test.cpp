@@ -17,6 +17,7 @@
 #include "controls/help_popup.h"
 #include "harness/robot.h"
 #include "preview/corp_rect.h"
+#include "preview/frame_gdi.h"
 #include "preview/frame_pixels.h"
 #include "preview/prev_box_wnd.h"
 #include "resources/ids_preview.h"
@@ -183,6 +184,57 @@ private:
 };
 
 const uint32_t kQuadrantColors[4] = {0xC02020, 0x20A040, 0x2040C0, 0xE0C020};
+
+// The inversions on a device context are exactly the plain pixel sets, and
+// the same list twice restores the picture.
+TEST(FrameOnDC, InvertsThePlainPixelSetsAndTwiceRestores) {
+    const int w = 120, h = 90;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hDib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    ASSERT_NE(hDib, nullptr);
+    HDC hDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hDC, hDib);
+    auto* px = static_cast<uint32_t*>(pBits);
+    for (int i = 0; i < w * h; ++i) px[i] = (i * 2654435761u) & 0xFFFFFF;  // a busy picture
+    const std::vector<uint32_t> original(px, px + w * h);
+
+    // A frame being dragged: old and new outline, sixteen handles, some of
+    // them beyond the clip; then a march with both patterns.
+    CCorpRect sel(Rect{0, 0, w, h});
+    sel.m_rcRect = Rect{10, 12, 70, 50};
+    InvertList ops;
+    sel.DrawFrame(&ops, false);
+    sel.m_rcRect = Rect{3, 20, 110, 85};
+    sel.DrawFrame(&ops, true);
+    sel.MarchFrame(&ops);
+    const Rect clip{2, 4, w - 6, h - 2};
+
+    nortw::InvertOnDC(hDC, ops, clip);
+    GdiFlush();
+    std::vector<uint32_t> model = original;
+    nortw::ApplyInverts(nortw::PixelBuffer{w, h, w, model.data()}, ops, nortw::Point{0, 0}, &clip);
+    int nDiffer = 0;
+    for (int i = 0; i < w * h; ++i)
+        nDiffer += (px[i] & nortw::kInvertMask) != (model[i] & nortw::kInvertMask);
+    EXPECT_EQ(nDiffer, 0) << "the context's inversions differ from the pixel sets";
+
+    nortw::InvertOnDC(hDC, ops, clip);
+    GdiFlush();
+    nDiffer = 0;
+    for (int i = 0; i < w * h; ++i)
+        nDiffer += (px[i] & nortw::kInvertMask) != (original[i] & nortw::kInvertMask);
+    EXPECT_EQ(nDiffer, 0) << "twice did not restore the picture";
+
+    SelectObject(hDC, hOld);
+    DeleteDC(hDC);
+    DeleteObject(hDib);
+}
 
 class PreviewPaneTest : public ::testing::Test {
 protected:
