@@ -103,14 +103,37 @@ int FindUserEntry(const ComboBox& list, const std::string& strName) {
 
 // --- Loading and applying ------------------------------------------------
 
+namespace {
+
+// Appends names with the entry value nKind. The entries go straight into the
+// combo box's own list box, where a combo box keeps them anyway: a message to
+// the combo box itself passes its help hook, which costs a round trip to the
+// window server per message under Wine, and a list of a thousand presets
+// would pay that twice per entry at every start.
+void AppendPresetEntries(const ComboBox& list, const std::vector<std::string>& names, int32_t nKind) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    HWND hList = GetComboBoxInfo(list.Hwnd(), &info) ? info.hwndList : nullptr;
+    if (!hList) {
+        for (const std::string& name : names) list.Add(name, static_cast<DWORD_PTR>(nKind));
+        return;
+    }
+    const LRESULT nCount = SendMessageA(hList, LB_GETCOUNT, 0, 0);
+    SendMessageA(hList, LB_INITSTORAGE, names.size() + static_cast<size_t>(nCount > 0 ? nCount : 0),
+                 static_cast<LPARAM>(names.size() * 32));
+    for (const std::string& name : names) {
+        const LRESULT nIndex = SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (nIndex >= 0) SendMessageA(hList, LB_SETITEMDATA, static_cast<WPARAM>(nIndex), nKind);
+    }
+}
+
+}  // namespace
+
 void CTwainBaseDlg::LoadPresetList() {
     if (!m_cbPreset.Hwnd()) return;
     m_cbPreset.Clear();
     const auto addGroup = [this](HKEY hKey, int32_t nKind) {
-        const std::vector<std::string> names = nortw::win::EnumSubkeyNames(hKey);
-        m_cbPreset.Send(CB_INITSTORAGE, names.size() + static_cast<size_t>(m_cbPreset.Count()),
-                        static_cast<LPARAM>(names.size() * 16));
-        for (const std::string& name : names) m_cbPreset.Add(name, static_cast<DWORD_PTR>(nKind));
+        AppendPresetEntries(m_cbPreset, nortw::win::EnumSubkeyNames(hKey), nKind);
     };
     {
         RegKey factory;
