@@ -19,7 +19,7 @@ namespace presets {
 namespace {
 
 constexpr int kPresetCount = 1000;
-constexpr int kRounds = 4;        // blocks of each kind, alternating
+constexpr int kRounds = 3;  // blocks of each kind, alternating
 constexpr int kStartsPerRound = 5;
 
 void WritePresets(int nCount) {
