@@ -281,6 +281,20 @@ TEST_F(PresetDialogTest, ANameOfBlanksOnlyDoesNothingAndSaysNothing) {
     EXPECT_EQ(EditSelection(), (std::pair<DWORD, DWORD>{0, 0}));
 }
 
+// The name reaches the registry in the ANSI code page; a character the code
+// page cannot hold (a fullwidth reverse solidus, whose best fit would be a
+// backslash) must never turn the name into a path of keys.
+TEST_F(PresetDialogTest, ANameIsNeverAPathOfKeys) {
+    Open();
+    TypeName(L"a\uFF3Cb");
+    Click(IDC_LOCAL_SAVE);
+    for (const std::string& strName : harness::RegSubkeys(HKEY_CURRENT_USER, GroupKey(kUser))) {
+        EXPECT_EQ(strName.find('\\'), std::string::npos) << strName;
+        EXPECT_TRUE(harness::RegSubkeys(HKEY_CURRENT_USER, PresetKey(kUser, strName)).empty()) << strName;
+    }
+    EXPECT_FALSE(harness::RegKeyExists(HKEY_CURRENT_USER, PresetKey(kUser, "a")));
+}
+
 // ---------------------------------------------------------------------------
 // Deleting.
 
