@@ -281,6 +281,21 @@ TEST_F(PresetDialogTest, ANameOfBlanksOnlyDoesNothingAndSaysNothing) {
     EXPECT_EQ(EditSelection(), (std::pair<DWORD, DWORD>{0, 0}));
 }
 
+// Only typing is limited to 32 characters; a text put into the field
+// otherwise can be longer than a registry key name may be. Such a preset
+// cannot be stored, so it does not appear in the list either.
+TEST_F(PresetDialogTest, ANameWhoseKeyCannotBeCreatedStaysOutOfTheList) {
+    Open();
+    BoxAnswerer boxes;
+    SetWindowTextA(PresetList(), std::string(300, 'k').c_str());
+    ASSERT_EQ(PresetText().size(), 300u);
+    Command(IDC_LOCAL_SAVE);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+    EXPECT_TRUE(PresetEntries().empty());
+    EXPECT_TRUE(harness::RegSubkeys(HKEY_CURRENT_USER, GroupKey(kUser)).empty());
+    EXPECT_FALSE(Enabled(IDC_LOCAL_DELETE));
+}
+
 // The name reaches the registry in the ANSI code page; a character the code
 // page cannot hold (a fullwidth reverse solidus, whose best fit would be a
 // backslash) must never turn the name into a path of keys.
