@@ -1,5 +1,6 @@
 // Export of the preset in force to a preset file that the user names.
 #include <windows.h>
+
 #include <commdlg.h>
 
 #include <string>

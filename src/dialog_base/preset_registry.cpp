@@ -20,8 +20,8 @@ bool CreateKeyPath(HKEY hParent, const std::string& strPath) {
     const std::string strFirst = strPath.substr(0, nSlash);
     const std::string strRest = nSlash == std::string::npos ? std::string() : strPath.substr(nSlash + 1);
     RegKey key;
-    if (RegCreateKeyExA(hParent, strFirst.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        key.put(), nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(hParent, strFirst.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, key.put(), nullptr) != ERROR_SUCCESS)
         return false;
     // Deeper failures surface when the caller opens the whole path.
     if (!strRest.empty()) CreateKeyPath(key.get(), strRest);
@@ -46,13 +46,14 @@ LONG DeleteRegValue(BOOL bCurrentUser, const std::string& strKeyPath, const std:
 std::vector<std::string> EnumSubkeyNames(HKEY hKey) {
     std::vector<std::string> names;
     DWORD nSubkeys = 0;
-    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &nSubkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr) == ERROR_SUCCESS)
+    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, &nSubkeys, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr) == ERROR_SUCCESS)
         names.reserve(nSubkeys);
     char szName[nortw::kPresetNameBuffer];
     for (DWORD i = 0;; ++i) {
         DWORD cchName = sizeof szName;
-        if (RegEnumKeyExA(hKey, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExA(hKey, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
         names.emplace_back(szName, cchName < sizeof szName ? cchName : strnlen(szName, sizeof szName));
     }
     return names;
@@ -61,8 +62,8 @@ std::vector<std::string> EnumSubkeyNames(HKEY hKey) {
 std::vector<nortw::PresetValueRead> ReadPresetValues(HKEY hKey) {
     std::vector<nortw::PresetValueRead> values;
     DWORD nValues = 0;
-    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nValues, nullptr, nullptr,
-                         nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegQueryInfoKeyA(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nValues, nullptr,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return values;
     for (DWORD i = 0; i < nValues; ++i) {
         char szName[nortw::kPresetNameBuffer];
@@ -86,7 +87,8 @@ std::vector<nortw::PresetValueRead> ReadPresetValues(HKEY hKey) {
 std::optional<uint32_t> ReadSmallValue(HKEY hKey, const char* pszName) {
     unsigned char data[nortw::kPresetValueBytes] = {};
     DWORD cbData = sizeof data;
-    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, data, &cbData) != ERROR_SUCCESS) return std::nullopt;
+    if (RegQueryValueExA(hKey, pszName, nullptr, nullptr, data, &cbData) != ERROR_SUCCESS)
+        return std::nullopt;
     if (cbData > sizeof data) return std::nullopt;
     return nortw::PresetValueData(data, cbData);
 }

@@ -73,27 +73,27 @@ PresetApplyPlan PlanPresetApply(const std::vector<PresetValueRead>& values, bool
         const int32_t nValue = static_cast<int32_t>(v.nData);
         const PresetValue what = ClassifyPresetValue(v.name);
         switch (what) {
-        case PresetValue::Other:
-            break;
-        case PresetValue::ContentType:
-        case PresetValue::Orientation:
-            if (bWithContentAndOrientation) plan.steps.push_back({what, nValue});
-            break;
-        case PresetValue::Resolution:
-            plan.nResolution = nValue;
-            plan.bHasResolution = true;
-            break;
-        case PresetValue::PaperSize:
-            plan.nPaperSize = nValue;
-            plan.bHasPaperSize = true;
-            break;
-        case PresetValue::ColorDepth:
-        case PresetValue::ScanSource:
-        case PresetValue::Duplex:
-        case PresetValue::Brightness:
-        case PresetValue::Contrast:
-            plan.steps.push_back({what, nValue});
-            break;
+            case PresetValue::Other:
+                break;
+            case PresetValue::ContentType:
+            case PresetValue::Orientation:
+                if (bWithContentAndOrientation) plan.steps.push_back({what, nValue});
+                break;
+            case PresetValue::Resolution:
+                plan.nResolution = nValue;
+                plan.bHasResolution = true;
+                break;
+            case PresetValue::PaperSize:
+                plan.nPaperSize = nValue;
+                plan.bHasPaperSize = true;
+                break;
+            case PresetValue::ColorDepth:
+            case PresetValue::ScanSource:
+            case PresetValue::Duplex:
+            case PresetValue::Brightness:
+            case PresetValue::Contrast:
+                plan.steps.push_back({what, nValue});
+                break;
         }
     }
     return plan;

@@ -74,7 +74,9 @@ struct PresetValueRead {
 };
 
 // Does the data of a value fit the 4-byte buffer (any type, 0 to 4 bytes)?
-constexpr bool PresetValueFits(size_t nBytes) { return nBytes <= kPresetValueBytes; }
+constexpr bool PresetValueFits(size_t nBytes) {
+    return nBytes <= kPresetValueBytes;
+}
 // The 32-bit integer of the bytes of a value that fits (little-endian, the
 // missing high bytes zero).
 uint32_t PresetValueData(const unsigned char* pBytes, size_t nBytes);
@@ -104,7 +106,9 @@ struct PresetApplyPlan {
 PresetApplyPlan PlanPresetApply(const std::vector<PresetValueRead>& values, bool bWithContentAndOrientation);
 
 // Duplex: checked for 1, unchecked for any other value.
-constexpr bool PresetDuplexChecked(int32_t nValue) { return nValue == 1; }
+constexpr bool PresetDuplexChecked(int32_t nValue) {
+    return nValue == 1;
+}
 
 // --- The paper size a preset ends on ------------------------------------
 
@@ -117,10 +121,10 @@ bool LocalePaperIsA4(std::optional<std::string_view> ipapersize);
 int32_t PresetLocaleDefaultPaper(int32_t nKeptPaper, bool bLocaleA4);
 
 struct PresetPaperRule {
-    int32_t nKept;      // the key's PaperSize, 0 when it had none
-    bool bFactory;      // the key lies below FactoryPresets
-    bool bImported;     // the key's IsImportedPreset is present and nonzero
-    bool bLocaleA4;     // the user's locale reports A4
+    int32_t nKept;   // the key's PaperSize, 0 when it had none
+    bool bFactory;   // the key lies below FactoryPresets
+    bool bImported;  // the key's IsImportedPreset is present and nonzero
+    bool bLocaleA4;  // the user's locale reports A4
 };
 
 // The paper list position a preset selects; kNoPosition means the entry at

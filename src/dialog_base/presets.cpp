@@ -144,7 +144,8 @@ void CTwainBaseDlg::LoadPresetList() {
     }
     {
         RegKey user;
-        const std::string strPath = nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup);
+        const std::string strPath =
+            nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup);
         // Before the first save there is no user key: nothing is selected then.
         if (RegOpenKeyExA(HKEY_CURRENT_USER, strPath.c_str(), 0, KEY_ALL_ACCESS, user.put()) != ERROR_SUCCESS)
             return;
@@ -181,9 +182,8 @@ void CTwainBaseDlg::ApplySelectedPreset() {
 LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
     RegKey key;
     // An empty path would open the root itself.
-    const LONG rc = pszKeyPath && *pszKeyPath
-                        ? RegOpenKeyExA(hRoot, pszKeyPath, 0, KEY_READ, key.put())
-                        : static_cast<LONG>(ERROR_INVALID_PARAMETER);
+    const LONG rc = pszKeyPath && *pszKeyPath ? RegOpenKeyExA(hRoot, pszKeyPath, 0, KEY_READ, key.put())
+                                              : static_cast<LONG>(ERROR_INVALID_PARAMETER);
     if (rc != ERROR_SUCCESS) {
         ExchangeData(nortw::win::Direction::ToControls);
         return rc;
@@ -193,46 +193,47 @@ LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
 
     // Everything is read first, through the fixed buffers; a value that does
     // not fit ends the apply there.
-    const nortw::PresetApplyPlan plan = nortw::PlanPresetApply(nortw::win::ReadPresetValues(key.get()), false);
+    const nortw::PresetApplyPlan plan =
+        nortw::PlanPresetApply(nortw::win::ReadPresetValues(key.get()), false);
     for (const nortw::PresetSettingStep& step : plan.steps) {
         switch (step.what) {
-        case nortw::PresetValue::ColorDepth:
-            if (m_cbColorDepth.Hwnd()) {
-                const int nPos = FindValue(m_cbColorDepth, step.nValue);
-                if (nPos != CB_ERR) {
-                    m_cbColorDepth.SetCurSel(nPos);
-                    OnColorDepthChanged();
-                    m_nLastColorIndex = nPos;
-                } else {
-                    m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
+            case nortw::PresetValue::ColorDepth:
+                if (m_cbColorDepth.Hwnd()) {
+                    const int nPos = FindValue(m_cbColorDepth, step.nValue);
+                    if (nPos != CB_ERR) {
+                        m_cbColorDepth.SetCurSel(nPos);
+                        OnColorDepthChanged();
+                        m_nLastColorIndex = nPos;
+                    } else {
+                        m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
+                    }
+                    FillResolutionList(SelectedValue(m_cbColorDepth));
                 }
-                FillResolutionList(SelectedValue(m_cbColorDepth));
-            }
-            break;
-        case nortw::PresetValue::ScanSource:
-            if (m_cbScanSource.Hwnd()) {
-                const int nPos = FindValue(m_cbScanSource, step.nValue);
-                if (nPos != CB_ERR) {
-                    m_cbScanSource.SetCurSel(nPos);
-                    OnScanSourceChanged();
-                    m_nLastSourceIndex = nPos;
-                } else {
-                    m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
+                break;
+            case nortw::PresetValue::ScanSource:
+                if (m_cbScanSource.Hwnd()) {
+                    const int nPos = FindValue(m_cbScanSource, step.nValue);
+                    if (nPos != CB_ERR) {
+                        m_cbScanSource.SetCurSel(nPos);
+                        OnScanSourceChanged();
+                        m_nLastSourceIndex = nPos;
+                    } else {
+                        m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
+                    }
+                    FillPaperList();
                 }
-                FillPaperList();
-            }
-            break;
-        case nortw::PresetValue::Duplex:
-            if (m_chkTwoSided.Hwnd()) m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(step.nValue));
-            break;
-        case nortw::PresetValue::Brightness:
-            m_nBrightness = m_nLastBrightness = step.nValue;
-            break;
-        case nortw::PresetValue::Contrast:
-            m_nContrast = m_nLastContrast = step.nValue;
-            break;
-        default:
-            break;
+                break;
+            case nortw::PresetValue::Duplex:
+                if (m_chkTwoSided.Hwnd()) m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(step.nValue));
+                break;
+            case nortw::PresetValue::Brightness:
+                m_nBrightness = m_nLastBrightness = step.nValue;
+                break;
+            case nortw::PresetValue::Contrast:
+                m_nContrast = m_nLastContrast = step.nValue;
+                break;
+            default:
+                break;
         }
     }
 
@@ -241,9 +242,13 @@ LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
 
     // And the scan source the paper list.
     if (m_cbPaperSize.Hwnd()) {
-        nortw::PresetPaperRule rule{plan.nPaperSize, nortw::IsFactoryPresetPath(pszKeyPath), false, LocaleUsesA4()};
-        if (rule.bFactory) rule.bImported = nortw::win::ReadSmallValue(key.get(), nortw::kIsImportedPresetValue).value_or(0) != 0;
-        m_nLastPaperIndex = SelectOrTop(m_cbPaperSize, nortw::PresetPaperPosition(ListValues(m_cbPaperSize), rule));
+        nortw::PresetPaperRule rule{plan.nPaperSize, nortw::IsFactoryPresetPath(pszKeyPath), false,
+                                    LocaleUsesA4()};
+        if (rule.bFactory)
+            rule.bImported =
+                nortw::win::ReadSmallValue(key.get(), nortw::kIsImportedPresetValue).value_or(0) != 0;
+        m_nLastPaperIndex =
+            SelectOrTop(m_cbPaperSize, nortw::PresetPaperPosition(ListValues(m_cbPaperSize), rule));
     }
 
     m_bPresetApplied = 1;
@@ -256,7 +261,8 @@ LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
 
 bool CTwainBaseDlg::EnsureUserPresetKey() {
     return nortw::win::CreateKeyPath(
-        HKEY_CURRENT_USER, nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup));
+        HKEY_CURRENT_USER,
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup));
 }
 
 bool CTwainBaseDlg::SavePreset() {
@@ -287,7 +293,8 @@ bool CTwainBaseDlg::SavePreset() {
     RegKey user;
     const std::string strUserPath =
         nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup);
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, strUserPath.c_str(), 0, KEY_ALL_ACCESS, user.put()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, strUserPath.c_str(), 0, KEY_ALL_ACCESS, user.put()) !=
+        ERROR_SUCCESS) {
         WriteLog("Could not create user preset key");
         return false;
     }
@@ -309,8 +316,8 @@ bool CTwainBaseDlg::SavePreset() {
 
     RegKey preset;
     DWORD dwDisposition = 0;
-    if (RegCreateKeyExA(user.get(), strName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        preset.put(), &dwDisposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(user.get(), strName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, preset.put(), &dwDisposition) != ERROR_SUCCESS)
         // No key, no preset: the name does not go into the list either.
         return false;
     for (const nortw::PresetDword& v : nortw::PresetRegistryEntries(values)) {
@@ -348,10 +355,13 @@ void CTwainBaseDlg::DeletePreset() {
 
     {
         RegKey user;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, strUserPath.c_str(), 0, KEY_ALL_ACCESS, user.put()) == ERROR_SUCCESS) {
-            const std::optional<std::string> last = nortw::win::ReadStringValue(user.get(), nortw::kLastPresetValue);
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, strUserPath.c_str(), 0, KEY_ALL_ACCESS, user.put()) ==
+            ERROR_SUCCESS) {
+            const std::optional<std::string> last =
+                nortw::win::ReadStringValue(user.get(), nortw::kLastPresetValue);
             user.reset();
-            if (last && *last == strName) nortw::win::DeleteRegValue(TRUE, strUserPath, nortw::kLastPresetValue);
+            if (last && *last == strName)
+                nortw::win::DeleteRegValue(TRUE, strUserPath, nortw::kLastPresetValue);
         }
     }
 

@@ -47,7 +47,8 @@ void WriteAll(HANDLE hFile, std::string_view text) {
     // Write errors do not change the result.
     while (!text.empty()) {
         DWORD dwWritten = 0;
-        if (!WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &dwWritten, nullptr) || dwWritten == 0)
+        if (!WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &dwWritten, nullptr) ||
+            dwWritten == 0)
             return;
         text.remove_prefix(dwWritten);
     }
@@ -67,8 +68,8 @@ int ImportDefaultPresetFile(const char* pszSource) {
 
     win::FileHandle source;
     if (pszSource && *pszSource)
-        source.reset(CreateFileA(pszSource, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        source.reset(CreateFileA(pszSource, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!source) {
         // An earlier UserPresets.ini stays as it was.
         LogOpenFailure(pszSource);
@@ -79,14 +80,17 @@ int ImportDefaultPresetFile(const char* pszSource) {
     // itself must be read before it is overwritten.
     win::FileHandle destination;
     if (!strDestination.empty())
-        destination.reset(CreateFileA(strDestination.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        destination.reset(CreateFileA(strDestination.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!destination) {
         LogOpenFailure(pszSource);
         return 0;
     }
 
-    const auto read = [&source](char* pBuffer, size_t nCapacity) { return ReadSome(source.get(), pBuffer, nCapacity); };
+    const auto read = [&source](char* pBuffer, size_t nCapacity) {
+        return ReadSome(source.get(), pBuffer, nCapacity);
+    };
     if (SameFile(source.get(), destination.get())) {
         std::string text;
         CopyPresetLines(read, [&text](std::string_view piece) { text.append(piece); });

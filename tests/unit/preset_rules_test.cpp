@@ -57,9 +57,9 @@ PresetValueRead V(const char* name, uint32_t data, bool bFits = true) {
 TEST(PresetPlanTest, ResolutionAndPaperAreHeldBackTheRestKeepsTheRegistryOrder) {
     // The order Wine enumerates: sorted without regard to case.
     const std::vector<PresetValueRead> values = {
-        V("Brightness", 7), V("ColorDepth", 8), V("ContentType", 2), V("Contrast", 3), V("Duplex", 2),
-        V("IsImportedPreset", 1), V("Orientation", 1), V("PaperSize", 4), V("Resolution", 300),
-        V("ScanSource", 1),
+        V("Brightness", 7),   V("ColorDepth", 8),       V("ContentType", 2), V("Contrast", 3),
+        V("Duplex", 2),       V("IsImportedPreset", 1), V("Orientation", 1), V("PaperSize", 4),
+        V("Resolution", 300), V("ScanSource", 1),
     };
     const PresetApplyPlan local = PlanPresetApply(values, false);
     ASSERT_EQ(local.steps.size(), 5u);
@@ -96,7 +96,8 @@ TEST(PresetPlanTest, AValueThatDoesNotFitEndsTheApplyThere) {
 }
 
 TEST(PresetPlanTest, NegativeAndLargeValuesPassThroughAsIntegers) {
-    const PresetApplyPlan plan = PlanPresetApply({V("Brightness", 0xFFFFFFFFu), V("Resolution", 0x7FFFFFFFu)}, false);
+    const PresetApplyPlan plan =
+        PlanPresetApply({V("Brightness", 0xFFFFFFFFu), V("Resolution", 0x7FFFFFFFu)}, false);
     ASSERT_EQ(plan.steps.size(), 1u);
     EXPECT_EQ(plan.steps[0].nValue, -1);
     EXPECT_EQ(plan.nResolution, 0x7FFFFFFF);
@@ -148,27 +149,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PaperCase{"factory Letter, A4 locale", kUsual, {kPaperLetter, true, false, true}, kPaperA4},
         PaperCase{"factory Letter, Letter locale", kUsual, {kPaperLetter, true, false, false}, kPaperLetter},
-        PaperCase{"imported factory Letter, A4 locale", kUsual, {kPaperLetter, true, true, true}, kPaperLetter},
-        PaperCase{"imported factory Letter, Letter locale", kUsual, {kPaperLetter, true, true, false},
+        PaperCase{
+            "imported factory Letter, A4 locale", kUsual, {kPaperLetter, true, true, true}, kPaperLetter},
+        PaperCase{"imported factory Letter, Letter locale",
+                  kUsual,
+                  {kPaperLetter, true, true, false},
                   kPaperLetter},
         // Without Letter in the list even an imported one falls back to the locale default.
-        PaperCase{"imported factory Letter not offered, A4 locale", kNoLetter, {kPaperLetter, true, true, true},
+        PaperCase{"imported factory Letter not offered, A4 locale",
+                  kNoLetter,
+                  {kPaperLetter, true, true, true},
                   kPaperA4},
         PaperCase{"user Letter, A4 locale", kUsual, {kPaperLetter, false, false, true}, kPaperLetter},
-        PaperCase{"user Letter not offered, A4 locale", kNoLetter, {kPaperLetter, false, false, true}, kPaperA4},
-        PaperCase{"user Legal not offered, A4 locale", {kPaperA4, kPaperLetter}, {kPaperLegal, false, false, true},
+        PaperCase{
+            "user Letter not offered, A4 locale", kNoLetter, {kPaperLetter, false, false, true}, kPaperA4},
+        PaperCase{"user Legal not offered, A4 locale",
+                  {kPaperA4, kPaperLetter},
+                  {kPaperLegal, false, false, true},
                   kPaperLetter},
         PaperCase{"user Legal offered", kUsual, {kPaperLegal, false, false, true}, kPaperLegal},
         // A factory preset's own size other than Letter stays, under either locale.
         PaperCase{"factory Legal, A4 locale", kUsual, {kPaperLegal, true, false, true}, kPaperLegal},
         PaperCase{"factory Legal, Letter locale", kUsual, {kPaperLegal, true, false, false}, kPaperLegal},
         // When its size is not offered, the locale's own paper stands in.
-        PaperCase{"factory Legal not offered, A4 locale", {kPaperLetter, kPaperA4}, {kPaperLegal, true, false, true},
+        PaperCase{"factory Legal not offered, A4 locale",
+                  {kPaperLetter, kPaperA4},
+                  {kPaperLegal, true, false, true},
                   kPaperA4},
-        PaperCase{"factory Legal not offered, Letter locale", {kPaperA4, kPaperLetter},
-                  {kPaperLegal, true, false, false}, kPaperLetter},
-        PaperCase{"imported factory Legal not offered, A4 locale", {kPaperLetter, kPaperA4},
-                  {kPaperLegal, true, true, true}, kPaperLetter},
+        PaperCase{"factory Legal not offered, Letter locale",
+                  {kPaperA4, kPaperLetter},
+                  {kPaperLegal, true, false, false},
+                  kPaperLetter},
+        PaperCase{"imported factory Legal not offered, A4 locale",
+                  {kPaperLetter, kPaperA4},
+                  {kPaperLegal, true, true, true},
+                  kPaperLetter},
         PaperCase{"nothing fits", kNeither, {kPaperLegal, true, false, true}, -1},
         PaperCase{"empty list", {}, {kPaperLetter, false, false, false}, -1}));
 
@@ -214,14 +229,15 @@ TEST(PresetDeleteTest, SelectionAfterDelete) {
         int32_t deleted, remaining, expected;
     };
     const Case cases[] = {
-        {0, 2, 0},             // first of three: the next one moves up
-        {1, 2, 1},             // middle one
-        {2, 2, 0},             // the last one: the first entry
-        {0, 0, kNoPosition},   // the only one: nothing
-        {-1, 3, 0},            // nothing was deleted from a known position
+        {0, 2, 0},            // first of three: the next one moves up
+        {1, 2, 1},            // middle one
+        {2, 2, 0},            // the last one: the first entry
+        {0, 0, kNoPosition},  // the only one: nothing
+        {-1, 3, 0},           // nothing was deleted from a known position
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PresetSelectionAfterDelete(c.deleted, c.remaining), c.expected) << c.deleted << "/" << c.remaining;
+        EXPECT_EQ(PresetSelectionAfterDelete(c.deleted, c.remaining), c.expected)
+            << c.deleted << "/" << c.remaining;
 }
 
 }  // namespace

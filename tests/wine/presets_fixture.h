@@ -37,13 +37,15 @@ struct Value {
 };
 
 // A preset key with DWORD values, created even without values.
-inline void WritePreset(const char* pszGroup, const std::string& strName, std::initializer_list<Value> values) {
+inline void WritePreset(const char* pszGroup, const std::string& strName,
+                        std::initializer_list<Value> values) {
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, PresetKey(pszGroup, strName).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &hKey, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, PresetKey(pszGroup, strName).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
               ERROR_SUCCESS);
     for (const Value& v : values)
-        RegSetValueExA(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.dwValue), sizeof v.dwValue);
+        RegSetValueExA(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.dwValue),
+                       sizeof v.dwValue);
     RegCloseKey(hKey);
 }
 
@@ -51,8 +53,8 @@ inline void WritePreset(const char* pszGroup, const std::string& strName, std::i
 inline void WriteRaw(const std::string& strKey, const std::string& strName, DWORD dwType, const void* pData,
                      DWORD cbData) {
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &hKey, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(hKey, strName.c_str(), 0, dwType, static_cast<const BYTE*>(pData), cbData);
     RegCloseKey(hKey);
@@ -87,13 +89,15 @@ inline int CurSel(HWND hCombo) {
 // The entry value of the selection; -1 when nothing is selected.
 inline int SelValue(HWND hCombo) {
     const int n = CurSel(hCombo);
-    return n == CB_ERR ? -1 : static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(n), 0));
+    return n == CB_ERR ? -1
+                       : static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(n), 0));
 }
 
 inline int FindValue(HWND hCombo, int nValue) {
     const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < n; ++i)
-        if (static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == nValue) return i;
+        if (static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == nValue)
+            return i;
     return -1;
 }
 
@@ -181,7 +185,9 @@ protected:
     void Command(int nId) const {
         SendMessageW(m_hDlg, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(Item(nId)));
     }
-    bool ChoosePreset(const std::string& strName) const { return harness::ChooseComboText(PresetList(), strName); }
+    bool ChoosePreset(const std::string& strName) const {
+        return harness::ChooseComboText(PresetList(), strName);
+    }
     bool ChooseValue(int nListId, int nValue) const {
         const int nPos = FindValue(Item(nListId), nValue);
         return nPos >= 0 && harness::ChooseComboEntry(Item(nListId), nPos);

@@ -13,7 +13,8 @@
 namespace {
 
 std::string ReadBytes(const std::string& strPath) {
-    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     std::string s;
     char buf[65536];
@@ -82,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Standard]\r\nResolution=300\r\nColorDepth=24\r\n"},
         CopyCase{"line feeds only", "[Standard]\nResolution=300\nColorDepth=24\n",
                  "[Standard]\r\nResolution=300\r\nColorDepth=24\r\n\r\n"},
-        CopyCase{"an empty source", "", "\r\n"},
-        CopyCase{"a lone CR is text", "a\rb\r\n", "a\rb\r\n\r\n"},
+        CopyCase{"an empty source", "", "\r\n"}, CopyCase{"a lone CR is text", "a\rb\r\n", "a\rb\r\n\r\n"},
         CopyCase{"one line of 200000 characters", std::string(200000, 'x') + "\n" + "y",
                  std::string(200000, 'x') + "\r\n" + "y\r\n"}));
 
@@ -93,7 +93,8 @@ TEST_F(ImportTest, ReplacesAnEarlierFileAndTracesItsCourse) {
     TraceOn();
     EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 1);
     EXPECT_EQ(ReadBytes(m_strDestination), "[Neu]\r\nA=1\r\n");
-    EXPECT_EQ(harness::LogTexts(), (std::vector<std::string>{"+ImportDefaultPreset()", "-ImportDefaultPreset()"}));
+    EXPECT_EQ(harness::LogTexts(),
+              (std::vector<std::string>{"+ImportDefaultPreset()", "-ImportDefaultPreset()"}));
 }
 
 TEST_F(ImportTest, AMissingSourceReturnsZeroTracesAndLeavesTheEarlierFile) {

@@ -29,7 +29,8 @@ bool LocaleIsA4() {
 TEST(PresetLocale, TheLocaleIsTheOneThisRunIsFor) {
     const char* pszExpect = getenv("NORTW_EXPECT_A4");
     const bool bA4 = LocaleIsA4();
-    printf("user locale %04lx, paper %s\n", static_cast<unsigned long>(GetUserDefaultLCID()), bA4 ? "A4" : "Letter");
+    printf("user locale %04lx, paper %s\n", static_cast<unsigned long>(GetUserDefaultLCID()),
+           bA4 ? "A4" : "Letter");
     if (pszExpect) EXPECT_EQ(bA4, atoi(pszExpect) != 0);
 }
 
@@ -52,19 +53,19 @@ TEST_P(PresetPaperLocaleTest, ChoosesThePaperSize) {
     const std::string strKey = PresetKey(c.pszGroup, "Papier");
     if (c.nStored >= 0) WritePreset(c.pszGroup, "Papier", {{"PaperSize", static_cast<DWORD>(c.nStored)}});
     switch (c.imported) {
-    case Imported::Missing:
-        break;
-    case Imported::Zero:
-        WritePreset(c.pszGroup, "Papier", {{"IsImportedPreset", 0}});
-        break;
-    case Imported::One:
-        WritePreset(c.pszGroup, "Papier", {{"IsImportedPreset", 1}});
-        break;
-    case Imported::TooLong: {
-        const unsigned char eight[8] = {1};
-        WriteRaw(strKey, "IsImportedPreset", REG_BINARY, eight, sizeof eight);
-        break;
-    }
+        case Imported::Missing:
+            break;
+        case Imported::Zero:
+            WritePreset(c.pszGroup, "Papier", {{"IsImportedPreset", 0}});
+            break;
+        case Imported::One:
+            WritePreset(c.pszGroup, "Papier", {{"IsImportedPreset", 1}});
+            break;
+        case Imported::TooLong: {
+            const unsigned char eight[8] = {1};
+            WriteRaw(strKey, "IsImportedPreset", REG_BINARY, eight, sizeof eight);
+            break;
+        }
     }
     Open();
     // A paper that no case expects, so that the apply must choose.

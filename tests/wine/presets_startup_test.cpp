@@ -2,8 +2,8 @@
 // ShowUI (window, setting lists, preset list, the apply of the last preset,
 // the values handed in) timed with no user presets, with one and with 1,000,
 // in one run, alternating. One preset shows what the apply of the last preset
-// costs by itself, so the rest is the length of the list. The figures are printed and recorded; nothing is asserted
-// about them, since a shared machine's timing is no test result.
+// costs by itself, so the rest is the length of the list. The figures are printed and recorded; nothing is
+// asserted about them, since a shared machine's timing is no test result.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ constexpr int kStartsPerRound = 5;
 
 void WritePresets(int nCount) {
     HKEY hUser = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &hUser, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &hUser, nullptr),
               ERROR_SUCCESS);
     for (int i = 0; i < nCount; ++i) {
         char szName[40];
@@ -59,7 +59,8 @@ protected:
         QueryPerformanceCounter(&t0);
         Show();
         QueryPerformanceCounter(&t1);
-        const double ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
+        const double ms =
+            1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
         Close();
         return ms;
     }
@@ -91,9 +92,10 @@ TEST_F(PresetStartupTest, StartWithAThousandUserPresetsAgainstNone) {
     }
 
     const double dNone = Median(none), dOne = Median(one), dMany = Median(many);
-    printf("dialog start, median of %d: no user presets %.1f ms, one %.1f ms, %d user presets %.1f ms, "
-           "ratio %.2f to none (target 1.50), %.2f to one\n",
-           kRounds * kStartsPerRound, dNone, dOne, kPresetCount, dMany, dMany / dNone, dMany / dOne);
+    printf(
+        "dialog start, median of %d: no user presets %.1f ms, one %.1f ms, %d user presets %.1f ms, "
+        "ratio %.2f to none (target 1.50), %.2f to one\n",
+        kRounds * kStartsPerRound, dNone, dOne, kPresetCount, dMany, dMany / dNone, dMany / dOne);
     RecordProperty("start_ms_no_presets", std::to_string(dNone));
     RecordProperty("start_ms_1_preset", std::to_string(dOne));
     RecordProperty("start_ms_1000_presets", std::to_string(dMany));

@@ -35,7 +35,8 @@ void WriteTypical(const char* pszGroup, const std::string& strName, DWORD dwReso
 }
 
 std::string ReadFileBytes(const std::string& strPath) {
-    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
     std::string s;
     char buf[4096];
@@ -67,7 +68,8 @@ bool IsSaveAsDialog(HWND hWnd) {
 }
 
 void PostButton(HWND hWnd, int nId) {
-    PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hWnd, nId)));
+    PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(hWnd, nId)));
 }
 
 // Plays the user at the system's Save As dialog: the file name goes into its
@@ -229,8 +231,9 @@ TEST_F(PresetDialogTest, FirstSaveCreatesTheWholeKeyPathAppendsAndSelectsTheEntr
     // Written in the order of the save; Wine lists them sorted, so the set is compared.
     std::vector<std::string> names = harness::RegValueNames(HKEY_CURRENT_USER, strKey);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Brightness", "ColorDepth", "ContentType", "Contrast", "Duplex",
-                                               "Orientation", "PaperSize", "Resolution", "ScanSource"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Brightness", "ColorDepth", "ContentType", "Contrast", "Duplex",
+                                        "Orientation", "PaperSize", "Resolution", "ScanSource"}));
     EXPECT_EQ(ReadDword(strKey, "ColorDepth"), 8u);
     EXPECT_EQ(ReadDword(strKey, "Resolution"), 200u);
     EXPECT_EQ(ReadDword(strKey, "PaperSize"), 5u);
@@ -258,7 +261,8 @@ TEST_F(PresetDialogTest, ANameOfAFactoryPresetInOtherCaseIsRefusedWithTheMessage
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].strCaption, "Voreinstellungen - Fehler");
     EXPECT_EQ(shown[0].strText,
-              "Dieser Name wird bereits verwendet. Geben Sie einen anderen Namen ein, und versuchen Sie es erneut.");
+              "Dieser Name wird bereits verwendet. Geben Sie einen anderen Namen ein, und versuchen Sie es "
+              "erneut.");
     EXPECT_EQ(shown[0].nAnswer, IDOK);
     EXPECT_FALSE(harness::RegKeyExists(HKEY_CURRENT_USER, GroupKey(kUser)));
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Foto"}));
@@ -424,8 +428,14 @@ TEST_F(PresetDeleteTest, AUserPresetNamedLikeAFactoryPresetTakesOnlyItsOwnEntry)
 // Applying.
 
 TEST_F(PresetDialogTest, ChoosingAPresetAppliesEveryValue) {
-    WritePreset(kUser, "Alles", {{"Brightness", 8}, {"ColorDepth", 8}, {"Contrast", 3}, {"Duplex", 1},
-                                 {"PaperSize", 5}, {"Resolution", 400}, {"ScanSource", 1}});
+    WritePreset(kUser, "Alles",
+                {{"Brightness", 8},
+                 {"ColorDepth", 8},
+                 {"Contrast", 3},
+                 {"Duplex", 1},
+                 {"PaperSize", 5},
+                 {"Resolution", 400},
+                 {"ScanSource", 1}});
     WriteTypical(kUser, "Zuletzt", 150, 24);
     Open();
     SendMessageW(Item(IDC_LOCAL_TWO_SIDED), BM_SETCHECK, BST_UNCHECKED, 0);
@@ -470,14 +480,16 @@ class PresetStopTest : public PresetDialogTest, public testing::WithParamInterfa
 
 TEST_P(PresetStopTest, AValueThatDoesNotFitEndsTheApplyThere) {
     const StopCase& c = GetParam();
-    WritePreset(kUser, "Stop", {{"Brightness", 9}, {"ColorDepth", 8}, {"Duplex", 1}, {"Resolution", 600},
-                                {"ScanSource", 1}});
+    WritePreset(
+        kUser, "Stop",
+        {{"Brightness", 9}, {"ColorDepth", 8}, {"Duplex", 1}, {"Resolution", 600}, {"ScanSource", 1}});
     WriteRaw(PresetKey(kUser, "Stop"), c.strName, c.dwType, c.data.data(), static_cast<DWORD>(c.data.size()));
     WriteTypical(kUser, "Vorher", 300, 24);
     Open();
     SendMessageW(Item(IDC_LOCAL_TWO_SIDED), BM_SETCHECK, BST_UNCHECKED, 0);
-    const int nTopResolution = static_cast<int>(
-        SendMessageW(Item(IDC_LOCAL_RESOLUTION), CB_GETITEMDATA, SendMessageW(Item(IDC_LOCAL_RESOLUTION), CB_GETTOPINDEX, 0, 0), 0));
+    const int nTopResolution =
+        static_cast<int>(SendMessageW(Item(IDC_LOCAL_RESOLUTION), CB_GETITEMDATA,
+                                      SendMessageW(Item(IDC_LOCAL_RESOLUTION), CB_GETTOPINDEX, 0, 0), 0));
     ASSERT_TRUE(ChoosePreset("Stop"));
     Scan();
 
@@ -498,16 +510,16 @@ TEST_P(PresetStopTest, AValueThatDoesNotFitEndsTheApplyThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresetStopTest,
-    testing::Values(StopCase{"eight bytes of binary", "Contrast", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, true},
-                    StopCase{"a QWORD", "Contrast", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, true},
-                    StopCase{"a string of five bytes", "Contrast", REG_SZ, {'a', 'b', 'c', 'd', 0}, true},
-                    StopCase{"a name longer than the buffer", "Cx" + std::string(300, 'x'), REG_DWORD,
-                             {1, 0, 0, 0}, true},
-                    // Four bytes or fewer fit, whatever the type; an unknown name is ignored.
-                    StopCase{"four bytes of binary", "Contrast", REG_BINARY, {2, 0, 0, 0}, false},
-                    StopCase{"a short string", "Contrast", REG_SZ, {'1', 0}, false},
-                    StopCase{"a name of 259 characters", "Cx" + std::string(257, 'x'), REG_DWORD, {1, 0, 0, 0},
-                             false}));
+    testing::Values(
+        StopCase{"eight bytes of binary", "Contrast", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, true},
+        StopCase{"a QWORD", "Contrast", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0}, true},
+        StopCase{"a string of five bytes", "Contrast", REG_SZ, {'a', 'b', 'c', 'd', 0}, true},
+        StopCase{
+            "a name longer than the buffer", "Cx" + std::string(300, 'x'), REG_DWORD, {1, 0, 0, 0}, true},
+        // Four bytes or fewer fit, whatever the type; an unknown name is ignored.
+        StopCase{"four bytes of binary", "Contrast", REG_BINARY, {2, 0, 0, 0}, false},
+        StopCase{"a short string", "Contrast", REG_SZ, {'1', 0}, false},
+        StopCase{"a name of 259 characters", "Cx" + std::string(257, 'x'), REG_DWORD, {1, 0, 0, 0}, false}));
 
 TEST_F(PresetDialogTest, FourBytesOfAnyTypeAreUsedAsAnInteger) {
     const unsigned char seven[] = {7, 0, 0, 0};
@@ -610,8 +622,14 @@ protected:
 };
 
 TEST_F(PresetExportTest, TheFileHoldsExactlyTheExpectedBytes) {
-    WritePreset(kUser, "Export Test", {{"Brightness", 7}, {"ColorDepth", 8}, {"Contrast", 2}, {"Duplex", 1},
-                                       {"PaperSize", 5}, {"Resolution", 200}, {"ScanSource", 1}});
+    WritePreset(kUser, "Export Test",
+                {{"Brightness", 7},
+                 {"ColorDepth", 8},
+                 {"Contrast", 2},
+                 {"Duplex", 1},
+                 {"PaperSize", 5},
+                 {"Resolution", 200},
+                 {"ScanSource", 1}});
     Open();
     ASSERT_TRUE(ChoosePreset("Export Test"));
     ASSERT_TRUE(Enabled(IDC_LOCAL_EXPORT));
