@@ -107,9 +107,9 @@ namespace {
 
 // Appends names with the entry value nKind. The entries go straight into the
 // combo box's own list box, where a combo box keeps them anyway: a message to
-// the combo box itself passes its help hook, which costs a round trip to the
-// window server per message under Wine, and a list of a thousand presets
-// would pay that twice per entry at every start.
+// the combo box itself passes its help hook first, which under Wine costs
+// about ten times the message itself, and a list of a thousand presets would
+// pay that twice per entry at every start.
 void AppendPresetEntries(const ComboBox& list, const std::vector<std::string>& names, int32_t nKind) {
     COMBOBOXINFO info = {};
     info.cbSize = sizeof info;
