@@ -72,26 +72,43 @@ void PostButton(HWND hWnd, int nId) {
                  reinterpret_cast<LPARAM>(GetDlgItem(hWnd, nId)));
 }
 
-// Plays the user at the system's Save As dialog: the file name goes into its
-// name field and OK is pressed. The question whether to replace an existing
-// file (a message box owned by the Save As dialog, in the system's language)
-// gets nOverwrite; after No the Save As dialog is cancelled. Every other
-// message box counts as unexpected and gets its safe answer.
+// Plays the user at the system's Save As dialog: once the dialog is up, its
+// initial name, first file type, read-only box and owner are noted, the file
+// name goes into its name field and OK is pressed. The question whether to
+// replace an existing file (a message box owned by the Save As dialog, in the
+// system's language) gets nOverwrite; after No the Save As dialog is
+// cancelled. Every other message box counts as unexpected and gets its safe
+// answer.
 struct SaveAsPlayer {
     std::string strPath;
     int nOverwrite = IDYES;
     int nSaveAs = 0, nQuestions = 0, nUnexpected = 0;
+    std::wstring strInitialName, strFirstType;
+    bool bReadOnlyBoxShown = false;
+    HWND hOwner = nullptr;
 
-    BoxAnswerer::Handler Handler() {
-        return [this](HWND hWnd, const SeenBox& box) {
-            if (!box.bMessageBox) {
-                if (!IsSaveAsDialog(hWnd)) return;  // the scan dialog coming back to the front
+    // Acts on the Save As dialog from a thread timer inside its modal loop,
+    // where its start-up has finished.
+    std::unique_ptr<harness::WhenWindowAppears> Watch() {
+        return std::make_unique<harness::WhenWindowAppears>(
+            [](HWND h) { return IsSaveAsDialog(h) && IsWindowVisible(h); },
+            [this](HWND hWnd) {
                 ++nSaveAs;
                 HWND hName = GetDlgItem(hWnd, 0x47C);
                 if (!hName) hName = GetDlgItem(hWnd, 0x480);
+                strInitialName = harness::ReadText(hName);
+                strFirstType = EntryText(GetDlgItem(hWnd, 0x470), 0);  // cmb1, the file types
+                HWND hReadOnly = GetDlgItem(hWnd, 0x410);              // chx1
+                bReadOnlyBoxShown = hReadOnly && IsWindowVisible(hReadOnly);
+                hOwner = GetWindow(hWnd, GW_OWNER);
                 SetWindowTextA(hName, strPath.c_str());
                 PostButton(hWnd, IDOK);
-            } else if (IsSaveAsDialog(GetWindow(hWnd, GW_OWNER))) {
+            });
+    }
+    BoxAnswerer::Handler Handler() {
+        return [this](HWND hWnd, const SeenBox& box) {
+            if (!box.bMessageBox) return;  // the Save As dialog, the scan dialog coming back
+            if (IsSaveAsDialog(GetWindow(hWnd, GW_OWNER))) {
                 ++nQuestions;
                 PostButton(hWnd, nOverwrite);
                 if (nOverwrite != IDYES) PostButton(GetWindow(hWnd, GW_OWNER), IDCANCEL);
@@ -613,6 +630,7 @@ protected:
         BoxAnswerer boxes;
         m_player.nOverwrite = nOverwrite;
         boxes.Handle("", m_player.Handler());
+        const auto watch = m_player.Watch();
         Click(IDC_LOCAL_EXPORT);
         harness::Pump(20);
         EXPECT_EQ(m_player.nUnexpected, 0);
@@ -637,6 +655,10 @@ TEST_F(PresetExportTest, TheFileHoldsExactlyTheExpectedBytes) {
     Export();
     EXPECT_EQ(m_player.nSaveAs, 1);
     EXPECT_EQ(m_player.nQuestions, 0);
+    EXPECT_EQ(m_player.strInitialName, L"Export Test");
+    EXPECT_EQ(m_player.strFirstType, L"Preset Files (*.preset)");
+    EXPECT_FALSE(m_player.bReadOnlyBoxShown);
+    EXPECT_EQ(m_player.hOwner, m_hDlg);
     const std::string strExpected = ReadFileBytes(SourceFile("tests/data/presets/local_export.preset"));
     ASSERT_NE(strExpected, "<missing>");
     EXPECT_EQ(ReadFileBytes(Path()), strExpected);
