@@ -47,7 +47,7 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* pError) {
         else if (a == "--step-ms") { const char* v = value("--step-ms"); if (!v) return false; o->dwStepMs = strtoul(v, nullptr, 10); }
         else if (a == "--scanners") { const char* v = value("--scanners"); if (!v) return false; o->nScanners = atoi(v); }
         else {
-            *pError = "unknown option " + a +
+            *pError = (a == "--help" ? std::string("") : "unknown option " + a) +
                       "\nusage: vela-demo [--out DIR] [--tour] [--network] [--modal] [--step-ms N]"
                       " [--no-shots] [--scanners N] [--no-default-device] [--open-fails] [--enum-fails]";
             return false;

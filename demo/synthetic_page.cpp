@@ -26,7 +26,10 @@ public:
         HGDIOBJ old = SelectObject(m_dc, f);
         SetTextColor(m_dc, c);
         SetBkMode(m_dc, TRANSPARENT);
-        TextOutA(m_dc, Px(x), Py(y), text, lstrlenA(text));
+        // The page's texts are UTF-8 in this source; draw them as UTF-16.
+        wchar_t wide[256];
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 256);
+        if (n > 1) TextOutW(m_dc, Px(x), Py(y), wide, n - 1);
         SelectObject(m_dc, old);
         DeleteObject(f);
     }
