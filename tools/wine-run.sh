@@ -41,23 +41,4 @@ if [ -n "${NORTW_WINE_CAPTURE:-}" ]; then
   rm -f "$log"
   exit $rc
 fi
-[ -t 1 ] && exec wine "$@"
-# The first program of a wine server's session starts the server and Wine's
-# own processes (services, the desktop), which inherit its standard output
-# and keep it open as long as the server lives. A reader of that output, a
-# test runner for one, would wait for the server. So the program writes into
-# files, followed live until the program itself ends.
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
-exec 5<&0
-wine "$@" <&5 >"$tmp/out" 2>"$tmp/err" &
-pid=$!
-tail -s 0.1 -n +1 -f --pid=$pid "$tmp/out" &
-tail -s 0.1 -n +1 -f --pid=$pid "$tmp/err" >&2 &
-trap 'kill $pid 2>/dev/null || true' TERM INT HUP
-rc=0
-wait $pid || rc=$?
-# A signal interrupts the first wait; the program's own end is the second.
-kill -0 $pid 2>/dev/null && { wait $pid || rc=$?; }
-wait
-rm -rf "$tmp"
-exit $rc
+exec wine "$@"
