@@ -109,6 +109,18 @@ TEST_F(ImportTest, AMissingSourceReturnsZeroTracesAndLeavesTheEarlierFile) {
                                         "-ImportDefaultPreset(): Could not open FILE \\" + strMissing}));
 }
 
+TEST_F(ImportTest, ADestinationThatCannotBeWrittenReturnsZeroWithTheSameLogLine) {
+    ASSERT_TRUE(CreateDirectoryA(m_strDestination.c_str(), nullptr));
+    WriteBytes(m_strSource, "[A]\r\n");
+    TraceOn();
+    const int nResult = module().ImportDefaultPreset(m_strSource.c_str());
+    RemoveDirectoryA(m_strDestination.c_str());
+    EXPECT_EQ(nResult, 0);
+    EXPECT_EQ(harness::LogTexts(),
+              (std::vector<std::string>{"+ImportDefaultPreset()",
+                                        "-ImportDefaultPreset(): Could not open FILE \\" + m_strSource}));
+}
+
 TEST_F(ImportTest, WithoutAnyInterfaceObjectNothingIsTraced) {
     harness::SetLogSwitch(1);
     WriteBytes(m_strSource, "[A]\r\n");
