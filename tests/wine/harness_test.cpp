@@ -95,6 +95,32 @@ TEST(Sim, EnumerationFillsAndReleasesWithTheHostsAllocator) {
     EXPECT_EQ(core.OpenCount(), 1);
 }
 
+// The watch that catches a module freeing the host's memory with its own
+// runtime, tried on this program's own imports.
+TEST(FreeWatch, CatchesAFreeOfHostMemoryAndKeepsTheBlock) {
+    harness::WatchFrees(GetModuleHandleA(nullptr));
+    harness::WatchFrees(GetModuleHandleA(nullptr));  // twice is harmless
+    sim::HostHeap& heap = sim::HostHeap::Instance();
+    // Through the import, as the module's code calls them; read after the
+    // watch was put on.
+    void (*volatile pfnFree)(void*) = &free;
+    void* (*volatile pfnRealloc)(void*, size_t) = &realloc;
+    void* p = heap.Alloc(16);
+    const long before = harness::ForeignFrees();
+    pfnFree(p);
+    EXPECT_EQ(harness::ForeignFrees(), before + 1);
+    EXPECT_TRUE(heap.Owns(p));
+    EXPECT_EQ(pfnRealloc(p, 64), nullptr);
+    EXPECT_EQ(harness::ForeignFrees(), before + 2);
+    heap.Free(p);
+    EXPECT_TRUE(heap.Validate());
+    // The program's own memory passes through unchanged.
+    void* q = malloc(32);
+    q = realloc(q, 4096);
+    free(q);
+    EXPECT_EQ(harness::ForeignFrees(), before + 2);
+}
+
 TEST(Sim, PreviewPictureIsABottomUpDib) {
     for (WORD bpp : {1, 8, 24}) {
         sim::PreviewPicture pic(101, 60, bpp);

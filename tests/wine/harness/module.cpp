@@ -31,8 +31,10 @@ void* __cdecl WatchedRealloc(void* p, size_t n) {
     return g_pfnRealloc(p, n);
 }
 
-// Points the module's imports of free and realloc from its C runtime at the
-// watchers above. The module's own heap traffic passes through unchanged.
+}  // namespace
+
+// Points the image's imports of free and realloc from its C runtime at the
+// watchers above. Its own heap traffic passes through unchanged.
 void WatchFrees(HMODULE hModule) {
     auto* base = reinterpret_cast<BYTE*>(hModule);
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -49,6 +51,10 @@ void WatchFrees(HMODULE hModule) {
             auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             const char* pszName = reinterpret_cast<const char*>(byName->Name);
             ULONG_PTR target = 0;
+            // Watched already: keep the runtime's own function as the one called on.
+            if (slots->u1.Function == reinterpret_cast<ULONG_PTR>(&WatchedFree) ||
+                slots->u1.Function == reinterpret_cast<ULONG_PTR>(&WatchedRealloc))
+                continue;
             if (strcmp(pszName, "free") == 0) {
                 g_pfnFree = reinterpret_cast<PFN_free>(slots->u1.Function);
                 target = reinterpret_cast<ULONG_PTR>(&WatchedFree);
@@ -64,6 +70,10 @@ void WatchFrees(HMODULE hModule) {
         }
     }
 }
+
+long ForeignFrees() { return g_nForeignFrees; }
+
+namespace {
 
 // void(*)() is the one function type a cast may pass through unwarned.
 template <class T>

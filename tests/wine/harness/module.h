@@ -79,4 +79,10 @@ private:
 // The folder of the running test program, with a trailing backslash.
 std::string ProgramDir();
 
+// Sends the C runtime frees and reallocations of a loaded image through the
+// watch that Module puts on the DLL (a Module does this itself).
+void WatchFrees(HMODULE hModule);
+// Frees and reallocations of host memory caught so far, in any watched image.
+long ForeignFrees();
+
 }  // namespace harness
