@@ -151,6 +151,32 @@ TEST_F(BoundaryTest, TheLaterCallbackSetterDecidesTheUserData) {
     }
 }
 
+// The same with a window: Scan (IDOK) and Close (IDCANCEL) of the local
+// dialog call back with the value given last.
+TEST_F(BoundaryTest, ScanAndCloseOfAShownDialogPassTheSameUserData) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord rec;
+    harness::BoxAnswerer answerer;
+    UiInstance ui(module(), false);
+    ui->SetScanCore(&core);
+    ui->SetScanSettings(rec.get());
+    ui->SetScanCallback(&sim::OnScan, 1);
+    ui->SetCloseCallback(&sim::OnClose, 2);
+    ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
+    HWND hWnd = ui->GetWindowHandle();
+    ASSERT_NE(hWnd, nullptr);
+    for (int id : {IDOK, IDCANCEL})
+        SendMessageA(hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hWnd, id)));
+    const sim::CallbackEvent* scan = sim::Callbacks().Last(CallbackKind::Scan);
+    const sim::CallbackEvent* close = sim::Callbacks().Last(CallbackKind::Close);
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(scan->dwUserData, 2u);
+    EXPECT_FALSE(scan->bPreview);
+    EXPECT_EQ(close->dwUserData, 2u);
+    EXPECT_EQ(answerer.MessageBoxes().size(), 0u);
+}
+
 TEST_F(BoundaryTest, ShowingWithoutScanCoreOrCloseCallbackIsHarmless) {
     UiInstance ui(module(), false);
     EXPECT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
