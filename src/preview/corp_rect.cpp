@@ -118,6 +118,23 @@ void CCorpRect::MoveRect() {
     m_ptAnchor = m_ptCurrent;
 }
 
+void CCorpRect::DragStep(nortw::Point* pPoint) {
+    Track(pPoint);
+    switch (m_nDragMode) {
+        case kDragNewRect:
+            MakeRect();
+            break;
+        case kDragResize:
+            ResizeRect();
+            break;
+        case kDragMove:
+            MoveRect();
+            break;
+        default:
+            break;
+    }
+}
+
 void CCorpRect::ResizeRect() {
     if (m_nHandleId == kHandleNone) return;
     // The plain delta: the clamp afterwards keeps the rectangle in the bounds,

@@ -75,6 +75,8 @@ public:
     void MakeRect();
     void MoveRect();
     void ResizeRect();
+    // One step of a drag: Track, then the drag mode's operation.
+    void DragStep(nortw::Point* pPoint);
 
     // Appends to *pOps what the frame inverts: the outline in pattern A and
     // the eight handles. With bErasePrevious the previous frame's outline and

@@ -437,20 +437,7 @@ void CPrevBoxWnd::OnMouseMove(WPARAM nFlags, POINT pt) {
         if (sel.m_bDragging) {
             if (!m_bUnavailable && m_pfnSelectCustomPaperSize) m_pfnSelectCustomPaperSize(m_pOwner);
             nortw::Point ptTrack{pt.x, pt.y};
-            sel.Track(&ptTrack);
-            switch (sel.m_nDragMode) {
-                case CCorpRect::kDragNewRect:
-                    sel.MakeRect();
-                    break;
-                case CCorpRect::kDragResize:
-                    sel.ResizeRect();
-                    break;
-                case CCorpRect::kDragMove:
-                    sel.MoveRect();
-                    break;
-                default:
-                    break;
-            }
+            sel.DragStep(&ptTrack);
             // The bar follows the frame; pending together, both are drawn in
             // one repaint.
             InvalidateArea(m_layout.rcFrame);

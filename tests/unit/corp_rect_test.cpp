@@ -16,21 +16,8 @@ CCorpRect MakeSelection(const Rect& rc) {
     return sel;
 }
 
-// One drag step as the pane runs it: track the point, then the mode's operation.
-void DragTo(CCorpRect& sel, Point pt) {
-    sel.Track(&pt);
-    switch (sel.m_nDragMode) {
-        case CCorpRect::kDragNewRect:
-            sel.MakeRect();
-            break;
-        case CCorpRect::kDragResize:
-            sel.ResizeRect();
-            break;
-        case CCorpRect::kDragMove:
-            sel.MoveRect();
-            break;
-    }
-}
+// One drag step as the pane runs it.
+void DragTo(CCorpRect& sel, Point pt) { sel.DragStep(&pt); }
 
 TEST(CorpRect, ConstructedWithBoundsOnlyAndFixedHandleIds) {
     CCorpRect sel(kBounds);
