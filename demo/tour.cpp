@@ -1,5 +1,8 @@
 #include "tour.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <stdio.h>
 
 #include <string>
@@ -9,7 +12,9 @@
 namespace demo {
 namespace {
 
-constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030;
+constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030, kAdvanced = 2017;
+// The brightness and contrast dialog's controls.
+constexpr int kBrightness = 2019, kContrast = 2021, kAdvancedOk = 2027;
 
 DemoHost* g_pHost = nullptr;
 UINT_PTR g_nTimer = 0;
@@ -17,6 +22,7 @@ int g_nStep = 0;
 DWORD g_dwSince = 0;
 int g_nResult = 1;
 bool g_bShotDuringScan = false;
+constexpr int kCloseStep = 6;
 
 HWND Dialog() { return g_pHost && g_pHost->Gui() ? g_pHost->Gui()->GetWindowHandle() : nullptr; }
 
@@ -103,6 +109,28 @@ void Drag(double x0, double y0, double x1, double y1) {
     send(WM_LBUTTONUP, 0, at(x1, y1));
 }
 
+// The brightness and contrast dialog, once it is up.
+BOOL CALLBACK FindAdvanced(HWND w, LPARAM l) {
+    if (IsWindowVisible(w) && GetDlgItem(w, kBrightness) && GetDlgItem(w, kContrast)) {
+        *reinterpret_cast<HWND*>(l) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND AdvancedDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindAdvanced, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Moves a slider as the keyboard would: the position, then the notification.
+void Slide(HWND dlg, int nId, int nPos) {
+    HWND bar = GetDlgItem(dlg, nId);
+    SendMessageA(bar, TBM_SETPOS, TRUE, nPos);
+    SendMessageA(dlg, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(bar));
+}
+
 bool Waited(DWORD ms) { return GetTickCount() - g_dwSince >= ms; }
 void Next() {
     ++g_nStep;
@@ -133,24 +161,43 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     case 2:
         if (Waited(600)) {
             Shot("03-selection");
+            Click(kAdvanced);
+            Next();
+        }
+        break;
+    case 3:  // inside the brightness and contrast dialog's modal loop
+        if (HWND adv = AdvancedDialog()) {
+            if (Waited(400)) {
+                Slide(adv, kBrightness, 7);
+                Slide(adv, kContrast, 2);
+                Pump(300);
+                Shot("04-brightness-contrast");
+                PostMessageA(adv, WM_COMMAND, MAKEWPARAM(kAdvancedOk, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(adv, kAdvancedOk)));
+                Next();
+            }
+        }
+        break;
+    case 4:
+        if (!AdvancedDialog() && dlg && IsWindowEnabled(dlg) && Waited(400)) {
             g_pHost->Job().SetHook([](int nStatus, int nValue) {
                 if (nStatus == DATAPERCENT && nValue == 50 && !g_bShotDuringScan) {
                     g_bShotDuringScan = true;
-                    Shot("04-scanning");
+                    Shot("05-scanning");
                 }
             });
             Click(kScan);
             Next();
         }
         break;
-    case 3:  // the image is written and the dialog is usable again
+    case 5:  // the image is written and the dialog is usable again
         if (g_pHost->ScansWritten() > 0 && !g_pHost->Job().Running() && dlg && IsWindowEnabled(dlg) && Waited(500)) {
-            Shot("05-done");
+            Shot("06-done");
             g_nResult = 0;
             Next();
         }
         break;
-    case 4:
+    case 6:
         g_pHost->Log("tour: closing the dialog");
         KillTimer(nullptr, g_nTimer);
         if (dlg) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -160,9 +207,10 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
         break;
     }
     // A tour that cannot go on ends rather than hang.
-    if (g_nStep < 4 && GetTickCount() - g_dwSince > 60000) {
+    if (g_nStep < kCloseStep && GetTickCount() - g_dwSince > 60000) {
         g_pHost->Log("tour: step " + std::to_string(g_nStep) + " did not complete");
-        g_nStep = 4;
+        if (HWND adv = AdvancedDialog()) PostMessageA(adv, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        g_nStep = kCloseStep;
     }
     busy = false;
 }
