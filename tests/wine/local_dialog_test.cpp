@@ -689,6 +689,7 @@ TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
         {IDC_LOCAL_PREVIEW, IDS_HELP_PREVIEW},
         {IDC_LOCAL_PAPER, IDS_HELP_PAPER_SIZE},
         {IDCANCEL, IDS_HELP_CLOSE},
+        {IDC_LOCAL_PANE, IDS_HELP_PANE},
     };
     HWND hDlg = Show();
     ASSERT_TRUE(IsWindow(hDlg));
