@@ -103,8 +103,30 @@ struct SaveAsPlayer {
                 hOwner = GetWindow(hWnd, GW_OWNER);
                 SetWindowTextA(hName, strPath.c_str());
                 PostButton(hWnd, IDOK);
+                StartRetries(hWnd);
             });
     }
+    // On a loaded machine the first OK can reach the dialog before it takes
+    // input and be lost, which would leave the test waiting in the modal
+    // loop: while the dialog is still up, OK is pressed again, and after a
+    // few tries it is cancelled so the test fails instead of hanging.
+    static void StartRetries(HWND hWnd) {
+        s_hRetry = hWnd;
+        s_nRetries = 0;
+        s_nTimer = SetTimer(nullptr, 0, 1000, &RetryProc);
+    }
+    static void CALLBACK RetryProc(HWND, UINT, UINT_PTR, DWORD) {
+        if (!IsWindow(s_hRetry) || !IsWindowVisible(s_hRetry)) {
+            KillTimer(nullptr, s_nTimer);
+            return;
+        }
+        // A question of the dialog's own (replace the file?) is answered by the handler.
+        if (GetWindow(s_hRetry, GW_ENABLEDPOPUP)) return;
+        PostButton(s_hRetry, ++s_nRetries < 5 ? IDOK : IDCANCEL);
+    }
+    static inline HWND s_hRetry = nullptr;
+    static inline int s_nRetries = 0;
+    static inline UINT_PTR s_nTimer = 0;
     BoxAnswerer::Handler Handler() {
         return [this](HWND hWnd, const SeenBox& box) {
             if (!box.bMessageBox) return;  // the Save As dialog, the scan dialog coming back
