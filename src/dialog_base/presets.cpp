@@ -198,30 +198,10 @@ LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
     for (const nortw::PresetSettingStep& step : plan.steps) {
         switch (step.what) {
             case nortw::PresetValue::ColorDepth:
-                if (m_cbColorDepth.Hwnd()) {
-                    const int nPos = FindValue(m_cbColorDepth, step.nValue);
-                    if (nPos != CB_ERR) {
-                        m_cbColorDepth.SetCurSel(nPos);
-                        OnColorDepthChanged();
-                        m_nLastColorIndex = nPos;
-                    } else {
-                        m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
-                    }
-                    FillResolutionList(SelectedValue(m_cbColorDepth));
-                }
+                SelectColorDepthValue(step.nValue);
                 break;
             case nortw::PresetValue::ScanSource:
-                if (m_cbScanSource.Hwnd()) {
-                    const int nPos = FindValue(m_cbScanSource, step.nValue);
-                    if (nPos != CB_ERR) {
-                        m_cbScanSource.SetCurSel(nPos);
-                        OnScanSourceChanged();
-                        m_nLastSourceIndex = nPos;
-                    } else {
-                        m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
-                    }
-                    FillPaperList();
-                }
+                SelectScanSourceValue(step.nValue);
                 break;
             case nortw::PresetValue::Duplex:
                 if (m_chkTwoSided.Hwnd()) m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(step.nValue));
@@ -402,6 +382,32 @@ void CTwainBaseDlg::OnSettingChanged() {
     EnableButton(*this, m_btnExport, false);
 }
 
+void CTwainBaseDlg::SelectColorDepthValue(int nValue) {
+    if (!m_cbColorDepth.Hwnd()) return;
+    const int nPos = FindValue(m_cbColorDepth, nValue);
+    if (nPos != CB_ERR) {
+        m_cbColorDepth.SetCurSel(nPos);
+        OnColorDepthChanged();
+        m_nLastColorIndex = nPos;
+    } else {
+        m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
+    }
+    FillResolutionList(SelectedValue(m_cbColorDepth));
+}
+
+void CTwainBaseDlg::SelectScanSourceValue(int nValue) {
+    if (!m_cbScanSource.Hwnd()) return;
+    const int nPos = FindValue(m_cbScanSource, nValue);
+    if (nPos != CB_ERR) {
+        m_cbScanSource.SetCurSel(nPos);
+        OnScanSourceChanged();
+        m_nLastSourceIndex = nPos;
+    } else {
+        m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
+    }
+    FillPaperList();
+}
+
 // --- Restoring the values handed in ---------------------------------------
 
 void CTwainBaseDlg::SetDefaultValue() {
@@ -425,29 +431,9 @@ void CTwainBaseDlg::SetDefaultValue() {
 
     SelectValueAndRemember(m_cbOrientation, m_settings.nOrientation, m_nLastOrientationIndex);
 
-    if (m_cbColorDepth.Hwnd()) {
-        const int nPos = FindValue(m_cbColorDepth, m_settings.nBitDepth);
-        if (nPos != CB_ERR) {
-            m_cbColorDepth.SetCurSel(nPos);
-            OnColorDepthChanged();
-            m_nLastColorIndex = nPos;
-        } else {
-            m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
-        }
-        FillResolutionList(SelectedValue(m_cbColorDepth));
-    }
+    SelectColorDepthValue(m_settings.nBitDepth);
 
-    if (m_cbScanSource.Hwnd()) {
-        const int nPos = FindValue(m_cbScanSource, m_settings.nScanSource);
-        if (nPos != CB_ERR) {
-            m_cbScanSource.SetCurSel(nPos);
-            OnScanSourceChanged();
-            m_nLastSourceIndex = nPos;
-        } else {
-            m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
-        }
-        FillPaperList();
-    }
+    SelectScanSourceValue(m_settings.nScanSource);
 
     SelectValueAndRemember(m_cbResolution, m_settings.nResolution, m_nLastResolutionIndex);
     SelectValueAndRemember(m_cbPaperSize, m_settings.nPaperSize, m_nLastPaperIndex);

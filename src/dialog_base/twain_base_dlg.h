@@ -91,6 +91,11 @@ protected:
     // Appends entries, each with the text of its string resource where it has
     // one and its own text otherwise.
     static void AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries);
+    // The colour depth or scan source of a preset or of the record: its entry
+    // runs the list's change step (the top entry, taken as handled, when it
+    // has none), then the list that depends on it is rebuilt.
+    void SelectColorDepthValue(int nValue);
+    void SelectScanSourceValue(int nValue);
 
 public:
     CNorButton m_btnExport, m_btnSave, m_btnDelete;
