@@ -114,11 +114,11 @@ bool DemoHost::Load(std::string* pError) {
     core.bEnumLocalFails = core.bEnumNetworkFails = m_options.bEnumFails;
     m_pCore = std::make_unique<sim::SimCore>(core);
 
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.resolutions = {75, 100, 150, 200, 300, 400, 600, 1200};
-    spec.bitDepths = {1, 8, 24};
-    spec.bFeederPresent = true;
-    m_pRecord = std::make_unique<sim::HostRecord>(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.resolutions = {75, 100, 150, 200, 300, 400, 600, 1200};
+    caps.bitDepths = {1, 8, 24};
+    caps.bFeederPresent = true;
+    m_pRecord = std::make_unique<sim::HostRecord>(caps);
     (*m_pRecord)->nResolution = 150;
     (*m_pRecord)->nBitDepth = 24;
     (*m_pRecord)->nPaperSize = 0;

@@ -18,7 +18,7 @@ RecordSpec EmptyRecord() {
     return s;
 }
 
-HostRecord::HostRecord(const RecordSpec& spec) {
+HostRecord::HostRecord(const RecordSpec& caps) {
     // Garbage in the bytes nobody sets, as a host's stack would have it.
     memset(&m_rec, 0xCD, sizeof m_rec);
     m_rec.nContentType = 1;
@@ -29,11 +29,11 @@ HostRecord::HostRecord(const RecordSpec& spec) {
     m_rec.nScanSource = 0;
     m_rec.nResolution = 300;
     m_rec.nReserved = 0x7E5E7E5E;
-    m_rec.bTwoSidedCapable = spec.bTwoSidedCapable ? 1 : 0;
+    m_rec.bTwoSidedCapable = caps.bTwoSidedCapable ? 1 : 0;
     m_rec.bTwoSided = 0;
-    m_rec.bFeederPresent = spec.bFeederPresent ? 1 : 0;
+    m_rec.bFeederPresent = caps.bFeederPresent ? 1 : 0;
     memset(m_rec.szProfileName, 0, sizeof m_rec.szProfileName);
-    lstrcpynA(m_rec.szProfileName, spec.strProfileName.c_str(), sizeof m_rec.szProfileName);
+    lstrcpynA(m_rec.szProfileName, caps.strProfileName.c_str(), sizeof m_rec.szProfileName);
 
     ListInit(m_rec.lstResolutions);
     ListInit(m_rec.lstPaperSizes);
@@ -41,10 +41,10 @@ HostRecord::HostRecord(const RecordSpec& spec) {
     ListInit(m_rec.lstBitDepths);
     ListInit(m_rec.lstSpareA);
     ListInit(m_rec.lstSpareB);
-    ListAssign(m_rec.lstResolutions, spec.resolutions);
-    ListAssign(m_rec.lstPaperSizes, spec.paperCodes);
-    ListAssign(m_rec.lstContentTypes, spec.contentTypes);
-    ListAssign(m_rec.lstBitDepths, spec.bitDepths);
+    ListAssign(m_rec.lstResolutions, caps.resolutions);
+    ListAssign(m_rec.lstPaperSizes, caps.paperCodes);
+    ListAssign(m_rec.lstContentTypes, caps.contentTypes);
+    ListAssign(m_rec.lstBitDepths, caps.bitDepths);
     ListAssign(m_rec.lstSpareA, std::vector<uint32_t>{0xA1, 0xA2});
     ListAssign(m_rec.lstSpareB, std::vector<uint32_t>{0xB1});
 
@@ -54,7 +54,7 @@ HostRecord::HostRecord(const RecordSpec& spec) {
     m_rec.nOrientation = 0;
     m_rec.rcScanArea = NorRect{0, 0, 2480, 3508};  // A4 at 300 dpi
     m_rec.pDevice = nullptr;
-    m_rec.strPresetName = spec.strPresetName.empty() ? hoststr::Empty() : hoststr::Make(spec.strPresetName.c_str());
+    m_rec.strPresetName = caps.strPresetName.empty() ? hoststr::Empty() : hoststr::Make(caps.strPresetName.c_str());
 }
 
 HostRecord::~HostRecord() {

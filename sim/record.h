@@ -29,7 +29,7 @@ RecordSpec EmptyRecord();
 
 class HostRecord {
 public:
-    explicit HostRecord(const RecordSpec& spec = TypicalRecord());
+    explicit HostRecord(const RecordSpec& caps = TypicalRecord());
     ~HostRecord();
     HostRecord(const HostRecord&) = delete;
     HostRecord& operator=(const HostRecord&) = delete;

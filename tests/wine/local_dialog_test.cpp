@@ -452,9 +452,9 @@ protected:
         harness::HostTest::TearDown();
     }
 
-    HWND Show(const sim::RecordSpec& spec = sim::TypicalRecord(), const sim::CoreConfig& config = sim::TypicalCore()) {
+    HWND Show(const sim::RecordSpec& caps = sim::TypicalRecord(), const sim::CoreConfig& config = sim::TypicalCore()) {
         m_core = std::make_unique<sim::SimCore>(config);
-        m_record = std::make_unique<sim::HostRecord>(spec);
+        m_record = std::make_unique<sim::HostRecord>(caps);
         m_dlg = std::make_unique<TestLocalDlg>();
         m_dlg->SetScanCore(m_core.get());
         m_dlg->SetScanSettings(m_record->get());
@@ -483,9 +483,9 @@ protected:
 };
 
 TEST_F(LocalDialogTest, ScanWritesTheChosenValuesAndCallsTheHostWithTheWindowDisabled) {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.strPresetName = "Alt";
-    HWND hDlg = Show(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.strPresetName = "Alt";
+    HWND hDlg = Show(caps);
     ASSERT_TRUE(IsWindow(hDlg));
     Choose(IDC_LOCAL_DEPTH, L"Farbe");
     Choose(IDC_LOCAL_RESOLUTION, L"300");
@@ -557,9 +557,9 @@ TEST_F(LocalDialogTest, ScanHandsOverThePresetNameOnlyWhenTheListHasIt) {
 }
 
 TEST_F(LocalDialogTest, PreviewSendsTheWholeBedAndLeavesBothSidesAndThePresetAlone) {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.strPresetName = "Alt";
-    HWND hDlg = Show(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.strPresetName = "Alt";
+    HWND hDlg = Show(caps);
     ASSERT_TRUE(IsWindow(hDlg));
     (*m_record)->bTwoSided = 1;
     m_dlg->SetScanSettings(m_record->get());

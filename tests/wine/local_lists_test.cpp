@@ -71,9 +71,9 @@ protected:
     }
 
     // Shows the dialog for a record; adjust changes the host's record first.
-    void Show(const sim::RecordSpec& spec, const std::function<void(ScanSettings&)>& adjust = nullptr) {
+    void Show(const sim::RecordSpec& caps, const std::function<void(ScanSettings&)>& adjust = nullptr) {
         m_core = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_record = std::make_unique<sim::HostRecord>(spec);
+        m_record = std::make_unique<sim::HostRecord>(caps);
         if (adjust) adjust(**m_record);
         m_dlg = std::make_unique<CountingLocalDlg>();
         m_dlg->SetScanCore(m_core.get());
@@ -101,9 +101,9 @@ protected:
 };
 
 sim::RecordSpec WithResolutions(std::vector<double> resolutions) {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.resolutions = std::move(resolutions);
-    return spec;
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.resolutions = std::move(resolutions);
+    return caps;
 }
 
 TEST_F(LocalListsTest, ResolutionListFollowsTheHostsListUpToTheLimit) {
@@ -139,9 +139,9 @@ TEST_F(LocalListsTest, ResolutionEntriesCarryTheirValue) {
 }
 
 TEST_F(LocalListsTest, ColourDepthListNamesEachDepthInTheHostsOrder) {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.bitDepths = {24, 1, 8};
-    Show(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.bitDepths = {24, 1, 8};
+    Show(caps);
     EXPECT_EQ(Entries(Item(IDC_LOCAL_DEPTH)), (Texts{L"Farbe", L"Schwarzwei\u00df", L"Grau"}));
     EXPECT_EQ(Selected(Item(IDC_LOCAL_DEPTH)), L"Farbe");
     EXPECT_EQ(SelectedValue(Item(IDC_LOCAL_DEPTH)), 24);
@@ -193,9 +193,9 @@ TEST_F(LocalListsTest, TheSameResolutionAgainChangesNothing) {
 // Paper codes of the host: Letter, Legal, A4, A5, B5, B4, Executive, A6, A3,
 // US Ledger, Statement, business card, Folio, the two photo sizes, 8 x 10.
 sim::RecordSpec PaperRecord() {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.paperCodes = {3, 4, 1, 5, 2, 6, 10, 13, 11, 9, 52, 53, 100, 101, 102, 107};
-    return spec;
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.paperCodes = {3, 4, 1, 5, 2, 6, 10, 13, 11, 9, 52, 53, 100, 101, 102, 107};
+    return caps;
 }
 
 const Texts kFlatbedPapers = {L"Letter",     L"A4",         L"A5",          L"B5",
@@ -252,17 +252,17 @@ TEST_F(LocalListsTest, ANewScanSourceKeepsThePaperOrFallsBackToTheTop) {
 }
 
 TEST_F(LocalListsTest, WithoutFeederOnlyTheFlatbedIsOffered) {
-    sim::RecordSpec spec = PaperRecord();
-    spec.bFeederPresent = false;
-    Show(spec);
+    sim::RecordSpec caps = PaperRecord();
+    caps.bFeederPresent = false;
+    Show(caps);
     EXPECT_EQ(Entries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
     EXPECT_EQ(Selected(Item(IDC_LOCAL_SOURCE)), L"Flachbett");
 }
 
 TEST_F(LocalListsTest, AFeederSourceWithoutFeederSelectsNoSourceAndMeasuresOnTheFlatbed) {
-    sim::RecordSpec spec = PaperRecord();
-    spec.bFeederPresent = false;
-    Show(spec, [](ScanSettings& rec) { rec.nScanSource = 1; });
+    sim::RecordSpec caps = PaperRecord();
+    caps.bFeederPresent = false;
+    Show(caps, [](ScanSettings& rec) { rec.nScanSource = 1; });
     EXPECT_EQ(Entries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
     EXPECT_EQ(Selected(Item(IDC_LOCAL_SOURCE)), L"");
     // The flatbed's area decides; without a chosen source there is no
@@ -293,9 +293,9 @@ TEST_F(LocalListsTest, ThePaneGetsThePaperButNotTheCustomSize) {
 }
 
 TEST_F(LocalListsTest, APaperWithoutDimensionsGivesThePaneTheWholeBed) {
-    sim::RecordSpec spec = PaperRecord();
-    spec.paperCodes.push_back(105);  // Autoformat: no size of its own
-    Show(spec);
+    sim::RecordSpec caps = PaperRecord();
+    caps.paperCodes.push_back(105);  // Autoformat: no size of its own
+    Show(caps);
     Choose(IDC_LOCAL_PAPER, L"A5");
     Choose(IDC_LOCAL_PAPER, L"Autoformat");
     EXPECT_EQ(SelectedValue(Item(IDC_LOCAL_PAPER)), 14);

@@ -111,10 +111,10 @@ protected:
     }
 
     // Shows the dialog; the record's preset name and values may be set first.
-    HWND Open(const sim::RecordSpec& spec = sim::TypicalRecord()) {
+    HWND Open(const sim::RecordSpec& caps = sim::TypicalRecord()) {
         Close();
         if (!m_core) m_core = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_record = std::make_unique<sim::HostRecord>(spec);
+        m_record = std::make_unique<sim::HostRecord>(caps);
         return Show();
     }
     // Shows the dialog for the record as it is (after SetRecordValues).

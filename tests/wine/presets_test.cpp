@@ -155,9 +155,9 @@ TEST_F(PresetDialogTest, ListHoldsFactoryThenUserThenSavedPresetsAndAppliesTheLa
     WriteTypical(kFactory, "Text", 200, 1);
     WriteTypical(kUser, "Archiv", 150, 8);
     WriteTypical(kUser, "B\xFCro", 300, 24);  // code page 1252
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.strPresetName = "B\xFCro";  // the record names the last preset
-    Open(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.strPresetName = "B\xFCro";  // the record names the last preset
+    Open(caps);
 
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Foto", L"Text", L"Archiv", L"B\u00fcro"}));
     EXPECT_EQ(CurSel(PresetList()), 3);
@@ -192,14 +192,14 @@ TEST_F(PresetDialogTest, WithoutUserPresetsNothingIsSelectedOrApplied) {
 TEST_F(PresetDialogTest, RecordNameSelectsItsEntryCaseIgnoredAndAnUnknownNameLeavesTheSelection) {
     WriteTypical(kUser, "Archiv", 150, 8);
     WriteTypical(kUser, "Foto", 150, 8);
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.strPresetName = "archiv";
-    Open(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.strPresetName = "archiv";
+    Open(caps);
     EXPECT_EQ(CurSel(PresetList()), 0);
     EXPECT_EQ(PresetText(), L"Archiv");
 
-    spec.strPresetName = "Gibt es nicht";
-    Open(spec);
+    caps.strPresetName = "Gibt es nicht";
+    Open(caps);
     EXPECT_EQ(CurSel(PresetList()), 1) << "the automatic apply's selection stays";
 }
 
@@ -608,9 +608,9 @@ TEST_F(PresetDialogTest, AKeyThatCannotBeOpenedChangesNothingButTheButtons) {
 
 TEST_F(PresetDialogTest, AResolutionChangeShowsThePlaceholderAndAScanHandsAnEmptyName) {
     WriteTypical(kUser, "Fest", 300, 24);
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.strPresetName = "Fest";
-    Open(spec);
+    sim::RecordSpec caps = sim::TypicalRecord();
+    caps.strPresetName = "Fest";
+    Open(caps);
     ASSERT_TRUE(ChoosePreset("Fest"));
     ASSERT_EQ(Buttons(), (std::vector<bool>{true, true, false}));
 
