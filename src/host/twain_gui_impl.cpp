@@ -18,6 +18,27 @@ CTwainBaseDlg* NewScanDialog(bool bNetwork) {
     return new (std::nothrow) CTwainLocalDlg(nullptr);
 }
 
+// Runs one operation for the host: no exception may leave the module, so one
+// that escapes the dialog is traced and the operation's fallback returned.
+template <class F, class R>
+R Guarded(const char* pszWhat, R fallback, F&& f) {
+    try {
+        return f();
+    } catch (...) {
+        WriteLog(pszWhat);
+        return fallback;
+    }
+}
+
+template <class F>
+void Guarded(const char* pszWhat, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        WriteLog(pszWhat);
+    }
+}
+
 }  // namespace
 
 CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
@@ -42,39 +63,53 @@ void* CTwainGUIImpl::DeletingDtor(unsigned int nFlags) {
 }
 
 BOOL CTwainGUIImpl::CloseDialog() {
-    if (!m_pDialog) return FALSE;
-    HWND hWnd = m_pDialog->Hwnd();
-    if (!hWnd || !IsWindow(hWnd)) return FALSE;
-    return m_pDialog->Destroy();
+    return Guarded("CTwainGUIImpl::CloseDialog() -> exception caught", FALSE, [this]() -> BOOL {
+        if (!m_pDialog) return FALSE;
+        HWND hWnd = m_pDialog->Hwnd();
+        if (!hWnd || !IsWindow(hWnd)) return FALSE;
+        return m_pDialog->Destroy();
+    });
 }
 
 void CTwainGUIImpl::SetScanSettings(const ScanSettings* pIn) {
-    if (m_pDialog) m_pDialog->SetScanSettings(pIn);
+    Guarded("CTwainGUIImpl::SetScanSettings() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->SetScanSettings(pIn);
+    });
 }
 
 void CTwainGUIImpl::GetScanSettings(ScanSettings* pOut) {
-    if (m_pDialog) m_pDialog->GetScanSettings(pOut);
+    Guarded("CTwainGUIImpl::GetScanSettings() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->GetScanSettings(pOut);
+    });
 }
 
 BOOL CTwainGUIImpl::FilterDialogMessage(MSG* pMsg) {
-    return m_pDialog && pMsg ? m_pDialog->FilterDialogMessage(pMsg) : FALSE;
+    return Guarded("CTwainGUIImpl::FilterDialogMessage() -> exception caught", FALSE, [&]() -> BOOL {
+        return m_pDialog && pMsg ? m_pDialog->FilterDialogMessage(pMsg) : FALSE;
+    });
 }
 
 void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
     m_pScanCoreCopy = pCore;
-    if (m_pDialog) m_pDialog->SetScanCore(pCore);
+    Guarded("CTwainGUIImpl::SetScanCore() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->SetScanCore(pCore);
+    });
 }
 
 // The parent is the host's framework window object, whose layout belongs to
 // the host's framework version; it is not dereferenced, and the dialog is
 // created without an owner.
 bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
-    if (m_pDialog) m_pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
+    Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
+    });
     return true;
 }
 
 bool CTwainGUIImpl::UpdateScanStatus(int nStatus, int nValue) {
-    if (m_pDialog) m_pDialog->UpdateScanStatus(nStatus, nValue);
+    Guarded("CTwainGUIImpl::UpdateScanStatus() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->UpdateScanStatus(nStatus, nValue);
+    });
     return true;
 }
 
@@ -93,5 +128,7 @@ void CTwainGUIImpl::SetCancelCallback(CancelCallback pfn) {
 }
 
 void CTwainGUIImpl::SetPreviewImage(PreviewImage* pImage) {
-    if (m_pDialog) m_pDialog->SetPreviewImage(pImage);
+    Guarded("CTwainGUIImpl::SetPreviewImage() -> exception caught", [&] {
+        if (m_pDialog) m_pDialog->SetPreviewImage(pImage);
+    });
 }
