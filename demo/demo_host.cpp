@@ -136,11 +136,22 @@ bool DemoHost::Load(std::string* pError) {
 
 bool DemoHost::Show() {
     Log(m_options.bNetwork ? "showing the network scan dialog" : "showing the local scan dialog");
+    // A modal dialog runs its own loop inside ShowUI, which returns once the
+    // window is gone; the interface object may be destroyed only then.
+    m_bInModalShow = m_options.bModal;
     m_pGui->ShowUI(FALSE, m_options.bModal, nullptr);
+    m_bInModalShow = false;
+    if (m_options.bModal) {
+        m_nExitCode = m_bClosing ? 0 : 1;
+        m_pfnDestroy(m_pGui);
+        m_pGui = nullptr;
+        return false;
+    }
     if (m_bClosing) return false;
     if (!m_pGui->GetWindowHandle()) {
         Log(m_options.bNetwork ? "the network dialog is not part of this build yet: nothing to show"
                                : "the module showed no dialog");
+        m_nExitCode = m_options.bNetwork ? 0 : 1;
         return false;
     }
     return true;
@@ -159,6 +170,11 @@ int DemoHost::Run() {
 void DemoHost::Close() {
     if (m_bClosing) return;
     m_bClosing = true;
+    if (m_bInModalShow) {
+        Log("close callback: CloseDialog; DestroyUIInstance once ShowUI has returned");
+        if (m_pGui) m_pGui->CloseDialog();
+        return;
+    }
     Log("close callback: CloseDialog, DestroyUIInstance");
     if (m_pGui) {
         m_pGui->CloseDialog();

@@ -48,6 +48,9 @@ public:
     const std::string& LastScanPath() const { return m_strLastScan; }
     void Log(const std::string& strLine);
     void Close();  // what the close callback asks for
+    // Why there is no message loop to run: 0 for a modal dialog closed by the
+    // user and for the missing network dialog.
+    int ExitCode() const { return m_nExitCode; }
 
 private:
     static void __cdecl OnScan(DWORD dwUserData, BOOL bPreview);
@@ -70,6 +73,8 @@ private:
     int m_nPreviews = 0;
     std::string m_strLastScan;
     bool m_bClosing = false;
+    bool m_bInModalShow = false;
+    int m_nExitCode = 1;
 };
 
 }  // namespace demo

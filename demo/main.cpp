@@ -24,7 +24,14 @@ int main(int argc, char** argv) {
             fprintf(stderr, "vela-demo: %s\n", error.c_str());
             return 1;
         }
-        if (!host.Show()) return options.bNetwork ? 0 : 1;
+        // A modal dialog's loop runs inside Show: the tour's thread timer
+        // fires in it, so the tour starts first.
+        if (options.bTour && options.bModal) demo::StartTour(&host);
+        if (!host.Show()) {
+            rc = host.ExitCode();
+            if (rc == 0 && options.bTour && options.bModal) rc = demo::TourResult();
+            return rc;
+        }
         if (options.bTour) demo::StartTour(&host);
         rc = host.Run();
         if (options.bTour && rc == 0) rc = demo::TourResult();

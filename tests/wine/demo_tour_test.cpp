@@ -84,6 +84,16 @@ TEST(DemoTour, WritesTheSelectedAreaAtTheChosenResolutionAndDepth) {
     EXPECT_EQ(size, static_cast<long>(fh.bfOffBits) + stride * bi.biHeight);
 }
 
+// Shown modally, the dialog's own loop runs inside ShowUI: the host closes
+// the window from the close callback and destroys the interface object only
+// once ShowUI has returned.
+TEST(DemoTour, TheModalDialogScansAndClosesToo) {
+    const std::string dir = FreshFolder();
+    ASSERT_EQ(RunDemo("--modal --tour --no-shots --step-ms 40 --out \"" + dir + "\""), 0u);
+    Settings s;
+    EXPECT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
+}
+
 TEST(DemoTour, NetworkSwitchSaysThereIsNoNetworkDialogYet) {
     EXPECT_EQ(RunDemo("--network --no-shots"), 0u);
 }
