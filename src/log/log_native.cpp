@@ -7,8 +7,9 @@
 #include "log/log.h"
 #include "log/log_line.h"
 
-void WriteLogLine(const char* pszText) {
-    if (!g_szLogPath[0]) return;
+namespace {
+
+void WriteLogLineUnguarded(const char* pszText) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t;
@@ -19,6 +20,17 @@ void WriteLogLine(const char* pszText) {
     if (FILE* f = fopen(g_szLogPath, "ab")) {
         fwrite(line.data(), 1, line.size(), f);
         fclose(f);
+    }
+}
+
+}  // namespace
+
+// As the Win32 sink: no exception leaves a trace call.
+void WriteLogLine(const char* pszText) {
+    if (!g_szLogPath[0]) return;
+    try {
+        WriteLogLineUnguarded(pszText);
+    } catch (...) {
     }
 }
 

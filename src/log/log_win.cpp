@@ -5,8 +5,9 @@
 #include "log/log_line.h"
 #include "common/registry_names.h"
 
-void WriteLogLine(const char* pszText) {
-    if (!g_szLogPath[0]) return;
+namespace {
+
+void WriteLogLineUnguarded(const char* pszText) {
     SYSTEMTIME st;
     GetLocalTime(&st);
     nortw::LogStamp stamp{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond,
@@ -19,6 +20,18 @@ void WriteLogLine(const char* pszText) {
     DWORD dwWritten = 0;
     WriteFile(hFile, line.data(), static_cast<DWORD>(line.size()), &dwWritten, nullptr);
     CloseHandle(hFile);
+}
+
+}  // namespace
+
+// Called from catch handlers, destructors and window procedures: a line that
+// cannot be built (no memory) is dropped rather than thrown.
+void WriteLogLine(const char* pszText) {
+    if (!g_szLogPath[0]) return;
+    try {
+        WriteLogLineUnguarded(pszText);
+    } catch (...) {
+    }
 }
 
 void InitLog() {
