@@ -75,7 +75,9 @@ public:
     static void Show(const std::wstring& strText, POINT pt, HWND hCaller) {
         Close();
         auto* pWnd = new HelpPopupWnd(strText);
-        if (!pWnd->Open(pt, hCaller)) delete pWnd;  // never created: no final message will come
+        // A creation that fails after WM_NCCREATE still sends the final
+        // message; the object deletes itself only once its window exists.
+        if (!pWnd->Open(pt, hCaller)) delete pWnd;
     }
     static void Close() {
         if (s_pOpen) s_pOpen->Destroy();
@@ -93,6 +95,7 @@ private:
         if (!Create(kHelpPopupClass, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
                     WS_POPUP | WS_BORDER, rc, hOwner, CS_SAVEBITS, nullptr))
             return false;
+        m_bCreated = true;
         s_pOpen = this;
         SetWindowTextW(Hwnd(), m_strText.c_str());
         m_hKeyHook = SetWindowsHookExA(WH_KEYBOARD, &HelpPopupWnd::KeyHook, nullptr, GetCurrentThreadId());
@@ -202,11 +205,14 @@ private:
         }
     }
 
-    void OnFinalMessage() override { delete this; }
+    void OnFinalMessage() override {
+        if (m_bCreated) delete this;
+    }
 
     std::wstring m_strText;
     win::Font m_font;
     HHOOK m_hKeyHook = nullptr;
+    bool m_bCreated = false;
 };
 
 HelpPopupWnd* HelpPopupWnd::s_pOpen = nullptr;
