@@ -1,6 +1,7 @@
 // The module's entry point and its application object.
 #include <windows.h>
 
+#include "controls/help_popup.h"
 #include "win/custom_window.h"
 #include "win/module.h"
 
@@ -21,6 +22,9 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID pReserved) {
         // The system keeps a DLL's window classes after it is unloaded, with
         // a window procedure that is gone; a later load would find them.
         // When the process ends (pReserved set) nothing needs tidying.
+        // An open help pop-up goes first: its keyboard hook and its window
+        // would otherwise call into the unloaded code.
+        nortw::CloseHelpPopup();
         nortw::win::CustomWindow::UnregisterClasses();
     }
     return TRUE;
