@@ -44,6 +44,10 @@ void DestroyIndicator(CIndicator*& pIndicator) {
 
 }  // namespace
 
+void CTwainLocalDlg::CloseIndicator() {
+    DestroyIndicator(m_pIndicator);
+}
+
 void CTwainLocalDlg::UpdateScanStatus(int nStatus, int nValue) {
     WriteLog("+CTwainLocalDlg::UpdateScanStatus()");
     const nortw::LocalStatusAction action = nortw::LocalStatusActionFor(nStatus);

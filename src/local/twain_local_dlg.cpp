@@ -131,8 +131,7 @@ CTwainLocalDlg::~CTwainLocalDlg() {
     WriteLog("-CTwainLocalDlg::~CTwainLocalDlg()");
     // The window goes while every member it reaches still exists.
     Destroy();
-    delete m_pIndicator;
-    m_pIndicator = nullptr;
+    CloseIndicator();
 }
 
 BOOL CTwainLocalDlg::FilterDialogMessage(MSG* pMsg) {

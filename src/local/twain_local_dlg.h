@@ -44,6 +44,10 @@ public:
     // String of a control's help request; 0 for a control without help.
     static UINT HelpStringFor(int nCtrlId);
 
+    // Closes the job's indicator; one whose busy dialog is still open is
+    // freed only once that dialog's loop has returned.
+    void CloseIndicator();
+
 protected:
     void DoDataExchange(nortw::win::DataExchange& dx) override;
     BOOL OnInitDialog() override;

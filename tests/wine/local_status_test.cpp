@@ -483,6 +483,29 @@ TEST_F(LocalStatusTest, JobEndingWhileTheBusyDialogIsOpen) {
     EndJob();
 }
 
+// The host may drop the interface object from a report that arrives inside
+// the busy dialog's loop: the indicator running that loop outlives it.
+TEST_F(LocalStatusTest, InterfaceDestroyedWhileTheBusyDialogIsOpen) {
+    StartJob(false);
+    Status(OPENSTATUS);
+    Status(WAITING);
+    HWND hInd = Indicator();
+    ASSERT_TRUE(hInd);
+    bool bDestroyed = false;
+    harness::WhenWindowAppears whenBusy(harness::TextContains(L"Norvane Kestrel TWAIN Scannen"), [&](HWND hBusy) {
+        m_pUi.reset();
+        // Still up: the object that runs its loop has not gone with the rest.
+        bDestroyed = true;
+        EXPECT_TRUE(IsWindow(hBusy));
+        PostMessageA(hBusy, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    SendMessageA(hInd, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+    EXPECT_TRUE(whenBusy.Done());
+    EXPECT_TRUE(bDestroyed);
+    EXPECT_FALSE(IsWindow(hInd));
+    EXPECT_FALSE(IsWindow(m_hDlg));
+}
+
 TEST_F(LocalStatusTest, TenJobsLeaveNothingBehind) {
     // One job first: the first indicator loads what every later one shares.
     auto runJob = [this](int i) {
