@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/harness.h"
+#include "harness/robot.h"
 #include "sim/sim.h"
 
 namespace {
@@ -225,6 +226,45 @@ TEST_F(BoundaryTest, WindowFollowsShowCloseAndDestroy) {
     EXPECT_FALSE(IsWindow(hWnd));
     EXPECT_EQ(answerer.MessageBoxes().size(), 0u);
     EXPECT_EQ(module().ForeignFrees(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Many hosts close and destroy the interface right inside their close
+// callback, while the dialog's own handler is still on the stack: Close,
+// Escape and the close box must survive that.
+TEST_F(BoundaryTest, AHostMayDestroyTheInterfaceFromItsCloseCallback) {
+    const struct {
+        UINT nMsg;
+        WPARAM wParam;
+    } closers[] = {{WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)}, {WM_CLOSE, 0}, {WM_SYSCOMMAND, SC_CLOSE}};
+    for (const auto& closer : closers) {
+        sim::SimCore core(sim::TypicalCore());
+        sim::HostRecord rec;
+        harness::BoxAnswerer answerer;
+        UiInstance ui(module(), false);
+        ui->SetScanCore(&core);
+        ui->SetScanSettings(rec.get());
+        ui->SetCloseCallback(&sim::OnClose, 7);
+        ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
+        HWND hWnd = ui->GetWindowHandle();
+        ASSERT_NE(hWnd, nullptr);
+        sim::Callbacks().onEvent = [&](const sim::CallbackEvent& e) {
+            if (e.kind != CallbackKind::Close) return;
+            ui->CloseDialog();
+            ui.reset();
+        };
+        // The close box and WM_CLOSE reach the dialog as a posted IDCANCEL.
+        SendMessageA(hWnd, closer.nMsg, closer.wParam, 0);
+        harness::PumpUntil([] { return sim::Callbacks().Count(CallbackKind::Close) > 0; }, 3000);
+        sim::Callbacks().onEvent = nullptr;
+        EXPECT_EQ(sim::Callbacks().Count(CallbackKind::Close), 1u) << closer.nMsg;
+        EXPECT_FALSE(ui) << closer.nMsg;
+        EXPECT_FALSE(IsWindow(hWnd)) << closer.nMsg;
+        sim::Callbacks().Clear();
+    }
 }
 
 }  // namespace
