@@ -1,6 +1,7 @@
 #include "host/twain_gui_impl.h"
 
 #include <new>
+#include <vector>
 
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
@@ -39,6 +40,22 @@ void Guarded(const char* pszWhat, F&& f) {
     }
 }
 
+// Dialogs whose interface object went while their modal loop still ran: a
+// host may destroy the interface from a callback made inside that loop. The
+// dialog lives on until ShowUI, the loop's outermost caller, has it back.
+std::vector<CTwainBaseDlg*> g_orphanedDialogs;
+
+void DeleteFinishedOrphans() {
+    for (auto it = g_orphanedDialogs.begin(); it != g_orphanedDialogs.end();) {
+        if ((*it)->IsModal()) {
+            ++it;
+        } else {
+            delete *it;
+            it = g_orphanedDialogs.erase(it);
+        }
+    }
+}
+
 }  // namespace
 
 CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
@@ -50,7 +67,14 @@ CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
 
 CTwainGUIImpl::~CTwainGUIImpl() {
     WriteLog("+CTwainGUIImpl::~CTwainGUIImpl()");
-    delete m_pDialog;
+    if (m_pDialog && m_pDialog->IsModal()) {
+        // Called back from inside the dialog's own modal loop: end the loop
+        // and let ShowUI delete the dialog once it has returned.
+        if (HWND hWnd = m_pDialog->Hwnd()) EndDialog(hWnd, IDCANCEL);
+        g_orphanedDialogs.push_back(m_pDialog);
+    } else {
+        delete m_pDialog;
+    }
     m_pDialog = nullptr;
     WriteLog("-CTwainGUIImpl::~CTwainGUIImpl()");
 }
@@ -100,9 +124,13 @@ void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
 // the host's framework version; it is not dereferenced, and the dialog is
 // created without an owner.
 bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
-    Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [&] {
-        if (m_pDialog) m_pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
+    // A modal dialog's loop runs inside this call, and the host may destroy
+    // this object from a callback in it: nothing of *this is used after.
+    CTwainBaseDlg* pDialog = m_pDialog;
+    Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [pDialog, bSuppress, bModal] {
+        if (pDialog) pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
     });
+    DeleteFinishedOrphans();
     return true;
 }
 

@@ -268,3 +268,50 @@ TEST_F(BoundaryTest, AHostMayDestroyTheInterfaceFromItsCloseCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND g_hModalToClose = nullptr;
+
+void CALLBACK CloseTheModalDialog(HWND, UINT, UINT_PTR nId, DWORD) {
+    // The modal dialog of this thread, once its loop runs.
+    HWND hWnd = FindWindowA("#32770", nullptr);
+    if (!hWnd || GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId()) return;
+    KillTimer(nullptr, nId);
+    g_hModalToClose = hWnd;
+    PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// A modal dialog's loop runs inside ShowUI. A host that destroys the
+// interface from the close callback, inside that loop, with or without
+// closing the window first, gets ShowUI back once the loop has ended.
+TEST_F(BoundaryTest, AModalDialogOutlivesItsInterfaceUntilShowUIReturns) {
+    for (bool bCloseFirst : {true, false}) {
+        sim::SimCore core(sim::TypicalCore());
+        sim::HostRecord rec;
+        harness::BoxAnswerer answerer;
+        auto* pUi = new UiInstance(module(), false);
+        CTwainGUI* gui = pUi->get();
+        gui->SetScanCore(&core);
+        gui->SetScanSettings(rec.get());
+        gui->SetCloseCallback(&sim::OnClose, 9);
+        sim::Callbacks().onEvent = [&](const sim::CallbackEvent& e) {
+            if (e.kind != CallbackKind::Close || !pUi) return;
+            if (bCloseFirst) (*pUi)->CloseDialog();
+            delete pUi;  // DestroyUIInstance
+            pUi = nullptr;
+        };
+        g_hModalToClose = nullptr;
+        SetTimer(nullptr, 0, 100, &CloseTheModalDialog);
+        EXPECT_TRUE(gui->ShowUI(FALSE, TRUE, nullptr)) << bCloseFirst;
+        sim::Callbacks().onEvent = nullptr;
+        EXPECT_EQ(pUi, nullptr) << bCloseFirst;
+        EXPECT_EQ(sim::Callbacks().Count(CallbackKind::Close), 1u) << bCloseFirst;
+        ASSERT_NE(g_hModalToClose, nullptr);
+        EXPECT_FALSE(IsWindow(g_hModalToClose)) << bCloseFirst;
+        delete pUi;
+        sim::Callbacks().Clear();
+    }
+}
+
+}  // namespace
