@@ -14,6 +14,14 @@ using sim::CallbackKind;
 
 class BoundaryTest : public harness::ModuleTest {};
 
+// What a host hands a new interface before ShowUI: its core, its record and
+// the close callback with its user data.
+void HandOver(CTwainGUI* gui, sim::SimCore& core, sim::HostRecord& rec, DWORD dwCloseData) {
+    gui->SetScanCore(&core);
+    gui->SetScanSettings(rec.get());
+    gui->SetCloseCallback(&sim::OnClose, dwCloseData);
+}
+
 BOOL CALLBACK CountWindow(HWND, LPARAM l) {
     ++*reinterpret_cast<size_t*>(l);
     return TRUE;
@@ -206,9 +214,7 @@ TEST_F(BoundaryTest, WindowFollowsShowCloseAndDestroy) {
     sim::HostRecord rec;
     harness::BoxAnswerer answerer;
     UiInstance ui(module(), false);
-    ui->SetScanCore(&core);
-    ui->SetScanSettings(rec.get());
-    ui->SetCloseCallback(&sim::OnClose, 1);
+    HandOver(ui.get(), core, rec, 1);
     ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
     HWND hWnd = ui->GetWindowHandle();
     ASSERT_NE(hWnd, nullptr) << "the local dialog did not create its window";
@@ -245,9 +251,7 @@ TEST_F(BoundaryTest, AHostMayDestroyTheInterfaceFromItsCloseCallback) {
         sim::HostRecord rec;
         harness::BoxAnswerer answerer;
         UiInstance ui(module(), false);
-        ui->SetScanCore(&core);
-        ui->SetScanSettings(rec.get());
-        ui->SetCloseCallback(&sim::OnClose, 7);
+        HandOver(ui.get(), core, rec, 7);
         ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
         HWND hWnd = ui->GetWindowHandle();
         ASSERT_NE(hWnd, nullptr);
@@ -292,9 +296,7 @@ TEST_F(BoundaryTest, AModalDialogOutlivesItsInterfaceUntilShowUIReturns) {
         harness::BoxAnswerer answerer;
         auto* pUi = new UiInstance(module(), false);
         CTwainGUI* gui = pUi->get();
-        gui->SetScanCore(&core);
-        gui->SetScanSettings(rec.get());
-        gui->SetCloseCallback(&sim::OnClose, 9);
+        HandOver(gui, core, rec, 9);
         sim::Callbacks().onEvent = [&](const sim::CallbackEvent& e) {
             if (e.kind != CallbackKind::Close || !pUi) return;
             if (bCloseFirst) (*pUi)->CloseDialog();
