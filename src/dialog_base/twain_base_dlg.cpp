@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "common/registry_names.h"
-#include "host/settings_record.h"
+#include "common/settings_record.h"
 #include "log/log.h"
 #include "resources/ids_dialog_base.h"
 #include "win/message_box.h"

@@ -10,7 +10,7 @@
 
 #include "common/atl_string.h"
 #include "common/host_list.h"
-#include "host/settings_record.h"
+#include "common/settings_record.h"
 
 namespace {
 

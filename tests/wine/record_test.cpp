@@ -6,7 +6,7 @@
 
 #include "common/host_list.h"
 #include "harness/harness.h"
-#include "host/settings_record.h"
+#include "common/settings_record.h"
 #include "sim/sim.h"
 
 namespace {

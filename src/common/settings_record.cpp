@@ -1,4 +1,4 @@
-#include "host/settings_record.h"
+#include "common/settings_record.h"
 
 #include <string.h>
 
