@@ -351,7 +351,8 @@ bool CTwainNetDlg::CanSend() {
     HWND hUser = Item(IDC_NET_USER);
     const bool bUserDisabled = hUser && !IsWindowEnabled(hUser);
     const bool bCan = !strProfile.empty() && (!strUser.empty() || bUserDisabled) && m_szDeviceName[0] != '\0';
-    ExchangeData(nortw::win::Direction::ToControls);
+    // The members now hold what the controls show; writing the texts back
+    // would only move the caret of the edit being typed in to its start.
     return bCan;
 }
 
@@ -401,7 +402,7 @@ void CTwainNetDlg::SetBusyState(int nState) {
 
 // --- Messages --------------------------------------------------------------------
 
-bool CTwainNetDlg::OnCommand(int nId, int nCode, HWND) {
+bool CTwainNetDlg::OnCommand(int nId, int nCode, HWND hCtl) {
     switch (nId) {
         case IDC_NET_MORE:
             if (nCode != BN_CLICKED) return false;
@@ -455,6 +456,10 @@ bool CTwainNetDlg::OnCommand(int nId, int nCode, HWND) {
         case IDC_NET_USER:
         case IDC_NET_PROFILE:
             if (nCode != EN_CHANGE) return false;
+            // Only the user's edits count: the data exchange sets the texts
+            // too, which clears the modified flag and would otherwise read
+            // the other edit back before it got its own value.
+            if (!SendMessageA(hCtl, EM_GETMODIFY, 0, 0)) return true;
             EnableControl(IDC_NET_SEND, CanSend() ? TRUE : FALSE);
             return true;
         case IDC_NET_CONTENT_TYPE:
