@@ -108,3 +108,182 @@ TEST_F(NetHostTest, LastDeviceOpensTheDialogCollapsedAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+sim::CoreConfig TwoNetworkDevices() {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.networkDevices.push_back(sim::TypicalNetworkDevice("Vela MF 6100", "192.168.10.43"));
+    return config;
+}
+
+TEST_F(NetHostTest, RecordsDeviceGivesTheNameAndBothValuesAreIgnored) {
+    sim::SimCore core(TwoNetworkDevices());
+    sim::HostRecord record;
+    record->pDevice = core.NetworkDevice(0);
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "Vela MF 6100");
+    harness::RegWriteString(HKEY_LOCAL_MACHINE, harness::kProductKey, "DefaultDevice", "Vela MF 6100");
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    EXPECT_TRUE(OpenedNames(core).empty());
+    EXPECT_EQ(core.CountCalls("GetDeviceName"), 1u);
+    EXPECT_EQ(harness::Utf8(TextOf(Item(IDC_NET_DEVICE_NAME))), kDeviceName);
+}
+
+TEST_F(NetHostTest, WithoutLastDeviceTheDefaultDeviceOpens) {
+    sim::SimCore core(TwoNetworkDevices());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_LOCAL_MACHINE, harness::kProductKey, "DefaultDevice", "Vela MF 6100");
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    EXPECT_EQ(OpenedNames(core), std::vector<std::string>{"Vela MF 6100"});
+    EXPECT_EQ(TextOf(Item(IDC_NET_DEVICE_NAME)), L"Vela MF 6100");
+}
+
+TEST_F(NetHostTest, EmptyLastDeviceOpensWithoutDeviceAndSearches) {
+    sim::SimCore core(TwoNetworkDevices());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "");
+    harness::RegWriteString(HKEY_LOCAL_MACHINE, harness::kProductKey, "DefaultDevice", "Vela MF 6100");
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    EXPECT_TRUE(OpenedNames(core).empty()) << "DefaultDevice was read";
+    EXPECT_EQ(TextOf(Item(IDC_NET_DEVICE_NAME)), harness::ResourceText(IDS_NET_NO_DEVICE));
+    // The posted search ran (and was cancelled): without a device Send stays off.
+    harness::Pump(100);
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_NET_SEND)));
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 0u);
+}
+
+TEST_F(NetHostTest, UnreachableDeviceAsksAgainAfterEachRetryUntilCancelled) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.failingOpens = {kDeviceName};
+    sim::SimCore core(config);
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+
+    harness::BoxAnswerer answerer;
+    int nShown = 0;
+    std::vector<std::string> names;
+    answerer.Handle("nicht erreichbar", [&](HWND hWnd, const harness::SeenBox&) {
+        names.push_back(harness::WindowText(GetDlgItem(hWnd, IDC_FAILURE_DEVICE)));
+        const int nButton = ++nShown <= 3 ? IDOK : IDCANCEL;
+        PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
+    });
+    answerer.Answer("wirklich abbrechen", IDYES);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+
+    EXPECT_EQ(nShown, 4);
+    EXPECT_EQ(names, std::vector<std::string>(4, kDeviceName));
+    EXPECT_EQ(OpenedNames(core), std::vector<std::string>(4, kDeviceName));
+    EXPECT_EQ(answerer.Count("wirklich abbrechen"), 1u);
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
+    EXPECT_EQ(ui()->GetWindowHandle(), nullptr);
+}
+
+TEST_F(NetHostTest, RetryThatSucceedsOpensTheDialogOnTheDevice) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.failingOpens = {kDeviceName};
+    sim::SimCore core(config);
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+    harness::BoxAnswerer answerer;
+    answerer.Handle("nicht erreichbar", [&](HWND hWnd, const harness::SeenBox&) {
+        // The device comes back while the user reads the dialog.
+        core.Config().failingOpens.clear();
+        PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    EXPECT_EQ(OpenedNames(core).size(), 2u);
+    EXPECT_EQ(harness::Utf8(TextOf(Item(IDC_NET_DEVICE_NAME))), kDeviceName);
+}
+
+TEST_F(NetHostTest, SearchingForAnotherDeviceOpensTheDialogWithoutOne) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.failingOpens = {kDeviceName};
+    sim::SimCore core(config);
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+    harness::BoxAnswerer answerer;
+    int nShown = 0;
+    AnswerFailure(answerer, IDC_FAILURE_SEARCH, IDOK, &nShown);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    EXPECT_EQ(nShown, 1);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    EXPECT_EQ(OpenedNames(core).size(), 1u);
+    EXPECT_EQ(TextOf(Item(IDC_NET_DEVICE_NAME)), harness::ResourceText(IDS_NET_NO_DEVICE));
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 0u);
+}
+
+// LastDevice is read as bytes of any type into 260 bytes: the name ends
+// inside the buffer however the value ends; a longer value does not read,
+// and DefaultDevice is taken instead.
+TEST_F(NetHostTest, RememberedNameEndsInsideItsBuffer) {
+    struct Case {
+        const char* what;
+        DWORD dwType;
+        std::string bytes;
+        std::string expected;
+    };
+    const std::string s259(259, 'x'), s260(260, 'y'), s261(261, 'z');
+    const Case cases[] = {
+        {"259 characters and the NUL", REG_SZ, s259 + '\0', s259},
+        {"260 bytes without a NUL", REG_BINARY, s260, s260.substr(0, 259)},
+        {"261 bytes do not read", REG_SZ, s261, "Vela MF 6100"},
+        {"binary without a NUL", REG_BINARY, kDeviceName, kDeviceName},
+        {"a NUL inside ends the name", REG_BINARY, std::string(kDeviceName) + '\0' + "tail", kDeviceName},
+        {"a number", REG_DWORD, std::string("A\0\0\0", 4), "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness::ResetModuleKeys();
+        harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "Seed", "");
+        HKEY hKey = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, harness::kProductKey, 0, KEY_ALL_ACCESS, &hKey), ERROR_SUCCESS);
+        RegSetValueExA(hKey, "LastDevice", 0, c.dwType, reinterpret_cast<const BYTE*>(c.bytes.data()),
+                       static_cast<DWORD>(c.bytes.size()));
+        RegCloseKey(hKey);
+        harness::RegWriteString(HKEY_LOCAL_MACHINE, harness::kProductKey, "DefaultDevice", "Vela MF 6100");
+
+        harness::UiInstance ui2(module(), true);
+        sim::SimCore core(TwoNetworkDevices());
+        sim::HostRecord record;
+        ui2->SetScanCore(&core);
+        ui2->SetScanSettings(record.get());
+        ui2->SetCloseCallback(&sim::OnClose, kUserData);
+        harness::BoxAnswerer answerer;
+        int nShown = 0;
+        // A name that does not open: give up at once.
+        AnswerFailure(answerer, 0, IDCANCEL, &nShown);
+        answerer.Answer("wirklich abbrechen", IDYES);
+        ui2->ShowUI(FALSE, FALSE, nullptr);
+        const auto names = OpenedNames(core);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0], c.expected);
+        ui2->CloseDialog();
+    }
+}
+
+TEST_F(NetHostTest, CancelOnlyCallsTheCloseCallback) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    HWND hDlg = ui()->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(hDlg));
+    harness::ClickButton(GetDlgItem(hDlg, IDCANCEL));
+    SendMessageA(hDlg, WM_CLOSE, 0, 0);  // posts the Cancel command
+    harness::Pump(50);
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 2u);
+    EXPECT_TRUE(IsWindow(hDlg));
+}
+
+}  // namespace
