@@ -530,7 +530,7 @@ void CTwainNetDlg::OnDestroy() {
     m_stcPreview.Detach();
 }
 
-bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM wParam, LPARAM, LRESULT& lResult) {
+bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM, LPARAM lParam, LRESULT& lResult) {
     switch (nMsg) {
         case WM_PAINT: {
             nortw::win::PaintDC paint(Hwnd());
@@ -545,7 +545,7 @@ bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM wParam, LPARAM, LRESULT& lResult)
             return true;
         case WM_NOTIFYFORMAT:
             // The tool tip then asks for its texts in UTF-16.
-            if (wParam != NF_QUERY) return false;
+            if (lParam != NF_QUERY) return false;
             lResult = NFR_UNICODE;
             return true;
         default:
