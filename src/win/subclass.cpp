@@ -134,6 +134,8 @@ LRESULT SubclassChain::Dispatch(size_t nEnd, UINT nMsg, WPARAM wParam, LPARAM lP
         // The hook may have gone during its handler (unhooked, or its window
         // destroyed); then it left nothing to restore.
         if (hooks.size() > i && hooks[i] == pHook) pHook->m_pFrame = pOuter;
+        // The window ended during the handler: nothing below is left to call.
+        if (bDestroyed) return lResult;
         // A handler that called CallDefault has run the rest of the chain.
         return bHandled ? lResult : Dispatch(i, nMsg, wParam, lParam);
     }
@@ -223,6 +225,11 @@ SubclassChain* NewChain(HWND hWnd) {
 }
 
 }  // namespace
+
+size_t Subclass::HookedWindowCount() {
+    ScopedLock guard(Table().lock);
+    return Table().chains.size();
+}
 
 bool Subclass::Hook(HWND hWnd) {
     if (m_hHooked || !hWnd || !IsWindow(hWnd)) return false;

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 namespace nortw::win {
 
 namespace detail {
@@ -33,6 +35,8 @@ public:
     bool Hook(HWND hWnd);
     void Unhook();
     HWND HookedWindow() const { return m_hHooked; }
+    // Windows on which the layer's procedure sits, for tests of leaks.
+    static size_t HookedWindowCount();
 
 protected:
     // Unhooks: the window may outlive the object.
