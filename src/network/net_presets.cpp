@@ -146,7 +146,7 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
     }
     if (!bPaper && m_cbPaperSize.Hwnd()) {
         // The exact-text search ignores case; no such entry clears the list.
-        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(nortw::win::LoadText(IDS_NET_PAPER_LETTER)));
+        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER)));
         OnPaperListChanged();
     }
     if (!bOrientation && m_cbOrientation.Hwnd()) {

@@ -389,7 +389,7 @@ bool CTwainNetDlg::OnHelp(const HELPINFO& info) {
     // The caption's help button and F1 show the control's tool tip text.
     if (info.iContextType != HELPINFO_WINDOW) return true;
     if (const UINT nText = nortw::NetToolTipTextId(info.iCtrlId))
-        ShowHelpPopup(nortw::win::LoadText(nText).c_str(), info.MousePos, Hwnd());
+        ShowHelpPopup(nortw::win::LoadTextW(nText), info.MousePos, Hwnd());
     return true;
 }
 
@@ -489,21 +489,8 @@ bool CTwainNetDlg::OnNotify(NMHDR* pHdr, LRESULT& lResult) {
     }
     HWND hCtl = CTwainToolTip::RequestedControl(pHdr);
     if (!hCtl) return false;
-    const UINT nText = nortw::NetToolTipTextId(GetDlgCtrlID(hCtl));
-    if (pHdr->code == TTN_GETDISPINFOW) {
-        // UTF-16 straight from the string table, whatever the code page.
-        m_strToolTipText.clear();
-        m_strToolTipTextW.clear();
-        if (IsWindowEnabled(hCtl)) {
-            if (nText) m_strToolTipTextW = nortw::win::LoadTextW(nText);
-            if (m_strToolTipTextW.capacity() < 100) m_strToolTipTextW.reserve(100);
-            auto* pInfo = reinterpret_cast<NMTTDISPINFOW*>(pHdr);
-            pInfo->hinst = nullptr;
-            pInfo->lpszText = &m_strToolTipTextW[0];
-        }
-    } else {
-        m_toolTip.AnswerTextRequest(pHdr, m_strToolTipText, nText);
-    }
+    // A UTF-16 request gets the text as stored.
+    m_toolTip.AnswerTextRequest(pHdr, m_strToolTipText, nortw::NetToolTipTextId(GetDlgCtrlID(hCtl)));
     lResult = 0;
     return true;
 }

@@ -101,7 +101,6 @@ public:
     std::string m_strProfileName;
     std::string m_strFullProfileName;
     std::string m_strToolTipText;
-    std::wstring m_strToolTipTextW;  // the same for a UTF-16 request
     uint32_t m_nProfileNumber = 1;
     int32_t m_nWaitingValue = -1;
     bool m_bMoreSettings = false;

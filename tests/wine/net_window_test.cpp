@@ -17,6 +17,7 @@
 #include "network/twain_net_dlg.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
+#include "win/strings.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ TEST_F(NetWindowTest, ToolTipsShowForEnabledControlsOnly) {
 
     harness::Hover(Item(IDC_NET_CHANGE_DEVICE));
     EXPECT_TRUE(harness::PumpUntil([&] { return IsWindowVisible(hTip) != FALSE; }, 1500));
-    EXPECT_EQ(m_dlg->m_strToolTipTextW, harness::ResourceText(61509));
-    EXPECT_EQ(harness::Utf8(m_dlg->m_strToolTipTextW), "Ändern Sie den derzeit ausgewählten Scanner.");
+    EXPECT_EQ(nortw::win::Widen(m_dlg->m_strToolTipText), harness::ResourceText(61509));
+    EXPECT_EQ(harness::ResourceText(61509), harness::Wide("Ändern Sie den derzeit ausgewählten Scanner."));
 }
 
 TEST_F(NetWindowTest, EmptyLastDevicePostsTheSearch) {
