@@ -24,15 +24,17 @@ int main(int argc, char** argv) {
             fprintf(stderr, "vela-demo: %s\n", error.c_str());
             return 1;
         }
-        // A modal dialog's loop runs inside Show: the tour's thread timer
-        // fires in it, so the tour starts first.
-        if (options.bTour && options.bModal) demo::StartTour(&host);
+        // A modal dialog's loop runs inside Show, and so does the network
+        // dialog's failure dialog: the tour's thread timer fires in it, so
+        // the tour starts first.
+        const bool bTourFirst = options.bModal || options.bNetwork;
+        if (options.bTour && bTourFirst) demo::StartTour(&host);
         if (!host.Show()) {
             rc = host.ExitCode();
             if (rc == 0 && options.bTour && options.bModal) rc = demo::TourResult();
             return rc;
         }
-        if (options.bTour) demo::StartTour(&host);
+        if (options.bTour && !bTourFirst) demo::StartTour(&host);
         rc = host.Run();
         if (options.bTour && rc == 0) rc = demo::TourResult();
         if (host.ScansWritten() > 0) printf("vela-demo: last scan %s\n", host.LastScanPath().c_str());

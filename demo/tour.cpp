@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo_host.h"
+#include "network_demo.h"
 
 namespace demo {
 namespace {
@@ -217,13 +218,19 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
+void TourShot(const char* name) { Shot(name); }
+
 void StartTour(DemoHost* pHost) {
     g_pHost = pHost;
+    if (pHost->Opts().bNetwork) {
+        StartNetworkTour(pHost);
+        return;
+    }
     g_nStep = 0;
     g_dwSince = GetTickCount();
     g_nTimer = SetTimer(nullptr, 0, 200, &OnTick);
 }
 
-int TourResult() { return g_nResult; }
+int TourResult() { return g_pHost && g_pHost->Opts().bNetwork ? NetworkTourResult() : g_nResult; }
 
 }  // namespace demo
