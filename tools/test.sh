@@ -11,12 +11,11 @@ jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 native=${NORTW_NATIVE_BUILD:-build/native}
 cross=${NORTW_CROSS_BUILD:-build/cross}
 
-cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORTW_WERROR=ON >/dev/null
 cmake --build "$native" -j "$jobs"
 ctest --test-dir "$native" --output-on-failure -j "$jobs"
 
-cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON
 cmake --build "$cross" -j "$jobs"
 
 # Wine tests never show windows on the user's display: one Xvfb for the run.
