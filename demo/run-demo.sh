@@ -21,6 +21,7 @@ usage() {
 
 tour=0
 inner=0
+help=0
 out=
 pass=()
 while [ $# -gt 0 ]; do
@@ -32,12 +33,13 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] && [ -n "$2" ] || { echo "demo: --out needs a folder" >&2; usage; }
       out=$2; shift ;;
     --out=*) out=${1#--out=}; [ -n "$out" ] || usage ;;
-    --help|-h)
-      exec bash "$top/tools/wine-run.sh" "$demo" --help ;;
+    --help|-h) help=1 ;;
     *) pass+=("$1") ;;
   esac
   shift
 done
+# The demo checks the other options as it prints its help.
+[ $help -eq 0 ] || exec bash "$top/tools/wine-run.sh" "$demo" "${pass[@]}" --help
 [ -n "${DISPLAY:-}" ] || tour=1
 [ -n "$out" ] || out="$top/out/demo"
 case "$out" in /*) ;; *) out="$caller/$out" ;; esac

@@ -13,7 +13,7 @@
 namespace demo {
 namespace {
 
-constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030, kAdvanced = 2017;
+constexpr int kScanner = 5150, kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030, kAdvanced = 2017;
 // The brightness and contrast dialog's controls.
 constexpr int kBrightness = 2019, kContrast = 2021, kAdvancedOk = 2027;
 
@@ -242,6 +242,8 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     case 0:  // the dialog is up
         if (dlg && IsWindowVisible(dlg) && Waited(1500)) {
             Shot("01-dialog");
+            g_pHost->Log("tour: the scanner list shows " +
+                         std::to_string(SendDlgItemMessageA(dlg, kScanner, CB_GETCOUNT, 0, 0)) + " scanners");
             Click(kPreview);
             Next();
         }
