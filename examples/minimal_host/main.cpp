@@ -146,7 +146,8 @@ void FillRecord(ScanSettings& s) {
     ListInit(&s.lstResolutions);
     for (double dpi : {75.0, 150.0, 300.0, 600.0}) ListAppend(&s.lstResolutions, dpi);  // ascending
     ListInit(&s.lstPaperSizes);
-    for (uint16_t code : {1, 3, 4, 5, 100}) ListAppend<uint16_t>(&s.lstPaperSizes, code);  // paper codes
+    // Paper codes: TWAIN's supported sizes (3 Letter, 1 A4, 4 Legal, 5 A5) and 100 Folio.
+    for (uint16_t code : {3, 1, 4, 5, 100}) ListAppend<uint16_t>(&s.lstPaperSizes, code);
     ListInit(&s.lstBitDepths);
     for (uint16_t depth : {1, 8, 24}) ListAppend<uint16_t>(&s.lstBitDepths, depth);
     ListInit(&s.lstContentTypes);  // the network dialog's; empty for a flatbed
