@@ -83,7 +83,7 @@ bool DemoHost::Load(std::string* pError) {
     wc.lpszClassName = "VelaDemoFrame";
     RegisterClassA(&wc);
     m_hFrame = CreateWindowExA(0, wc.lpszClassName, "Vela Demo-Datenquelle", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               790, 30, 480, 420, nullptr, nullptr, wc.hInstance, nullptr);
+                               800, 640, 470, 360, nullptr, nullptr, wc.hInstance, nullptr);
     if (!m_hFrame) {
         // Under Wine a missing X display shows only here.
         char display[8] = "";
