@@ -72,6 +72,9 @@ stop() {
     kill -9 "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+  # In an Xvfb of our own, Wine's processes would outlive the program and
+  # complain when the display goes.
+  [ "${NORTW_SHOT_INSIDE:-0}" = 1 ] && { wineserver -k 2>/dev/null || true; }
 }
 trap stop EXIT
 
