@@ -74,7 +74,7 @@ stop() {
   wait "$pid" 2>/dev/null || true
   # In an Xvfb of our own, Wine's processes would outlive the program and
   # complain when the display goes.
-  [ "${NORTW_SHOT_INSIDE:-0}" = 1 ] && { wineserver -k 2>/dev/null || true; }
+  if [ "${NORTW_SHOT_INSIDE:-0}" = 1 ]; then wineserver -k 2>/dev/null || true; fi
 }
 trap stop EXIT
 
