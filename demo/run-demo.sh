@@ -5,7 +5,9 @@
 #   run-demo.sh <cross build dir> [--tour] [--out DIR] [demo options...]
 # --out DIR (default out/demo in the repository) is taken relative to
 # NORTW_CALLER_DIR when set (tools/demo.sh sets it to where it was started),
-# else to the current folder. Exit status: the demo's (2: a bad option).
+# else to the current folder. NORTW_DEMO_XVFB=1 runs the tour in an Xvfb of
+# its own even where there is a display. Exit status: the demo's (2: a bad
+# option), and nothing is announced unless it is 0.
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
