@@ -5,6 +5,7 @@
 #include "sim/host_heap.h"
 #include "sim/job.h"
 #include "sim/lists.h"
+#include "sim/net_enum.h"
 #include "sim/preview.h"
 #include "sim/record.h"
 #include "sim/scan_core.h"

@@ -78,6 +78,47 @@ std::string ListView::ItemText(int nItem, int nColumn) const {
     return std::string();
 }
 
+int ListView::InsertColumn(int nIndex, const std::wstring& strTitle, int nWidth, int nFormat) const {
+    LVCOLUMNW col = {};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    col.fmt = nFormat;
+    col.cx = nWidth;
+    col.pszText = const_cast<wchar_t*>(strTitle.c_str());
+    col.iSubItem = nIndex;
+    return static_cast<int>(
+        Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&col)));
+}
+
+int ListView::InsertItem(int nIndex, const std::wstring& strText, LPARAM lValue) const {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = nIndex;
+    item.pszText = const_cast<wchar_t*>(strText.c_str());
+    item.lParam = lValue;
+    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+bool ListView::SetItemText(int nItem, int nColumn, const std::wstring& strText) const {
+    LVITEMW item = {};
+    item.iSubItem = nColumn;
+    item.pszText = const_cast<wchar_t*>(strText.c_str());
+    return Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item)) != FALSE;
+}
+
+std::wstring ListView::ItemTextW(int nItem, int nColumn) const {
+    for (size_t nSize = 256; nSize <= 65536; nSize *= 4) {
+        std::vector<wchar_t> buf(nSize, L'\0');
+        LVITEMW item = {};
+        item.iSubItem = nColumn;
+        item.pszText = buf.data();
+        item.cchTextMax = static_cast<int>(nSize);
+        const LRESULT nLen =
+            Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&item));
+        if (nLen < static_cast<LRESULT>(nSize) - 1) return std::wstring(buf.data(), static_cast<size_t>(nLen));
+    }
+    return std::wstring();
+}
+
 LPARAM ListView::ItemValue(int nItem) const {
     LVITEMA item = {};
     item.mask = LVIF_PARAM;

@@ -155,7 +155,8 @@ public:
     int StepIt() const { return static_cast<int>(Send(PBM_STEPIT)); }
 };
 
-// Report-mode list view; texts in the ANSI code page.
+// Report-mode list view; texts in the ANSI code page or, with the wide
+// overloads, in UTF-16.
 class ListView : public Window {
 public:
     using Window::Window;
@@ -169,6 +170,13 @@ public:
     int InsertItem(int nIndex, const std::string& strText, LPARAM lValue = 0) const;
     bool SetItemText(int nItem, int nColumn, const std::string& strText) const;
     std::string ItemText(int nItem, int nColumn) const;
+    // The same in UTF-16 (the W messages), for texts shown as stored.
+    int InsertColumn(int nIndex, const std::wstring& strTitle, int nWidth, int nFormat = LVCFMT_LEFT) const;
+    int InsertItem(int nIndex, const std::wstring& strText, LPARAM lValue = 0) const;
+    bool SetItemText(int nItem, int nColumn, const std::wstring& strText) const;
+    std::wstring ItemTextW(int nItem, int nColumn) const;
+    // The first visible row.
+    int TopIndex() const { return static_cast<int>(Send(LVM_GETTOPINDEX)); }
     LPARAM ItemValue(int nItem) const;
     int Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     bool DeleteItem(int nItem) const { return Send(LVM_DELETEITEM, static_cast<WPARAM>(nItem)) != FALSE; }
