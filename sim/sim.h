@@ -6,6 +6,7 @@
 #include "sim/job.h"
 #include "sim/lists.h"
 #include "sim/net_device.h"
+#include "sim/net_enum.h"
 #include "sim/preview.h"
 #include "sim/record.h"
 #include "sim/scan_core.h"
