@@ -6,6 +6,7 @@
 #include "sim/job.h"
 #include "sim/lists.h"
 #include "sim/preview.h"
+#include "sim/push_job.h"
 #include "sim/record.h"
 #include "sim/scan_core.h"
 #include "sim/string_mgr.h"
