@@ -8,6 +8,7 @@
 #include "sim/net_device.h"
 #include "sim/net_enum.h"
 #include "sim/preview.h"
+#include "sim/push_job.h"
 #include "sim/record.h"
 #include "sim/scan_core.h"
 #include "sim/string_mgr.h"
