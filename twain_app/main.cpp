@@ -49,8 +49,30 @@ bool Parse(int argc, char** argv, Options* o) {
             if (o->nPixelType == -2) return false;
         } else return false;
     }
+    // tools/screenshot.sh names the file that says the dialog is up.
+    if (o->strMarker.empty())
+        if (const char* m = getenv("NORTW_SHOT_MARKER_WIN")) o->strMarker = m;
     if (!o->strOut.empty() && o->strOut.back() != '\\' && o->strOut.back() != '/') o->strOut += '\\';
     return true;
+}
+
+// Identity texts are ANSI; the window gets them as UTF-16.
+std::wstring Wide(const char* psz) {
+    wchar_t buf[128] = L"";
+    MultiByteToWideChar(CP_ACP, 0, psz, -1, buf, 128);
+    return buf;
+}
+
+// The application's own window, beside the source's dialog, with what it found.
+void ShowWindowText(HWND hWnd, const std::wstring& text) {
+    SetWindowTextW(hWnd, L"Vela TWAIN-Anwendung");
+    SetWindowPos(hWnd, nullptr, 660, 30, 420, 220, SWP_NOZORDER);
+    RECT rc;
+    GetClientRect(hWnd, &rc);
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE, 8, 8, rc.right - 16, rc.bottom - 16,
+                                 hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    ShowWindow(hWnd, SW_SHOWNOACTIVATE);
 }
 
 }  // namespace
@@ -67,10 +89,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
         return 1;
     }
-    for (const TW_IDENTITY& id : twain.Sources())
+    std::wstring shown = L"Quellen des Source Managers:\r\n";
+    for (const TW_IDENTITY& id : twain.Sources()) {
         printf("source: %s / %s / %s %u.%u\n", id.Manufacturer, id.ProductFamily, id.ProductName, id.Version.MajorNum,
                id.Version.MinorNum);
+        shown += L"  " + Wide(id.Manufacturer) + L" / " + Wide(id.ProductName) + L"\r\n";
+    }
     if (o.bList) return 0;
+    if (o.bShowUI) ShowWindowText(twain.Window(), shown + L"\r\nGe\u00f6ffnet: " + Wide(norvela::kProductName));
     if (!twain.OpenSource(norvela::kProductName, &error)) {
         fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
         return 1;
