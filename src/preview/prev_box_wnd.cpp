@@ -568,7 +568,7 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     if (!m_bTextsLoaded) {
         static const UINT kIds[6] = {IDS_PREVIEW_TITLE,       IDS_PREVIEW_UNAVAILABLE, IDS_PREVIEW_INCHES,
                                      IDS_PREVIEW_CENTIMETRES, IDS_PREVIEW_KILOBYTES,   IDS_PREVIEW_MEGABYTES};
-        for (int i = 0; i < 6; ++i) m_texts[i] = nortw::win::LoadText(kIds[i]);
+        for (int i = 0; i < 6; ++i) m_texts[i] = nortw::win::LoadTextUtf8(kIds[i]);
         m_bTextsLoaded = true;
     }
     const nortw::ReadoutTexts texts = {m_texts[0].c_str(), m_texts[1].c_str(), m_texts[2].c_str(),
@@ -590,14 +590,13 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     const nortw::BarTextLayout lay = nortw::LayoutBarText(bar);
     if (m_bUnavailable) {
         RECT rc = ToRECT(lay.rcTitleAlone);
-        DrawTextA(hDC, m_strTitle.c_str(), static_cast<int>(m_strTitle.size()), &rc, DT_LEFT | DT_NOPREFIX);
+        DrawTextW(hDC, nortw::win::FromUtf8(m_strTitle).c_str(), -1, &rc, DT_LEFT | DT_NOPREFIX);
     } else {
         RECT rcReadout = ToRECT(lay.rcReadout);
-        DrawTextA(hDC, m_strReadout.c_str(), static_cast<int>(m_strReadout.size()), &rcReadout,
+        DrawTextW(hDC, nortw::win::FromUtf8(m_strReadout).c_str(), -1, &rcReadout,
                   DT_RIGHT | DT_NOCLIP | DT_NOPREFIX);
         RECT rcTitle = ToRECT(lay.rcTitle);
-        DrawTextA(hDC, m_strTitle.c_str(), static_cast<int>(m_strTitle.size()), &rcTitle,
-                  DT_LEFT | DT_NOPREFIX);
+        DrawTextW(hDC, nortw::win::FromUtf8(m_strTitle).c_str(), -1, &rcTitle, DT_LEFT | DT_NOPREFIX);
     }
     MoveToEx(hDC, bar.left, bar.top, nullptr);
     LineTo(hDC, bar.right, bar.top);

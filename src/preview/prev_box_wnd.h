@@ -88,7 +88,7 @@ public:
     const CCorpRect& Selection() const { return m_selection; }
     const nortw::PageLayout& Layout() const { return m_layout; }
     const nortw::PaneMetrics& Metrics() const { return m_metrics; }
-    // The bar's texts as last drawn.
+    // The bar's texts as last drawn, in UTF-8.
     const std::string& TitleText() const { return m_strTitle; }
     const std::string& ReadoutText() const { return m_strReadout; }
 
