@@ -7,6 +7,8 @@ namespace twapp {
 namespace {
 
 constexpr char kWindowClass[] = "NorVelaTwainApp";
+// The callback carries no user data: it reaches the one client that registered.
+TwainClient* g_pCallbackClient = nullptr;
 
 template <size_t N>
 void Put(char (&dst)[N], const char* psz) {
@@ -52,6 +54,7 @@ TwainClient::TwainClient() {
 }
 
 TwainClient::~TwainClient() {
+    if (g_pCallbackClient == this) g_pCallbackClient = nullptr;
     CloseSource();
     CloseManager();
     if (m_hWnd) DestroyWindow(m_hWnd);
@@ -102,6 +105,24 @@ bool TwainClient::OpenSource(const char* pszProductName, std::string* pError) {
     }
     m_bSourceOpen = true;
     return true;
+}
+
+TW_UINT16 TwainClient::RegisterCallback(bool bSecond) {
+    g_pCallbackClient = this;
+    if (bSecond) {
+        TW_CALLBACK2 cb{reinterpret_cast<void*>(&TwainClient::OnCallback), 0, 0};
+        return Call(DG_CONTROL, DAT_CALLBACK2, MSG_REGISTER_CALLBACK, &cb);
+    }
+    TW_CALLBACK cb{reinterpret_cast<void*>(&TwainClient::OnCallback), 0, 0};
+    return Call(DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, &cb);
+}
+
+TW_UINT16 TW_CALLINGSTYLE TwainClient::OnCallback(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                                                  TW_MEMREF) {
+    if (!g_pCallbackClient || dg != DG_CONTROL || dat != DAT_NULL) return TWRC_FAILURE;
+    ++g_pCallbackClient->m_nCallbacks;
+    g_pCallbackClient->m_messages.push_back(msg);
+    return TWRC_SUCCESS;
 }
 
 void TwainClient::CloseSource() {

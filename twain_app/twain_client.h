@@ -40,6 +40,10 @@ public:
     bool OpenManager(std::string* pError);
     std::vector<TW_IDENTITY> Sources();
     bool OpenSource(const char* pszProductName, std::string* pError);
+    // A TWAIN 2 application's way to hear from the source: DAT_CALLBACK
+    // (bSecond: DAT_CALLBACK2). The messages land in Messages() as well.
+    TW_UINT16 RegisterCallback(bool bSecond);
+    int CallbackCalls() const { return m_nCallbacks; }
     void CloseSource();
     void CloseManager();
 
@@ -79,6 +83,9 @@ private:
     bool m_bManagerOpen = false, m_bSourceOpen = false;
     bool m_bDsm2 = false;
     std::vector<TW_UINT16> m_messages;
+    int m_nCallbacks = 0;
+    static TW_UINT16 TW_CALLINGSTYLE OnCallback(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 dg, TW_UINT16 dat,
+                                                 TW_UINT16 msg, TW_MEMREF pData);
 };
 
 // A DIB as a .bmp file.

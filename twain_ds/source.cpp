@@ -333,10 +333,15 @@ void Source::OnDialogClose() {
 }
 
 void Source::Deliver(TW_UINT16 nMsg) {
-    // A TWAIN 2 source manager passes the message on to the application's
-    // callback or its next MSG_PROCESSEVENT.
+    // A callback reached us only because the source manager left it to us
+    // (Wine's passes DAT_CALLBACK on): call it ourselves, once. Otherwise the
+    // source manager passes the message on to the application's callback or
+    // its next MSG_PROCESSEVENT; failing that, our MSG_PROCESSEVENT does.
+    if (m_pfnCallback) {
+        m_pfnCallback(&m_self, &m_app, DG_CONTROL, DAT_NULL, nMsg, nullptr);
+        return;
+    }
     if (m_dsm.Notify(&m_self, &m_app, nMsg)) return;
-    if (m_pfnCallback && m_pfnCallback(&m_self, &m_app, DG_CONTROL, DAT_NULL, nMsg, nullptr) == TWRC_SUCCESS) return;
     m_nPendingMsg = nMsg;
     if (m_hWnd) PostMessageA(m_hWnd, kWakeMessage, 0, 0);
 }

@@ -177,6 +177,24 @@ TEST_F(TwainSource, WithTheDialogScanPressedInsideGivesTheChosenImageAndClosingA
     EXPECT_EQ(twapp::FindSourceDialog(), nullptr) << "MSG_DISABLEDS took the dialog away";
 }
 
+TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
+    for (bool second : {false, true}) {
+        twapp::TwainClient client;
+        std::string error;
+        ASSERT_TRUE(client.OpenManager(&error)) << error;
+        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
+        ASSERT_EQ(client.RegisterCallback(second), TWRC_SUCCESS);
+        client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75);
+        std::vector<twapp::Image> images;
+        twapp::AcquireOptions o;
+        ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
+        EXPECT_EQ(images.size(), 1u);
+        // Each message once, through the callback alone.
+        EXPECT_EQ(client.CallbackCalls(), 2) << (second ? "DAT_CALLBACK2" : "DAT_CALLBACK");
+        EXPECT_EQ(client.Messages(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+    }
+}
+
 TEST(TwainRepeated, TenAcquisitionsLeaveNothingBehind) {
     auto counts = [] {
         DWORD handles = 0;
