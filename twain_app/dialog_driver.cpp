@@ -23,6 +23,15 @@ HWND FindSourceDialog() {
     return found;
 }
 
+bool ChooseEntry(HWND hDialog, int nId, const wchar_t* pszText) {
+    HWND combo = GetDlgItem(hDialog, nId);
+    const LRESULT i = combo ? SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(pszText)) : CB_ERR;
+    if (i == CB_ERR) return false;
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    return true;
+}
+
 DialogDriver::DialogDriver(TwainClient* pClient, const std::vector<Image>* pImages, std::string strMarker, DWORD dwHoldMs)
     : m_pClient(pClient), m_pImages(pImages), m_strMarker(std::move(strMarker)), m_dwHoldMs(dwHoldMs) {}
 
@@ -37,6 +46,7 @@ void DialogDriver::Step() {
         }
         // Give the dialog a moment to settle (and a screenshot its time).
         if (GetTickCount() - m_dwSeen < 500 + m_dwHoldMs) return;
+        if (m_beforeScan) m_beforeScan(dlg);
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
         m_bPressed = true;
         return;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace twapp {
 
 // The source's dialog on this thread: its visible top-level dialog window.
 HWND FindSourceDialog();
+// Chooses the entry of a combo box whose text is pszText, as a user's click
+// would: the selection, then the notification to the dialog.
+bool ChooseEntry(HWND hDialog, int nId, const wchar_t* pszText);
 
 class DialogDriver {
 public:
@@ -20,6 +24,8 @@ public:
                  DWORD dwHoldMs = 0);
     // One step, called from the application's loop.
     void Step();
+    // What the user does in the dialog before pressing Scan.
+    void SetBeforeScan(std::function<void(HWND hDialog)> fn) { m_beforeScan = std::move(fn); }
     bool Pressed() const { return m_bPressed; }
 
 private:
@@ -29,6 +35,7 @@ private:
     DWORD m_dwHoldMs;
     DWORD m_dwSeen = 0;
     bool m_bPressed = false, m_bClosed = false;
+    std::function<void(HWND)> m_beforeScan;
 };
 
 }  // namespace twapp

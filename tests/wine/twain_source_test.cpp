@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kResolutionCombo = 2029;  // the local dialog's resolution list
+
 class TwainSource : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,6 +177,41 @@ TEST_F(TwainSource, WithTheDialogScanPressedInsideGivesTheChosenImageAndClosingA
     ASSERT_GE(client.Messages().size(), 2u);
     EXPECT_EQ(client.Messages().back(), MSG_CLOSEDSREQ);
     EXPECT_EQ(twapp::FindSourceDialog(), nullptr) << "MSG_DISABLEDS took the dialog away";
+}
+
+TEST_F(TwainSource, SettingsOnlyDialogHandsTheUsersChoiceBackToTheApplication) {
+    ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 100), TWRC_SUCCESS);
+    std::vector<twapp::Image> images;
+    twapp::DialogDriver driver(&client, &images);
+    bool opened100 = false, chose = false;
+    driver.SetBeforeScan([&](HWND dlg) {
+        // The dialog opened with the negotiated resolution; the user picks 200.
+        wchar_t text[16] = L"";
+        GetDlgItemTextW(dlg, kResolutionCombo, text, 16);
+        opened100 = wcscmp(text, L"100") == 0;
+        chose = twapp::ChooseEntry(dlg, kResolutionCombo, L"200");
+    });
+    twapp::AcquireOptions o;
+    o.bShowUI = o.bUiOnly = true;
+    o.onIdle = [&driver] { driver.Step(); };
+    std::string error;
+    ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
+    EXPECT_TRUE(opened100);
+    EXPECT_TRUE(chose);
+    EXPECT_TRUE(images.empty()) << "settings only: nothing is scanned";
+    ASSERT_FALSE(client.Messages().empty());
+    EXPECT_EQ(client.Messages().back(), MSG_CLOSEDSOK);
+    double v = 0;
+    ASSERT_TRUE(client.Current(ICAP_XRESOLUTION, &v));
+    EXPECT_EQ(v, 200);
+    ASSERT_TRUE(client.Current(ICAP_PIXELTYPE, &v));
+    EXPECT_EQ(v, TWPT_GRAY);
+    // The next acquisition scans with them.
+    ASSERT_TRUE(Acquire(false, false, &images));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].dXResolution, 200);
+    EXPECT_EQ(images[0].nDepth, 8);
 }
 
 TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
