@@ -19,13 +19,13 @@ extern "C" __declspec(dllexport) TW_UINT16 TW_CALLINGSTYLE DS_Entry(TW_IDENTITY*
     // No exception may unwind into the source manager.
     try {
         if (!g_pSource) g_pSource = std::make_unique<norvela::Source>();
-        const TW_UINT16 rc = g_pSource->Entry(pOrigin, dg, dat, msg, pData);
-        return rc;
+        return g_pSource->Entry(pOrigin, dg, dat, msg, pData);
     } catch (const std::bad_alloc&) {
-        return TWRC_FAILURE;
+        if (g_pSource) g_pSource->SetCondition(TWCC_LOWMEMORY);
     } catch (...) {
-        return TWRC_FAILURE;
+        if (g_pSource) g_pSource->SetCondition(TWCC_BUMMER);
     }
+    return TWRC_FAILURE;
 }
 
 BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID pReserved) {
@@ -33,8 +33,10 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID pReserved) {
         norvela::SetSourceModule(hInstance);
         DisableThreadLibraryCalls(hInstance);
     } else if (dwReason == DLL_PROCESS_DETACH && !pReserved) {
-        // Unloaded by FreeLibrary: our windows and the module go now, while
-        // the process can still run their code.
+        // Unloaded by FreeLibrary without MSG_CLOSEDS: our windows and the
+        // dialog go now, while the process can still run their code; the
+        // module itself stays loaded, as no library may be freed here.
+        norvela::SetUnloading();
         g_pSource.reset();
     }
     return TRUE;

@@ -9,12 +9,14 @@ namespace norvela {
 namespace {
 
 HMODULE g_hSource = nullptr;
+bool g_bUnloading = false;
 ScanDialog* g_pDialog = nullptr;  // the cancel callback carries no user data
 constexpr DWORD kStepMs = 30;
 
 }  // namespace
 
 void SetSourceModule(HMODULE h) { g_hSource = h; }
+void SetUnloading() { g_bUnloading = true; }
 HMODULE SourceModule() { return g_hSource; }
 
 std::string SourceFolder() {
@@ -38,7 +40,7 @@ ScanDialog::~ScanDialog() {
     }
     m_pGui = nullptr;
     m_pRecord.reset();
-    if (m_hModule) FreeLibrary(m_hModule);
+    if (m_hModule && !g_bUnloading) FreeLibrary(m_hModule);
     if (g_pDialog == this) g_pDialog = nullptr;
 }
 

@@ -59,6 +59,8 @@ private:
 // The folder of the source's own file, with a trailing backslash.
 std::string SourceFolder();
 void SetSourceModule(HMODULE h);
+// From DllMain: the dialog's module is not freed any more (loader lock).
+void SetUnloading();
 HMODULE SourceModule();
 
 }  // namespace norvela

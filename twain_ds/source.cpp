@@ -218,6 +218,7 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
         return TWRC_SUCCESS;
     }
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
+    m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
     if (!m_bShowUI) {
         // Scans at once with the negotiated values, once the application
@@ -281,9 +282,12 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
         return TWRC_SUCCESS;
     }
     m_state = DsState::Enabled;
-    // Without the dialog the acquisition is over; the application is told
-    // it may close us.
-    if (!m_bShowUI) Deliver(MSG_CLOSEDSREQ);
+    // Without the dialog the acquisition is over, and a dialog closed
+    // meanwhile waited for it: the application is told it may close us.
+    if (!m_bShowUI || m_bCloseWanted) {
+        m_bCloseWanted = false;
+        Deliver(MSG_CLOSEDSREQ);
+    }
     return TWRC_SUCCESS;
 }
 
@@ -330,6 +334,7 @@ void Source::OnDialogScan(const ScanSettings& chosen) {
 
 void Source::OnDialogClose() {
     if (m_state == DsState::Enabled) Deliver(MSG_CLOSEDSREQ);
+    else if (m_state == DsState::XferReady || m_state == DsState::Transferring) m_bCloseWanted = true;
 }
 
 void Source::Deliver(TW_UINT16 nMsg) {

@@ -25,6 +25,8 @@ public:
     TW_UINT16 Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF pData);
 
     DsState State() const { return m_state; }
+    // What DAT_STATUS reports after a failure DS_Entry caught.
+    void SetCondition(TW_UINT16 nCc) { m_nCondition = nCc; }
 
 private:
     TW_UINT16 Fail(TW_UINT16 nCc);
@@ -63,6 +65,7 @@ private:
     HWND m_hWnd = nullptr;
     bool m_bUiOnly = false;
     bool m_bShowUI = false;
+    bool m_bCloseWanted = false;  // the dialog was closed while images were pending
     TW_UINT16 m_nPendingMsg = MSG_NULL;
     DSMENTRYPROC m_pfnCallback = nullptr;
 };

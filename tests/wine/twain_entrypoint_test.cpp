@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "dialog_driver.h"
 #include "identity.h"
 #include "protocol.h"
 
@@ -101,6 +102,46 @@ TEST_F(EntryPoint, ContainersAndMessagesGoThroughTheManager) {
     EXPECT_EQ(pending.Count, 0);
     EXPECT_EQ(g_dsm.messages, (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &self), TWRC_SUCCESS);
+}
+
+TEST_F(EntryPoint, DialogClosedWhileImagesWaitAsksToCloseOnceTheyAreIn) {
+    TW_ENTRYPOINT ep{sizeof(TW_ENTRYPOINT), reinterpret_cast<void*>(&FakeEntry), nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &ep), TWRC_SUCCESS);
+    TW_IDENTITY self{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
+    TW_USERINTERFACE ui{1, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    // Runs the loop until the manager has n messages or the rounds are up.
+    auto pumpUntil = [&](size_t n, int nRounds = 1000) {
+        for (int i = 0; i < nRounds && g_dsm.messages.size() < n; ++i) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TW_EVENT ev{&msg, MSG_NULL};
+                if (Call(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev) != TWRC_DSEVENT) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+            }
+            Sleep(10);
+        }
+    };
+    HWND dlg = twapp::FindSourceDialog();
+    ASSERT_NE(dlg, nullptr);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+    pumpUntil(1);
+    ASSERT_EQ(g_dsm.messages, std::vector<TW_UINT16>{MSG_XFERREADY});
+    PostMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pumpUntil(2, 100);
+    EXPECT_EQ(g_dsm.messages, std::vector<TW_UINT16>{MSG_XFERREADY}) << "no close request while an image waits";
+    EXPECT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_FAILURE);
+    EXPECT_EQ(Condition(), TWCC_SEQERROR);
+    TW_PENDINGXFERS pending{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    EXPECT_EQ(pending.Count, 0);
+    EXPECT_EQ(g_dsm.messages, (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(twapp::FindSourceDialog(), nullptr);
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &self), TWRC_SUCCESS);
 }
 

@@ -174,6 +174,11 @@ TEST_F(TwainSource, WithTheDialogScanPressedInsideGivesTheChosenImageAndClosingA
     double v = 0;
     ASSERT_TRUE(client.Current(ICAP_XRESOLUTION, &v));
     EXPECT_EQ(v, 100);
+    // The area the dialog scanned is the layout the application reads now.
+    TW_IMAGELAYOUT layout{};
+    ASSERT_EQ(client.Call(DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, &layout), TWRC_SUCCESS);
+    EXPECT_NEAR((FromFix32(layout.Frame.Right) - FromFix32(layout.Frame.Left)) * 100, images[0].nWidth, 0.5);
+    EXPECT_NEAR((FromFix32(layout.Frame.Bottom) - FromFix32(layout.Frame.Top)) * 100, images[0].nHeight, 0.5);
     ASSERT_GE(client.Messages().size(), 2u);
     EXPECT_EQ(client.Messages().back(), MSG_CLOSEDSREQ);
     EXPECT_EQ(twapp::FindSourceDialog(), nullptr) << "MSG_DISABLEDS took the dialog away";
