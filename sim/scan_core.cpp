@@ -5,6 +5,7 @@
 #include "sim/host_heap.h"
 #include "sim/lists.h"
 #include "sim/swapping_enum.h"
+#include "sim/net_enum.h"
 
 namespace sim {
 namespace {
@@ -183,6 +184,15 @@ bool SimCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
         return false;
     }
     const bool bNetwork = nNetwork != 0;
+    if (NetworkSearch* pSearch = m_pNetworkSearch; bNetwork && pSearch) {
+        std::vector<ScannerEntry> found;
+        const bool bResult = pSearch->Search(pList, found);
+        for (const ScannerEntry& e : found) {
+            ListPush(*pList, e);
+            InterlockedIncrement(&m_nLiveEntries);
+        }
+        return bResult;
+    }
     const bool bFails = bNetwork ? m_config.bEnumNetworkFails : m_config.bEnumLocalFails;
     if (bFails && !m_config.bEnumFillsOnFailure) return false;
     const std::vector<ScannerEntry>& raw = bNetwork ? m_config.rawNetworkEntries : m_config.rawLocalEntries;
@@ -236,6 +246,7 @@ void SimCore::CloseDevice(ScanDevice* pDevice) {
 
 void SimCore::ReleaseScannerList(NorList<ScannerEntry>* pList) {
     Record("ReleaseScannerList", "", 0, nullptr);
+    if (NetworkSearch* pSearch = m_pNetworkSearch) pSearch->Released(pList);
     if (pList && pList->pHead) {
         LONG n = 0;
         for (auto* p = pList->pHead->pNext; p != pList->pHead; p = p->pNext)

@@ -37,6 +37,7 @@ DeviceConfig TypicalNetworkDevice(const std::string& strName = "Vela MF 8200",
                                   const std::string& strAddress = "192.168.10.42");
 
 class SimCore;
+class NetworkSearch;
 
 class SimDevice final : public ScanDevice {
 public:
@@ -108,6 +109,9 @@ public:
     void NORTW_THISCALL ReleaseScannerList(NorList<ScannerEntry>* pList) override;
 
     CoreConfig& Config() { return m_config; }
+    // Network searches (EnumScanners with 1) go to pSearch instead of the
+    // configured devices while it is set; null goes back to them.
+    void SetNetworkSearch(NetworkSearch* pSearch) { m_pNetworkSearch = pSearch; }
     // The device objects, one per configured device, built by the
     // constructor and kept until the core is destroyed. Change what a device
     // can do through its Config(); the core's own lists of devices are fixed.
@@ -141,6 +145,7 @@ private:
     std::vector<std::string> m_violations;
     volatile LONG m_nOpen = 0;
     volatile LONG m_nLiveEntries = 0;
+    NetworkSearch* volatile m_pNetworkSearch = nullptr;
 };
 
 }  // namespace sim
