@@ -11,6 +11,8 @@ namespace {
 
 // Controls of the network dialog.
 constexpr int kMore = 1007, kPreset = 1040, kFailureSearch = 1033;
+// Controls of the device search.
+constexpr int kSearchList = 1023, kSearchAddress = 1025;
 constexpr char kPresetName[] = "Foto (farbig)";
 
 DemoHost* g_pHost = nullptr;
@@ -45,6 +47,20 @@ HWND FailureDialog() {
     return found;
 }
 
+// The device search, which opens at once when the dialog has no device.
+BOOL CALLBACK FindSearch(HWND w, LPARAM l) {
+    if (IsWindowVisible(w) && GetDlgItem(w, kSearchList) && GetDlgItem(w, kSearchAddress)) {
+        *reinterpret_cast<HWND*>(l) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND SearchDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindSearch, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     static bool busy = false;
     if (busy || !g_pHost) return;
@@ -59,6 +75,12 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
                     TourShot("net-00-failure");
                     SendMessageA(GetDlgItem(failure, kFailureSearch), BM_CLICK, 0, 0);
                     Click(failure, IDOK);
+                    g_dwSince = GetTickCount();
+                }
+            } else if (HWND search = SearchDialog()) {
+                // The tour shows the dialog itself, not the search.
+                if (Waited(1000)) {
+                    Click(search, IDCANCEL);
                     g_dwSince = GetTickCount();
                 }
             } else if (dlg && IsWindowVisible(dlg) && Waited(1500)) {
