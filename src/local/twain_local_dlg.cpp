@@ -25,8 +25,8 @@
 namespace {
 
 // The two halves of the product name in the caption.
-constexpr char kMakerName[] = "Norvane";
-constexpr char kSeriesName[] = "Vela Series";
+constexpr wchar_t kMakerName[] = L"Norvane";
+constexpr wchar_t kSeriesName[] = L"Vela Series";
 
 // Where the window opens, in screen coordinates.
 constexpr int kWindowX = 50;
@@ -68,18 +68,18 @@ constexpr HelpEntry kHelpTable[] = {
 
 // "%1%2TWAIN Scannennen" with the maker and the series, each followed by a
 // space when it is not empty.
-std::string FormatCaption(const std::string& strFormat) {
-    if (strFormat.empty()) return std::string();
-    std::string strMaker = kMakerName, strSeries = kSeriesName;
-    if (!strMaker.empty()) strMaker += ' ';
-    if (!strSeries.empty()) strSeries += ' ';
+std::wstring FormatCaption(const std::wstring& strFormat) {
+    if (strFormat.empty()) return std::wstring();
+    std::wstring strMaker = kMakerName, strSeries = kSeriesName;
+    if (!strMaker.empty()) strMaker += L' ';
+    if (!strSeries.empty()) strSeries += L' ';
     DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(strMaker.c_str()), reinterpret_cast<DWORD_PTR>(strSeries.c_str())};
-    char* pszText = nullptr;
+    wchar_t* pszText = nullptr;
     const DWORD nLength =
-        FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                       strFormat.c_str(), 0, 0, reinterpret_cast<LPSTR>(&pszText), 0,
+        FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       strFormat.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&pszText), 0,
                        reinterpret_cast<va_list*>(args));
-    std::string strCaption = nLength && pszText ? std::string(pszText, nLength) : std::string();
+    std::wstring strCaption = nLength && pszText ? std::wstring(pszText, nLength) : std::wstring();
     if (pszText) LocalFree(pszText);
     return strCaption;
 }
@@ -191,6 +191,8 @@ void CTwainLocalDlg::PopulateScanner() {
         nortw::HostFilledList<ScannerEntry> list;
         if (!m_pScanCore) {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> pScanCore = NULL");
+        } else if (!list.IsMade()) {
+            WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
@@ -267,7 +269,7 @@ void CTwainLocalDlg::RefreshPreview() {
 }
 
 void CTwainLocalDlg::SelectCustomPaperSize() {
-    const int nCustom = m_cbPaperSize.FindExact(nortw::win::LoadText(IDS_PAPER_CUSTOM));
+    const int nCustom = m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_PAPER_CUSTOM));
     if (nCustom == CB_ERR) return;
     m_cbPaperSize.SetCurSel(nCustom);
     OnPaperSizeChanged();
@@ -305,8 +307,8 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     EnableControl(IDC_LOCAL_EXPORT, FALSE);
     EnableControl(IDC_LOCAL_SAVE, FALSE);
     CTwainBaseDlg::OnInitDialog();
-    const std::string strCaption = FormatCaption(nortw::win::LoadText(IDS_LOCAL_CAPTION));
-    if (!strCaption.empty()) SetWindowTextA(Hwnd(), strCaption.c_str());
+    const std::wstring strCaption = FormatCaption(nortw::win::LoadTextW(IDS_LOCAL_CAPTION));
+    if (!strCaption.empty()) SetWindowTextW(Hwnd(), strCaption.c_str());
     PopulateScanner();
     m_wndPreview.CreateBuffers();
     RefreshPreview();
@@ -454,7 +456,7 @@ bool CTwainLocalDlg::OnHelp(const HELPINFO& info) {
         if (hParent && hParent != Hwnd() && GetParent(hParent) == Hwnd()) nCtrlId = GetDlgCtrlID(hParent);
     }
     if (const UINT nString = HelpStringFor(nCtrlId))
-        ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+        ShowHelpPopup(nortw::win::LoadTextW(nString), info.MousePos, Hwnd());
     return true;
 }
 

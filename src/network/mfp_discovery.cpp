@@ -226,8 +226,7 @@ void CMfpDiscovery::SearchThread(ScanCore* pCore, HWND hReceiver, unsigned nSear
     if (pResult) pResult->nSearch = nSearch;
     if (pCore) {
         nortw::HostFilledList<ScannerEntry> list;
-        // A list without its sentinel is no list a host could fill.
-        if (list.get()->pHead) {
+        if (list.IsMade()) {
             const bool bFound = pCore->EnumScanners(list.get(), 1);
             try {
                 if (pResult) {

@@ -1,5 +1,7 @@
 #include "win/custom_window.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -25,20 +27,23 @@ CustomWindow::~CustomWindow() {
 bool CustomWindow::Create(const char* pszClass, DWORD dwExStyle, DWORD dwStyle, const RECT& rc, HWND hParent,
                           UINT nClassStyle, HBRUSH hBackground) {
     if (m_hWnd) return false;
-    WNDCLASSEXA wc = {};
+    // A Unicode window, so that its text and what it draws keep every
+    // character whatever the ANSI code page. Class names are ASCII.
+    const std::wstring strClass(pszClass, pszClass + strlen(pszClass));
+    WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExA(ModuleInstance(), pszClass, &wc)) {
+    if (!GetClassInfoExW(ModuleInstance(), strClass.c_str(), &wc)) {
         wc.cbSize = sizeof(wc);
         wc.style = nClassStyle;
         wc.lpfnWndProc = &CustomWindow::WindowProc;
         wc.hInstance = ModuleInstance();
-        wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         wc.hbrBackground = hBackground;
-        wc.lpszClassName = pszClass;
-        if (!RegisterClassExA(&wc)) return false;
+        wc.lpszClassName = strClass.c_str();
+        if (!RegisterClassExW(&wc)) return false;
         RegisteredClasses().push_back(pszClass);
     }
-    HWND hWnd = CreateWindowExA(dwExStyle, pszClass, "", dwStyle, rc.left, rc.top, rc.right - rc.left,
+    HWND hWnd = CreateWindowExW(dwExStyle, strClass.c_str(), L"", dwStyle, rc.left, rc.top, rc.right - rc.left,
                                 rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
     return hWnd != nullptr;
 }
@@ -57,13 +62,13 @@ bool CustomWindow::Destroy() {
 LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     CustomWindow* pThis;
     if (nMsg == WM_NCCREATE) {
-        pThis = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        pThis = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         pThis->m_hWnd = hWnd;
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pThis));
     } else {
         pThis = reinterpret_cast<CustomWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     }
-    if (!pThis) return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    if (!pThis) return DefWindowProcW(hWnd, nMsg, wParam, lParam);
 
     LRESULT lResult = 0;
     bool bHandled = false;
@@ -73,7 +78,7 @@ LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, L
         // Nothing may unwind through user32.
         WriteLog("nortw::win::CustomWindow::WindowProc()->exception caught");
     }
-    if (!bHandled) lResult = DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    if (!bHandled) lResult = DefWindowProcW(hWnd, nMsg, wParam, lParam);
     if (nMsg == WM_NCDESTROY) {
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         pThis->m_hWnd = nullptr;

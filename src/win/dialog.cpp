@@ -24,9 +24,11 @@ bool Dialog::CreateModeless(HWND hParent) {
     m_bModal = false;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
-    HWND hWnd = m_pTemplate ? CreateDialogIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+    // The W functions: with the A ones the template's texts pass through the
+    // ANSI code page on their way to the controls.
+    HWND hWnd = m_pTemplate ? CreateDialogIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
                                                          &Dialog::DialogProc, lThis)
-                            : CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                            : CreateDialogParamW(ModuleInstance(), MAKEINTRESOURCEW(m_nTemplateId), hOwner,
                                                  &Dialog::DialogProc, lThis);
     return hWnd != nullptr;
 }
@@ -35,9 +37,9 @@ INT_PTR Dialog::DoModal(HWND hParent) {
     m_bModal = true;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
-    INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+    INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
                                                             &Dialog::DialogProc, lThis)
-                                  : DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                                  : DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(m_nTemplateId), hOwner,
                                                     &Dialog::DialogProc, lThis);
     m_bModal = false;
     return nResult;

@@ -141,7 +141,7 @@ TEST_F(IndicatorTest, EachCodeSetsCommentAndBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nCode);
         // A comment and a bar position that each code must replace or keep.
-        ind.SetComment("vorher");
+        ind.SetComment(L"vorher");
         ind.SetProgress(37);
         ind.UpdateStatus(c.nCode, c.nValue);
         EXPECT_EQ(TextOf(Comment(ind)), c.pszComment);

@@ -939,8 +939,8 @@ TEST_F(LocalTraceTest, NoCoreAndNoDeviceWriteTheirOwnLines) {
 }
 
 TEST(AboutBoxTest, VersionLineComesFromString5001) {
-    EXPECT_EQ(CAbout::VersionLine(), "Version 12.0");
-    EXPECT_LE(strlen(CAbout::CopyrightLine()), 46u);
+    EXPECT_EQ(CAbout::VersionLine(), L"Version 12.0");
+    EXPECT_LE(wcslen(CAbout::CopyrightLine()), 46u);
     EXPECT_STREQ(CAbout::ProductName(), "Norvane Vela Series TWAIN");
 }
 
