@@ -30,8 +30,9 @@ if(NORTW_WERROR)
 endif()
 
 if(WIN32)
-  # UNICODE stays off: the module's texts are ANSI (code page 1252) as the
-  # host's string type is, and the W functions are called by name where needed.
+  # UNICODE stays off: the names that cross the boundary are ANSI, as the
+  # host's string type is; every text shown goes through the W functions,
+  # called by name.
   add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800
                           WIN32_LEAN_AND_MEAN NOMINMAX STRICT)
   # Everything of the C++ runtime is linked in statically, so a data source

@@ -19,4 +19,9 @@ if [ ! -f "$demo" ]; then
   echo "built $top/$cross/bin/NorTwUI.dll; the demo host is not part of this build yet"
   exit 0
 fi
+# --twain: a page through the TWAIN source manager with our source's dialog.
+if [ "${1:-}" = "--twain" ]; then
+  shift
+  exec bash "$top/twain_app/run-twain-app.sh" "$top/$cross" "$@"
+fi
 exec bash "$top/demo/run-demo.sh" "$top/$cross" "$@"

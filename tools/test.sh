@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds both trees and runs every test: the native unit tests (with
-# AddressSanitizer and UBSan), then the Wine tests of the cross tree inside
-# one Xvfb with the build tree's private Wine prefix.
+# Builds the trees and runs every test: the native unit tests (with
+# AddressSanitizer and UBSan), a short run of each fuzzer, then the Wine tests
+# of the cross tree inside one Xvfb with the build tree's private Wine prefix.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -24,6 +24,12 @@ cross=${NORTW_CROSS_BUILD:-build/cross}
 cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORTW_WERROR=ON >/dev/null
 cmake --build "$native" -j "$jobs"
 ctest --test-dir "$native" --output-on-failure -j "$jobs"
+
+# The fuzzers replay their seeds and explore a few seconds each (clang).
+fuzz=${NORTW_FUZZ_BUILD:-build/fuzz}
+cmake -S tests/fuzz -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$fuzz" -j "$jobs"
+ctest --test-dir "$fuzz" --output-on-failure -j "$jobs"
 
 bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON
 cmake --build "$cross" -j "$jobs"

@@ -1,8 +1,8 @@
 #include "host/twain_gui_impl.h"
 
 #include <new>
-#include <vector>
 
+#include "common/fixed_slots.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
@@ -39,17 +39,12 @@ void Guarded(const char* pszWhat, F&& f) {
 // Dialogs whose interface object went while their modal loop still ran: a
 // host may destroy the interface from a callback made inside that loop. The
 // dialog lives on until ShowUI, the loop's outermost caller, has it back.
-std::vector<CTwainBaseDlg*> g_orphanedDialogs;
+// Fixed slots: the destructor that fills them must not allocate or throw.
+nortw::FixedSlots<CTwainBaseDlg, 64> g_orphanedDialogs;
 
 void DeleteFinishedOrphans() {
-    for (auto it = g_orphanedDialogs.begin(); it != g_orphanedDialogs.end();) {
-        if ((*it)->IsModal()) {
-            ++it;
-        } else {
-            delete *it;
-            it = g_orphanedDialogs.erase(it);
-        }
-    }
+    g_orphanedDialogs.TakeIf([](CTwainBaseDlg* p) { return !p->IsModal(); },
+                             [](CTwainBaseDlg* p) { delete p; });
 }
 
 }  // namespace
@@ -67,7 +62,8 @@ CTwainGUIImpl::~CTwainGUIImpl() {
         // Called back from inside the dialog's own modal loop: end the loop
         // and let ShowUI delete the dialog once it has returned.
         if (HWND hWnd = m_pDialog->Hwnd()) EndDialog(hWnd, IDCANCEL);
-        g_orphanedDialogs.push_back(m_pDialog);
+        if (!g_orphanedDialogs.Add(m_pDialog))
+            WriteLog("CTwainGUIImpl::~CTwainGUIImpl() -> no slot for the modal dialog, kept");
     } else {
         delete m_pDialog;
     }
