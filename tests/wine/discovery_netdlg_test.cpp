@@ -241,3 +241,34 @@ TEST_F(DiscoveryNetDlgTest, InterfaceDestroyedWhileASearchRuns100Times) {
 }
 
 }  // namespace
+
+/* The picture for the documentation, taken by tools/screenshot.sh while this
+   runs (it is skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
+       docs/screenshots/device-search.png -- wine_discovery_netdlg_test.exe \
+       --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheSearch' */
+namespace {
+
+TEST_F(DiscoveryNetDlgTest, DISABLED_PictureOfTheSearch) {
+    Show();
+    bool bShown = false;
+    SearchSteps steps({SearchDone(), Do([&](HWND hSearch) {
+                           SelectRow(hSearch, 1);
+                           SetFocus(GetDlgItem(hSearch, IDC_DISC_LIST));
+                           harness::Pump(300);
+                           char szMarker[MAX_PATH] = "";
+                           if (GetEnvironmentVariableA("NORTW_SHOT_MARKER_WIN", szMarker, MAX_PATH)) {
+                               HANDLE h = CreateFileA(szMarker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+                               if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+                           }
+                           bShown = true;
+                           // Painted until the script ends the program.
+                           harness::Pump(60000);
+                       }),
+                       Press(IDCANCEL)});
+    ChangeDevice();
+    harness::PumpUntil([&] { return steps.Done() && !harness::FindWindowOfThread(&IsSearchDialog); }, 70000);
+    EXPECT_TRUE(bShown);
+}
+
+}  // namespace
