@@ -110,7 +110,9 @@ CTwainNetDlg::~CTwainNetDlg() {
     // The window goes while every member it reaches still exists.
     Destroy();
     ReleaseAdjustmentPreview();
-    delete m_pDiscoveryDlg;
+    // Destroyed from inside the search's own modal loop, the search goes
+    // once its loop has returned.
+    CMfpDiscovery::Discard(m_pDiscoveryDlg);
     m_pDiscoveryDlg = nullptr;
     // Normally gone with the end of the transfer; one still open goes with
     // the dialog.
@@ -321,6 +323,8 @@ void CTwainNetDlg::OnBnClickedBtnChangeDevice() {
     m_pDiscoveryDlg->SetScanCore(m_pScanCore);
     m_pDiscoveryDlg->SetDevice(m_settings.pDevice);
     const INT_PTR nResult = m_pDiscoveryDlg->DoModal(nullptr);
+    // This dialog was destroyed while the search ran: nothing of it is left.
+    if (nResult == CMfpDiscovery::kDiscarded) return;
     TakeSearchResult(nResult, m_pDiscoveryDlg->GetDevice(), m_pDiscoveryDlg->GetChosenDeviceName());
 }
 
