@@ -87,7 +87,10 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
     ASSERT_TRUE(IsWindow(dlg.Hwnd()));
     EXPECT_FALSE(IsWindowVisible(dlg.Hwnd()));
     EXPECT_EQ(GetWindow(dlg.Hwnd(), GW_OWNER), m_hOwner);
-    EXPECT_EQ(TextOf(dlg.Hwnd()), L"Norvane Netzwerkscan – Vela Series");
+    std::wstring strCaption = ResourceText(IDS_NETWORK_CAPTION);
+    strCaption.replace(strCaption.find(L"%1"), 2, L"Norvane ");
+    strCaption.replace(strCaption.find(L"%2"), 2, L" Vela Series");
+    EXPECT_EQ(TextOf(dlg.Hwnd()), strCaption);
     EXPECT_EQ(dlg.WaitingValue(), 0);
     EXPECT_EQ(dlg.DeviceFamily(), 0);
     EXPECT_FALSE(dlg.InTransfer());
