@@ -397,11 +397,11 @@ TEST_F(IndicatorTest, HideIsGuardedAcrossIndicators) {
 
 }  // namespace
 
-// Pictures for the documentation, taken by tools/screenshot.sh while these
-// run (they are skipped in ordinary runs):
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/indicator.png -- \
-//     wine_indicator_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureDuringAScan'
-// and the same with DISABLED_PictureOfTheBusyDialog for docs/screenshots/busy-dialog.png.
+/* Pictures for the documentation, taken by tools/screenshot.sh while these
+   run (they are skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/indicator.png -- \
+       wine_indicator_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureDuringAScan'
+   and the same with DISABLED_PictureOfTheBusyDialog for docs/screenshots/busy-dialog.png. */
 namespace shot {
 
 // Tells the script the picture can be taken, then keeps the windows painted
