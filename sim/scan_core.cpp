@@ -36,6 +36,8 @@ DeviceConfig TypicalNetworkDevice(const std::string& strName, const std::string&
     c.strModel = "Vela Series MFP";
     c.strAddress = strAddress;
     c.profileNames = {"Scan_Buero", "Scan_Archiv"};
+    // A network device names its sizes by catalogue index.
+    c.paperCodes = {0, 2, 4, 5, 7, 1, 3, 18};
     c.nMaxResolution[0] = 600;
     c.nMaxResolution[1] = 600;
     c.nMaxResolution[2] = 300;
@@ -200,6 +202,7 @@ bool SimCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
 
 bool SimCore::OpenDevice(const char* pszName, ScanDevice** ppDevice, int nNetwork) {
     Record("OpenDevice", pszName ? pszName : "<null>", nNetwork, nullptr);
+    if (m_config.dwOpenDelayMs) Sleep(m_config.dwOpenDelayMs);
     if (!ppDevice) {
         Violation("OpenDevice without an out pointer");
         return false;

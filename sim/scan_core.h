@@ -22,6 +22,7 @@ struct DeviceConfig {
     bool bReady = true;      // IsReady
     std::vector<std::string> profileNames;
     bool bProfileNamesFail = false;
+    // Paper codes of a local scanner; catalogue indexes for a network device.
     std::vector<int32_t> paperCodes{1, 2, 3, 4, 5, 10, 13, 52, 53, 100, 101, 102, 105};
     bool bPaperSizesFail = false;
     bool bColor = true;
@@ -77,6 +78,7 @@ struct CoreConfig {
     DWORD dwEnumDelayMs = 0;           // the device search runs on a worker thread
     std::vector<std::string> failingOpens;  // names and addresses whose OpenDevice fails
     bool bOpenFails = false;                // every OpenDevice fails
+    DWORD dwOpenDelayMs = 0;                // a device on the network answers late
     // Entries handed out instead of those built from the devices (texts
     // that are not terminated, for example).
     std::vector<ScannerEntry> rawLocalEntries, rawNetworkEntries;

@@ -5,6 +5,7 @@
 #include "sim/host_heap.h"
 #include "sim/job.h"
 #include "sim/lists.h"
+#include "sim/net_device.h"
 #include "sim/preview.h"
 #include "sim/push_job.h"
 #include "sim/record.h"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/product_caption.h"
 #include "log/log.h"
 #include "network/profile_names.h"
 #include "resources/resource.h"
@@ -146,7 +147,7 @@ void CStatusDialog::SetItemText(int nId, const std::wstring& strText) const {
 
 BOOL CStatusDialog::OnInitDialog() {
     const std::optional<std::wstring> strCaption = nortw::win::FormatInserts(
-        Text(IDS_NETWORK_CAPTION), {ToWide(nortw::MakerInsert()), ToWide(nortw::SeriesInsert())});
+        Text(IDS_NET_CAPTION), {nortw::MakerInsert(nortw::kMakerName), nortw::SeriesInsert(nortw::kSeriesName)});
     if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
 
     LOGFONTW lf = {};
@@ -172,14 +173,14 @@ void CStatusDialog::OnCancel() {
     WriteLog("+CStatusDialog::OnCancel()");
     if (m_nTransfer == 1) {
         WriteLog("+CStatusDialog::OnCancel() Scan not complete");
-        const std::wstring strPattern = Text(IDS_STATUS_CANCEL_CAPTION);
+        const std::wstring strPattern = Text(IDS_CANCEL_CAPTION);
         const std::wstring strCaption =
-            nortw::win::FormatInserts(strPattern, {ToWide(nortw::MakerInsert())}).value_or(strPattern);
+            nortw::win::FormatInserts(strPattern, {nortw::MakerInsert(nortw::kMakerName)}).value_or(strPattern);
         int nAnswer;
         {
             // The host's status reports arrive in the question's loop.
             ++m_nHandlerDepth;
-            nAnswer = nortw::win::ShowMessageBox(Hwnd(), Text(IDS_STATUS_CANCEL_QUESTION), strCaption, MB_YESNO,
+            nAnswer = nortw::win::ShowMessageBox(Hwnd(), Text(IDS_CANCEL_QUESTION), strCaption, MB_YESNO,
                                                  MB_ICONEXCLAMATION);
             --m_nHandlerDepth;
         }
