@@ -5,12 +5,13 @@
 # screenshots and the scanned image in the output folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# A relative --out is meant from where the user stands.
+export NORTW_CALLER_DIR="$PWD"
 cd "$top"
 bash tools/install-deps.sh
 cross=${NORTW_CROSS_BUILD:-build/cross}
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+bash tools/configure-cross.sh "$cross"
 cmake --build "$cross" -j "$jobs"
 export WINEPREFIX="$top/$cross/wineprefix"
 demo="$top/$cross/bin/vela-demo.exe"
