@@ -23,6 +23,11 @@ function(nortw_rc)
 endfunction()
 
 set(NORTW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# The test command turns this on, so a new warning fails the build there.
+option(NORTW_WERROR "treat warnings of the project's own code as errors" OFF)
+if(NORTW_WERROR)
+  list(APPEND NORTW_WARNINGS -Werror)
+endif()
 
 if(WIN32)
   # UNICODE stays off: the names that cross the boundary are ANSI, as the
