@@ -66,6 +66,7 @@ void CPrevBoxWnd::ReleaseBuffers() {
     m_notes.reset();
     m_szBuffers = SIZE{0, 0};
     m_bPictureScaled = false;
+    m_bScreenWhole = false;
 }
 
 bool CPrevBoxWnd::BuffersCoverClient() const {

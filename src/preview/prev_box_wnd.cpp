@@ -59,6 +59,7 @@ void CPrevBoxWnd::Detach() {
     m_capture.Release();
     m_bButtonDown = false;
     m_selection.m_bDragging = 0;
+    m_bScreenWhole = false;
     Unhook();
     m_hWnd = nullptr;
 }
