@@ -4,6 +4,7 @@
 
 #include "sim/host_heap.h"
 #include "sim/lists.h"
+#include "sim/swapping_enum.h"
 
 namespace sim {
 namespace {
@@ -129,7 +130,8 @@ void ReleaseHostNodes(SimCore* pCore, NorList<T>* pList, const char* pszWhat, F&
         return;
     }
     HostHeap& heap = HostHeap::Instance();
-    if (heap.Owns(pList->pHead)) pCore->Violation(std::string(pszWhat) + ": the sentinel is the host's");
+    if (heap.Owns(pList->pHead) && !pCore->Config().bEnumSwapsList)
+        pCore->Violation(std::string(pszWhat) + ": the sentinel is the host's");
     NorListNode<T>* p = pList->pHead->pNext;
     while (p != pList->pHead) {
         NorListNode<T>* next = p->pNext;
@@ -188,10 +190,11 @@ bool SimCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
         for (size_t i = 0; i < devices.size(); ++i)
             entries.push_back(MakeEntry(static_cast<uint32_t>(i), devices[i]->Config()));
     }
-    for (const ScannerEntry& e : entries) {
-        ListPush(*pList, e);
-        InterlockedIncrement(&m_nLiveEntries);
-    }
+    if (m_config.bEnumSwapsList)
+        FillBySwappingSentinels(*pList, entries);
+    else
+        for (const ScannerEntry& e : entries) ListPush(*pList, e);
+    InterlockedExchangeAdd(&m_nLiveEntries, static_cast<LONG>(entries.size()));
     return !bFails;
 }
 

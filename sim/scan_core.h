@@ -73,6 +73,7 @@ struct CoreConfig {
     bool bEnumLocalFails = false;
     bool bEnumNetworkFails = false;
     bool bEnumFillsOnFailure = false;  // a failing EnumScanners still hands out entries
+    bool bEnumSwapsList = false;       // EnumScanners moves a list of its own in (swapping_enum.h)
     DWORD dwEnumDelayMs = 0;           // the device search runs on a worker thread
     std::vector<std::string> failingOpens;  // names and addresses whose OpenDevice fails
     bool bOpenFails = false;                // every OpenDevice fails

@@ -191,6 +191,8 @@ void CTwainLocalDlg::PopulateScanner() {
         nortw::HostFilledList<ScannerEntry> list;
         if (!m_pScanCore) {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> pScanCore = NULL");
+        } else if (!list.IsMade()) {
+            WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
