@@ -98,12 +98,6 @@ void CPrevBoxWnd::DrawNotes(HDC hDC) {
     SetTextColor(hDC, crOld);
 }
 
-void CPrevBoxWnd::SetPreviewImage(PreviewImage* pImage) {
-    DropImage();
-    if (pImage) TakeImage(*pImage);
-    InvalidateAll(false);
-}
-
 void CPrevBoxWnd::TakeImage(const PreviewImage& img) {
     nortw::ShownImage shown;
     const nortw::ImageFault fault = nortw::ReadPreviewImage(DescribeHostImage(img), &shown);
@@ -150,4 +144,15 @@ void CPrevBoxWnd::ScalePicture() {
     SetStretchBltMode(hDC, nOldMode);
     m_bPictureScaled = true;
     m_rcScaled = page;
+}
+
+nortw::win::Font CPrevBoxWnd::MakeFont(LONG nHeight, LONG nWeight) const {
+    LOGFONTA lf = {};
+    HFONT hBase = m_hWnd ? reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
+    if (!hBase) hBase = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!GetObjectA(hBase, sizeof(lf), &lf)) return nortw::win::Font();
+    lf.lfHeight = nHeight;
+    lf.lfWidth = 0;
+    if (nWeight) lf.lfWeight = nWeight;
+    return nortw::win::Font(CreateFontIndirectA(&lf));
 }

@@ -160,14 +160,3 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     LineTo(hDC, bar.right, bar.top);
     SetBkMode(hDC, nOldMode);
 }
-
-nortw::win::Font CPrevBoxWnd::MakeFont(LONG nHeight, LONG nWeight) const {
-    LOGFONTA lf = {};
-    HFONT hBase = m_hWnd ? reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
-    if (!hBase) hBase = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (!GetObjectA(hBase, sizeof(lf), &lf)) return nortw::win::Font();
-    lf.lfHeight = nHeight;
-    lf.lfWidth = 0;
-    if (nWeight) lf.lfWeight = nWeight;
-    return nortw::win::Font(CreateFontIndirectA(&lf));
-}

@@ -15,9 +15,11 @@
 // onto the screen, so a marching tick or a drag step never restores the
 // picture.
 //
-// The pane's code: prev_box_wnd.cpp (operations and messages),
-// prev_box_buffers.cpp (buffers and image), prev_box_paint.cpp (painting),
-// prev_box_mouse.cpp (the mouse); preview_image.h reads the host's image.
+// The pane's code, each file using only those after it: prev_box_wnd.cpp
+// (operations and messages), prev_box_mouse.cpp (the mouse),
+// prev_box_paint.cpp (painting), prev_box_buffers.cpp (buffers, image,
+// fonts), prev_box_timer.cpp (timer and invalidation); preview_image.h reads
+// the host's image.
 #pragma once
 
 #include <windows.h>
