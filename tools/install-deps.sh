@@ -2,6 +2,7 @@
 # Installs what the build and the tests need on a Debian machine, only what is
 # missing; safe to run again.
 set -euo pipefail
+. "$(dirname "$0")/apt-wait.sh"
 
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
@@ -50,9 +51,9 @@ SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 if [ $need_i386 -eq 1 ]; then
-  $SUDO dpkg --add-architecture i386
+  apt_wait $SUDO dpkg --add-architecture i386
 fi
 echo "installing: ${missing[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_wait $SUDO apt-get update -qq
+apt_wait $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 ensure_locale

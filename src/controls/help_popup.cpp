@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/help_font.h"
+#include "controls/html_help_path.h"
 #include "log/log.h"
 #include "win/custom_window.h"
 #include "win/handles.h"
@@ -35,12 +36,18 @@ struct HhPopupW {
 };
 static_assert(sizeof(HhPopupW) == sizeof(HH_POPUP), "the same layout as the header's");
 
-// The class id of the HTML Help control, whose registration names the library.
-const char kHtmlHelpServerKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
+}  // namespace
 
+// The class id of the HTML Help control, whose registration names the library.
+const char kHtmlHelpServerKey[] =
+    "SOFTWARE\\Classes\\CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
+
+// The machine's registration only: HKEY_CLASSES_ROOT prefers the user's own
+// HKCU\Software\Classes, which the user can point anywhere, even while the
+// host runs elevated.
 std::string RegisteredHtmlHelpPath() {
     win::RegKey key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHtmlHelpServerKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHtmlHelpServerKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
         return std::string();
     char szPath[MAX_PATH] = {};
     DWORD dwType = 0, cbPath = sizeof(szPath) - 1;
@@ -58,6 +65,15 @@ std::string RegisteredHtmlHelpPath() {
     return szPath;
 }
 
+std::vector<std::string> HtmlHelpLibraries() {
+    char szSystem[MAX_PATH] = "";
+    const UINT n = GetSystemDirectoryA(szSystem, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) szSystem[0] = '\0';
+    return HtmlHelpLibraryCandidates(RegisteredHtmlHelpPath(), szSystem);
+}
+
+namespace {
+
 // Looked up once per process; a failure is remembered. The library stays
 // loaded: unloading it from inside the module's own unload is not safe.
 HtmlHelpWProc HtmlHelpEntry() {
@@ -66,9 +82,11 @@ HtmlHelpWProc HtmlHelpEntry() {
     if (s_bTried) return s_pfn;
     s_bTried = true;
     HMODULE hLib = nullptr;
-    const std::string strPath = RegisteredHtmlHelpPath();
-    if (!strPath.empty()) hLib = LoadLibraryA(strPath.c_str());
-    if (!hLib) hLib = LoadLibraryA("hhctrl.ocx");
+    // Full paths only; its own imports are looked for beside it.
+    for (const std::string& strPath : HtmlHelpLibraries()) {
+        hLib = LoadLibraryExA(strPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (hLib) break;
+    }
     if (!hLib) {
         WriteLog("ShowHelpPopup()->HTML Help not available");
         return nullptr;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // The font every help text is shown in.
 extern const char g_szHelpPopupFont[];
@@ -26,5 +27,11 @@ extern const char kHelpPopupClass[];
 HWND OpenHelpPopup();
 // Closes it if open.
 void CloseHelpPopup();
+
+// The HTML Help library as the machine registers it (HKLM\SOFTWARE\Classes,
+// never the user's classes), expanded; empty when it is not registered.
+std::string RegisteredHtmlHelpPath();
+// The full paths the help pop-up loads the library from, in order.
+std::vector<std::string> HtmlHelpLibraries();
 
 }  // namespace nortw

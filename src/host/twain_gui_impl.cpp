@@ -1,21 +1,17 @@
 #include "host/twain_gui_impl.h"
 
 #include <new>
-#include <vector>
 
+#include "common/fixed_slots.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
+#include "network/twain_net_dlg.h"
 
 namespace {
 
 CTwainBaseDlg* NewScanDialog(bool bNetwork) {
-    if (bNetwork) {
-        // The network dialog is not part of this build yet; the interface
-        // object then behaves as one whose dialog could not be created.
-        WriteLog("CTwainGUIImpl::CTwainGUIImpl() -> network dialog not available");
-        return nullptr;
-    }
+    if (bNetwork) return new (std::nothrow) CTwainNetDlg(nullptr);
     return new (std::nothrow) CTwainLocalDlg(nullptr);
 }
 
@@ -43,17 +39,12 @@ void Guarded(const char* pszWhat, F&& f) {
 // Dialogs whose interface object went while their modal loop still ran: a
 // host may destroy the interface from a callback made inside that loop. The
 // dialog lives on until ShowUI, the loop's outermost caller, has it back.
-std::vector<CTwainBaseDlg*> g_orphanedDialogs;
+// Fixed slots: the destructor that fills them must not allocate or throw.
+nortw::FixedSlots<CTwainBaseDlg, 64> g_orphanedDialogs;
 
 void DeleteFinishedOrphans() {
-    for (auto it = g_orphanedDialogs.begin(); it != g_orphanedDialogs.end();) {
-        if ((*it)->IsModal()) {
-            ++it;
-        } else {
-            delete *it;
-            it = g_orphanedDialogs.erase(it);
-        }
-    }
+    g_orphanedDialogs.TakeIf([](CTwainBaseDlg* p) { return !p->IsModal(); },
+                             [](CTwainBaseDlg* p) { delete p; });
 }
 
 }  // namespace
@@ -71,7 +62,8 @@ CTwainGUIImpl::~CTwainGUIImpl() {
         // Called back from inside the dialog's own modal loop: end the loop
         // and let ShowUI delete the dialog once it has returned.
         if (HWND hWnd = m_pDialog->Hwnd()) EndDialog(hWnd, IDCANCEL);
-        g_orphanedDialogs.push_back(m_pDialog);
+        if (!g_orphanedDialogs.Add(m_pDialog))
+            WriteLog("CTwainGUIImpl::~CTwainGUIImpl() -> no slot for the modal dialog, kept");
     } else {
         delete m_pDialog;
     }

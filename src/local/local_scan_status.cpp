@@ -2,8 +2,8 @@
 // preview job: the progress indicator, the error notices and the end of the
 // job, after which the dialog is usable again.
 #include <new>
-#include <vector>
 
+#include "common/fixed_slots.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
 #include "resources/resource.h"
@@ -17,28 +17,23 @@ namespace {
 // timer reports reach us from inside that dialog's modal loop, which runs in
 // the indicator's own handler. Its window goes at once, the object once the
 // loop has returned.
-std::vector<CIndicator*> g_retiredIndicators;
+// Fixed slots: closing happens in destructors, which must not allocate or
+// throw.
+nortw::FixedSlots<CIndicator, 16> g_retiredIndicators;
 
 void DeleteRetiredIndicators() {
-    auto& v = g_retiredIndicators;
-    for (auto it = v.begin(); it != v.end();) {
-        if ((*it)->InModalLoop()) {
-            ++it;
-        } else {
-            delete *it;
-            it = v.erase(it);
-        }
-    }
+    g_retiredIndicators.TakeIf([](CIndicator* p) { return !p->InModalLoop(); },
+                               [](CIndicator* p) { delete p; });
 }
 
 void DestroyIndicator(CIndicator*& pIndicator) {
     DeleteRetiredIndicators();
     if (!pIndicator) return;
     pIndicator->Hide();
-    if (pIndicator->InModalLoop())
-        g_retiredIndicators.push_back(pIndicator);
-    else
+    if (!pIndicator->InModalLoop())
         delete pIndicator;
+    else if (!g_retiredIndicators.Add(pIndicator))
+        WriteLog("CTwainLocalDlg::CloseIndicator()->no slot for the indicator, kept");
     pIndicator = nullptr;
 }
 

@@ -155,6 +155,13 @@ bool CIndicator::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRe
             return true;
         case WM_POWERBROADCAST:
             if (wParam == PBT_APMQUERYSUSPEND) {
+                // Queries that arrive while the busy dialog is up (its loop
+                // delivers them) are refused at once instead of opening
+                // another one on top.
+                if (m_nModalDepth > 0) {
+                    lResult = BROADCAST_QUERY_DENY;
+                    return true;
+                }
                 ++m_nModalDepth;
                 m_dlgStandby.DoModal(nullptr);
                 --m_nModalDepth;

@@ -184,6 +184,8 @@ public:
     bool SetItemText(int nItem, int nColumn, const std::string& strText) const;
     std::wstring ItemTextW(int nItem, int nColumn) const;
     std::string ItemText(int nItem, int nColumn) const;
+    // The first visible row.
+    int TopIndex() const { return static_cast<int>(Send(LVM_GETTOPINDEX)); }
     LPARAM ItemValue(int nItem) const;
     int Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     bool DeleteItem(int nItem) const { return Send(LVM_DELETEITEM, static_cast<WPARAM>(nItem)) != FALSE; }

@@ -308,9 +308,9 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
     for (const ControlRow& row : kTemplate302) {
         SCOPED_TRACE(testing::Message() << "control " << row.nId << " at " << row.x << "," << row.y);
         ASSERT_NE(hChild, nullptr);
-        if (row.nId != -1) EXPECT_EQ(GetDlgCtrlID(hChild), row.nId);
+        if (row.nId != -1) { EXPECT_EQ(GetDlgCtrlID(hChild), row.nId); }
         EXPECT_EQ(harness::ClassOf(hChild), row.pszClass);
-        if (row.pszText) EXPECT_EQ(TextOf(hChild), row.pszText);
+        if (row.pszText) { EXPECT_EQ(TextOf(hChild), row.pszText); }
         const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(hChild, GWL_STYLE));
         EXPECT_EQ(dwStyle & row.dwStyleMask, row.dwStyle);
         EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop);
@@ -326,8 +326,8 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         EXPECT_EQ(rcHave.left, rcPos.left);
         EXPECT_EQ(rcHave.top, rcPos.top);
         // A closed combo box is as high as its field, a bitmap as its picture.
-        if (row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
-        if (!bCombo && row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom);
+        if (row.dwStyle != SS_BITMAP) { EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right); }
+        if (!bCombo && row.dwStyle != SS_BITMAP) { EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom); }
         if (row.dwStyle == SS_BITMAP) {
             // Bitmap 412, the banner along the bottom.
             EXPECT_EQ(rcHave.right - rcHave.left, 925);
@@ -946,11 +946,11 @@ TEST(AboutBoxTest, VersionLineComesFromString5001) {
 
 }  // namespace
 
-// The picture for the documentation, taken by tools/screenshot.sh while this
-// runs (it is skipped in ordinary runs):
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
-//     docs/screenshots/local-dialog.png -- wine_local_dialog_test.exe \
-//     --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheDialog'
+/* The picture for the documentation, taken by tools/screenshot.sh while this
+   runs (it is skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
+       docs/screenshots/local-dialog.png -- wine_local_dialog_test.exe \
+       --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheDialog' */
 namespace {
 
 TEST_F(LocalHostTest, DISABLED_PictureOfTheDialog) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/twain_tool_tip.h"
 #include "harness/harness.h"
 #include "harness/robot.h"
 #include "nortw_record.h"
@@ -186,6 +187,20 @@ TEST_F(TextsTest, TheProgressIndicator) {
     ui()->UpdateScanStatus(DEVLAMPWARMING, 0);
     EXPECT_EQ(TextOf(GetDlgItem(hInd, IDC_INDICATOR_COMMENT)), L"Leuchte wird aufgewärmt...");
     ui()->UpdateScanStatus(CLOSESTATUS, 0);
+}
+
+// A tool tip's text request in UTF-16 gets the string as stored.
+TEST_F(TextsTest, AToolTipsText) {
+    CTwainToolTip tip;
+    NMTTDISPINFOW info = {};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(Item(IDC_LOCAL_RESOLUTION));
+    info.hdr.code = TTN_GETDISPINFOW;
+    info.uFlags = TTF_IDISHWND;
+    std::string strText;
+    tip.AnswerTextRequest(&info.hdr, strText, IDS_HELP_RESOLUTION);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, L"Wählen Sie die Auflösung des gescannten Bildes aus.");
 }
 
 TEST_F(TextsTest, AMessageBox) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "harness/answerer.h"
+#include "harness/counts.h"
 #include "harness/fixture.h"
 #include "harness/isolation.h"
 #include "harness/module.h"
