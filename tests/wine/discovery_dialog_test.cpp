@@ -423,8 +423,11 @@ TEST_F(DiscoveryDialogTest, UnterminatedEntriesAreCutAtTheirField) {
     // OK hands the cut address on; no such device, so the message comes.
     EXPECT_STREQ(m_dlg.GetChosenDeviceName(), std::string(101, 'A').c_str());
     ASSERT_EQ(m_core.CountCalls("OpenDevice"), 1u);
-    for (const sim::Call& c : m_core.Calls())
-        if (c.strWhat == "OpenDevice") EXPECT_EQ(c.strArg, std::string(101, 'A'));
+    for (const sim::Call& c : m_core.Calls()) {
+        if (c.strWhat == "OpenDevice") {
+            EXPECT_EQ(c.strArg, std::string(101, 'A'));
+        }
+    }
 }
 
 TEST_F(DiscoveryDialogTest, WithoutAScanCoreTheSearchFindsNothing) {

@@ -77,7 +77,7 @@ TEST_F(FailureDialogTest, CancelAsksFirstAndNoKeepsTheDialogOpen) {
 TEST_F(FailureDialogTest, LongNamesAreCutAtAWordAndTextsAreBold) {
     // An ANSI name, as the host hands it over (code page 1252 under Wine here).
     const std::string strLong =
-        "Vela MF 8200 im Besprechungsraum des dritten Stockwerks neben der Kaffeek\xFCche am Ende des Flurs";
+        "Vela MF 8200 im Besprechungsraum des dritten Stockwerks neben der Kaffeek\xFC" "che am Ende des Flurs";
     CFailureDlg dlg(strLong.c_str(), nullptr);
     RunDialog(dlg, [&](HWND h) {
         HWND hName = GetDlgItem(h, IDC_FAILURE_DEVICE);

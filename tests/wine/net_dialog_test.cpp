@@ -27,7 +27,7 @@ std::wstring TextOf(HWND hWnd) {
     return harness::ReadText(hWnd);
 }
 
-bool IsFailureDialog(HWND hWnd) {
+[[maybe_unused]] bool IsFailureDialog(HWND hWnd) {
     return GetDlgItem(hWnd, IDC_FAILURE_RETRY) && GetDlgItem(hWnd, IDC_FAILURE_SEARCH);
 }
 

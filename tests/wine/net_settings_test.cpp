@@ -154,7 +154,9 @@ TEST_F(NetSettingsTest, MaximumResolutionsComeFromTheDevice) {
 TEST_F(NetSettingsTest, FactoryPaperFollowsTheLocaleUnlessImported) {
     Show();
     const bool bA4 = LocaleIsA4();
-    if (const char* pszExpect = getenv("NORTW_EXPECT_A4")) ASSERT_EQ(bA4, atoi(pszExpect) != 0);
+    if (const char* pszExpect = getenv("NORTW_EXPECT_A4")) {
+        ASSERT_EQ(bA4, atoi(pszExpect) != 0);
+    }
     struct Case {
         const char* what;
         const std::string* pGroup;

@@ -477,7 +477,7 @@ TEST_F(StatusDialogTest, RepeatedWindowsLeaveNothingBehind) {
 
 // Pictures for the documentation, taken by tools/screenshot.sh while these
 // run (they are skipped in ordinary runs), for example:
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/status-waiting.png -- \
+//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/status-waiting.png --
 //     wine_status_dialog_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureWaiting'
 // and the same with DISABLED_PictureTransfer, DISABLED_PicturePrismWaiting and
 // DISABLED_PicturePrismTransfer.
