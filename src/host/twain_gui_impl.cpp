@@ -1,11 +1,12 @@
 #include "host/twain_gui_impl.h"
 
 #include <new>
-#include <vector>
 
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
+#include "win/deferred_delete.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ CTwainBaseDlg* NewScanDialog(bool bNetwork) {
 // that escapes the dialog is traced and the operation's fallback returned.
 template <class F, class R>
 R Guarded(const char* pszWhat, R fallback, F&& f) {
+    const nortw::win::ModuleCall call;
     try {
         return f();
     } catch (...) {
@@ -33,26 +35,11 @@ R Guarded(const char* pszWhat, R fallback, F&& f) {
 
 template <class F>
 void Guarded(const char* pszWhat, F&& f) {
+    const nortw::win::ModuleCall call;
     try {
         f();
     } catch (...) {
         WriteLog(pszWhat);
-    }
-}
-
-// Dialogs whose interface object went while their modal loop still ran: a
-// host may destroy the interface from a callback made inside that loop. The
-// dialog lives on until ShowUI, the loop's outermost caller, has it back.
-std::vector<CTwainBaseDlg*> g_orphanedDialogs;
-
-void DeleteFinishedOrphans() {
-    for (auto it = g_orphanedDialogs.begin(); it != g_orphanedDialogs.end();) {
-        if ((*it)->IsModal()) {
-            ++it;
-        } else {
-            delete *it;
-            it = g_orphanedDialogs.erase(it);
-        }
     }
 }
 
@@ -67,13 +54,15 @@ CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
 
 CTwainGUIImpl::~CTwainGUIImpl() {
     WriteLog("+CTwainGUIImpl::~CTwainGUIImpl()");
-    if (m_pDialog && m_pDialog->IsModal()) {
-        // Called back from inside the dialog's own modal loop: end the loop
-        // and let ShowUI delete the dialog once it has returned.
-        if (HWND hWnd = m_pDialog->Hwnd()) EndDialog(hWnd, IDCANCEL);
-        g_orphanedDialogs.push_back(m_pDialog);
-    } else {
-        delete m_pDialog;
+    if (m_pDialog) {
+        // The host may call from a callback made inside one of the dialog's
+        // loops or handlers: the window goes (a modal loop is ended) and the
+        // object once that call has returned.
+        if (!m_pDialog->IsModal())
+            m_pDialog->Destroy();
+        else if (HWND hWnd = m_pDialog->Hwnd())
+            EndDialog(hWnd, IDCANCEL);
+        nortw::win::DestroyAndDeleteLater(m_pDialog);
     }
     m_pDialog = nullptr;
     WriteLog("-CTwainGUIImpl::~CTwainGUIImpl()");
@@ -81,6 +70,7 @@ CTwainGUIImpl::~CTwainGUIImpl() {
 
 // MSVC's scalar deleting destructor: bit 0 of the flags frees the memory.
 void* CTwainGUIImpl::DeletingDtor(unsigned int nFlags) {
+    const nortw::win::ModuleCall call;
     this->~CTwainGUIImpl();
     if (nFlags & 1) ::operator delete(this);
     return this;
@@ -125,12 +115,13 @@ void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
 // created without an owner.
 bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
     // A modal dialog's loop runs inside this call, and the host may destroy
-    // this object from a callback in it: nothing of *this is used after.
+    // this object from a callback in it: nothing of *this is used after, and
+    // the dialog itself goes once this call has returned.
+    const nortw::win::ModuleCall call;
     CTwainBaseDlg* pDialog = m_pDialog;
     Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [pDialog, bSuppress, bModal] {
         if (pDialog) pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
     });
-    DeleteFinishedOrphans();
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     void OnScanSourceChanged() override;
     void FillPaperListFromCapabilities() override;
     void FillSettingLists() override;
+    LONG ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) override;
+    void SetDefaultValue() override;
 
     // Lists the attached scanners through the scan core and selects the open
     // one.
@@ -38,6 +40,9 @@ public:
     BOOL DeviceStatusChange();
     // Resolution, colour and paper to the preview pane.
     void RefreshPreview();
+    // Preview and the pane as the selected scan source wants them: the
+    // feeder has no preview.
+    void FollowScanSource();
     // Called by the pane while the user drags a selection.
     void SelectCustomPaperSize();
 
@@ -54,7 +59,6 @@ protected:
     bool OnCommand(int nId, int nCode, HWND hCtl) override;
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
-    void OnDestroy() override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
     void OnScan();

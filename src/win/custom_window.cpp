@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 #include "win/module.h"
 
 namespace nortw::win {
@@ -55,6 +56,7 @@ bool CustomWindow::Destroy() {
 }
 
 LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const ModuleCall call;
     CustomWindow* pThis;
     if (nMsg == WM_NCCREATE) {
         pThis = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);

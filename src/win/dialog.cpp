@@ -1,6 +1,7 @@
 #include "win/dialog.h"
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 #include "win/module.h"
 
 namespace nortw::win {
@@ -13,6 +14,7 @@ Dialog::~Dialog() {
     // The derived parts are gone: the window's last messages must not reach
     // this object any more.
     if (m_hWnd && IsWindow(m_hWnd)) {
+        WriteLog("nortw::win::Dialog::~Dialog()->window destroyed after the derived dialog");
         SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
         DestroyWindow(m_hWnd);
     }
@@ -32,6 +34,8 @@ bool Dialog::CreateModeless(HWND hParent) {
 }
 
 INT_PTR Dialog::DoModal(HWND hParent) {
+    // What its handlers delete later waits for the loop.
+    const ModalLoop loop;
     m_bModal = true;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
@@ -58,12 +62,13 @@ void Dialog::Close(INT_PTR nResult) {
 
 bool Dialog::ExchangeData(Direction direction) {
     if (!m_hWnd) return false;
-    DataExchange dx(m_hWnd, direction);
+    DataExchange dx(m_hWnd, direction, &m_bindings);
     DoDataExchange(dx);
     return dx.Ok();
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const ModuleCall call;
     Dialog* pThis;
     if (nMsg == WM_INITDIALOG) {
         pThis = reinterpret_cast<Dialog*>(lParam);
@@ -141,6 +146,9 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY:
             OnDestroy();
+            // The wrappers let go of the controls, so that the next window of
+            // this object binds its own.
+            m_bindings.DetachAll();
             return TRUE;
         default:
             if (OnMessage(nMsg, wParam, lParam, lResult)) {

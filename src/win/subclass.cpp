@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 
 namespace nortw::win {
 namespace {
@@ -66,6 +67,7 @@ LRESULT Subclass::CallDefault(UINT nMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK Subclass::HookProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
                                     DWORD_PTR dwRef) {
+    const ModuleCall call;
     auto* pThis = reinterpret_cast<Subclass*>(dwRef);
     if (nMsg == WM_NCDESTROY) {
         Api().pfnRemove(hWnd, &Subclass::HookProc, uId);

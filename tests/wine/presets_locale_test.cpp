@@ -71,7 +71,8 @@ TEST_P(PresetPaperLocaleTest, ChoosesThePaperSize) {
     // A paper that no case expects, so that the apply must choose.
     ASSERT_TRUE(ChooseValue(IDC_LOCAL_PAPER, kB5));
     ASSERT_TRUE(ChoosePreset("Papier"));
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_PAPER)), LocaleIsA4() ? c.nExpectedA4 : c.nExpectedLetter) << c.what;
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_PAPER)), LocaleIsA4() ? c.nExpectedA4 : c.nExpectedLetter)
+        << c.what;
     EXPECT_EQ(PresetText(), L"Papier") << c.what;
 }
 
