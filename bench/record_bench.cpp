@@ -37,7 +37,7 @@ void BM_RecordCopyIn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * 4);
     nortw::RecordDestroy(own);
 }
-BENCHMARK(BM_RecordCopyIn)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RecordCopyIn)->RangeMultiplier(10)->Range(10, 100000);
 
 // Only reading the host's lists, for comparison: what the memory costs.
 void BM_HostListWalk(benchmark::State& state) {

@@ -23,10 +23,16 @@ function(nortw_rc)
 endfunction()
 
 set(NORTW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# The test command turns this on, so a new warning fails the build there.
+option(NORTW_WERROR "treat warnings of the project's own code as errors" OFF)
+if(NORTW_WERROR)
+  list(APPEND NORTW_WARNINGS -Werror)
+endif()
 
 if(WIN32)
-  # UNICODE stays off: the module's texts are ANSI (code page 1252) as the
-  # host's string type is, and the W functions are called by name where needed.
+  # UNICODE stays off: the names that cross the boundary are ANSI, as the
+  # host's string type is; every text shown goes through the W functions,
+  # called by name.
   add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800
                           WIN32_LEAN_AND_MEAN NOMINMAX STRICT)
   # Everything of the C++ runtime is linked in statically, so a data source

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "box_answerer.h"
 #include "image_file.h"
 #include "synthetic_page.h"
 
@@ -13,6 +14,7 @@ namespace demo {
 namespace {
 
 constexpr UINT_PTR kJobTimer = 1;
+constexpr UINT kMsgClose = WM_APP, kMsgScanFailed = WM_APP + 1;
 constexpr int kListId = 100;
 DemoHost* g_pHost = nullptr;
 
@@ -24,38 +26,30 @@ std::string ModuleDir() {
     return path;
 }
 
-}  // namespace
-
-bool ParseOptions(int argc, char** argv, Options* o, std::string* pError) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                *pError = std::string(name) + " needs a value";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--network") o->bNetwork = true;
-        else if (a == "--tour") o->bTour = true;
-        else if (a == "--modal") o->bModal = true;
-        else if (a == "--no-shots") o->bShots = false;
-        else if (a == "--no-default-device") o->bNoDefaultDevice = true;
-        else if (a == "--open-fails") o->bOpenFails = true;
-        else if (a == "--enum-fails") o->bEnumFails = true;
-        else if (a == "--out") { const char* v = value("--out"); if (!v) return false; o->strOutDir = v; }
-        else if (a == "--step-ms") { const char* v = value("--step-ms"); if (!v) return false; o->dwStepMs = strtoul(v, nullptr, 10); }
-        else if (a == "--scanners") { const char* v = value("--scanners"); if (!v) return false; o->nScanners = atoi(v); }
-        else {
-            *pError = (a == "--help" ? std::string("") : "unknown option " + a) +
-                      "\nusage: vela-demo [--out DIR] [--tour] [--network] [--modal] [--step-ms N]"
-                      " [--no-shots] [--scanners N] [--no-default-device] [--open-fails] [--enum-fails]";
-            return false;
-        }
-    }
-    if (!o->strOutDir.empty() && o->strOutDir.back() != '\\' && o->strOutDir.back() != '/') o->strOutDir += '\\';
-    return true;
+std::wstring Wide(const std::string& text, UINT nCodePage = CP_UTF8) {
+    const int n = MultiByteToWideChar(nCodePage, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring s(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(nCodePage, 0, text.c_str(), -1, &s[0], n);
+    s.resize(wcslen(s.c_str()));
+    return s;
 }
+
+// Scanners for --scanners N: the two the simulation knows, then more models.
+std::vector<sim::DeviceConfig> Scanners(int nCount) {
+    static const char* const kModels[] = {"Vela 2400", "Vela 1200 Photo", "Vela 3600", "Vela 4800 Pro", "Vela 600 Slim"};
+    std::vector<sim::DeviceConfig> devices;
+    for (int i = 0; i < nCount; ++i) {
+        const int nModel = i % 5;
+        std::string name = kModels[nModel];
+        if (i >= 5) name += " (" + std::to_string(i / 5 + 1) + ")";
+        sim::DeviceConfig d = sim::TypicalLocalDevice(name);
+        if (nModel == 1) d.bTwoSided = false;
+        devices.push_back(d);
+    }
+    return devices;
+}
+
+}  // namespace
 
 DemoHost::DemoHost(const Options& options) : m_options(options) { g_pHost = this; }
 
@@ -69,12 +63,14 @@ DemoHost::~DemoHost() {
     g_pHost = nullptr;
 }
 
+// Lines are UTF-8: the console gets them as they are, the list as UTF-16.
 void DemoHost::Log(const std::string& line) {
     printf("vela-demo: %s\n", line.c_str());
     fflush(stdout);
     if (m_hList) {
-        const LRESULT i = SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-        SendMessageA(m_hList, LB_SETTOPINDEX, i, 0);
+        const std::wstring w = Wide(line);
+        const LRESULT i = SendMessageW(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+        SendMessageW(m_hList, LB_SETTOPINDEX, i, 0);
     }
 }
 
@@ -87,8 +83,17 @@ bool DemoHost::Load(std::string* pError) {
     wc.lpszClassName = "VelaDemoFrame";
     RegisterClassA(&wc);
     m_hFrame = CreateWindowExA(0, wc.lpszClassName, "Vela Demo-Datenquelle", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                               760, 30, 500, 420, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!m_hFrame) { *pError = "cannot create the host frame"; return false; }
+                               800, 640, 470, 360, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!m_hFrame) {
+        // Under Wine a missing X display shows only here.
+        char display[8] = "";
+        if (!GetEnvironmentVariableA("DISPLAY", display, sizeof display))
+            *pError = "no display: DISPLAY is not set, and the demo needs one to show its windows "
+                      "(bash tools/demo.sh runs it under Xvfb when there is no display)";
+        else
+            *pError = "cannot create a window on the display (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
     RECT rc;
     GetClientRect(m_hFrame, &rc);
     m_hList = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
@@ -107,8 +112,7 @@ bool DemoHost::Load(std::string* pError) {
     Log("loaded " + dll);
 
     sim::CoreConfig core = sim::TypicalCore();
-    if (m_options.nScanners < static_cast<int>(core.localDevices.size()) && m_options.nScanners >= 0)
-        core.localDevices.resize(static_cast<size_t>(m_options.nScanners));
+    core.localDevices = Scanners(m_options.nScanners);
     if (m_options.bNoDefaultDevice || core.localDevices.empty()) core.nDefaultLocal = -1;
     core.bOpenFails = m_options.bOpenFails;
     core.bEnumLocalFails = core.bEnumNetworkFails = m_options.bEnumFails;
@@ -142,7 +146,7 @@ bool DemoHost::Show() {
     m_pGui->ShowUI(FALSE, m_options.bModal, nullptr);
     m_bInModalShow = false;
     if (m_options.bModal) {
-        m_nExitCode = m_bClosing ? 0 : 1;
+        m_nExitCode = m_bClosing && m_nScanFailures == 0 ? 0 : 1;
         m_pfnDestroy(m_pGui);
         m_pGui = nullptr;
         return false;
@@ -164,7 +168,8 @@ int DemoHost::Run() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    return static_cast<int>(msg.wParam);
+    const int rc = static_cast<int>(msg.wParam);
+    return rc == 0 && m_nScanFailures > 0 ? 1 : rc;
 }
 
 void DemoHost::Close() {
@@ -193,7 +198,7 @@ void __cdecl DemoHost::OnClose(DWORD dwUserData) {
     auto* host = reinterpret_cast<DemoHost*>(static_cast<UINT_PTR>(dwUserData));
     // Not from inside the module's own handler: the window is destroyed
     // once the handler has returned.
-    PostMessageA(host->m_hFrame, WM_APP, 0, 0);
+    PostMessageA(host->m_hFrame, kMsgClose, 0, 0);
 }
 
 void __cdecl DemoHost::OnCancel() {
@@ -205,6 +210,7 @@ void __cdecl DemoHost::OnCancel() {
 
 void DemoHost::StartJob(bool bPreview) {
     if (m_job.Running()) return;
+    ++m_nJobs;
     // Preview and Scan alike leave their request in the module's record.
     m_pGui->GetScanSettings(m_pRecord->get());
     const ScanSettings& s = **m_pRecord;
@@ -218,7 +224,7 @@ void DemoHost::StartJob(bool bPreview) {
                  "area %d,%d,%d,%d, preset \"%s\"",
                  s.nResolution, s.nBitDepth, s.nPaperSize, s.nScanSource, s.bTwoSided, s.nBrightness, s.nContrast,
                  s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom,
-                 m_pRecord->PresetName().c_str());
+                 Utf8(Wide(m_pRecord->PresetName(), CP_ACP)).c_str());
     }
     Log(line);
     m_job.Start(m_hFrame, kJobTimer, m_options.dwStepMs,
@@ -273,7 +279,11 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
     const std::string path = m_options.strOutDir + name;
     std::string error;
     if (!WriteScan(r, path, &error)) {
+        ++m_nScanFailures;
+        m_strScanError = "The scan could not be written to " + path + ": " + error;
         Log("scan not written: " + error);
+        // Told once the job is over, not from inside its status report.
+        PostMessageA(m_hFrame, kMsgScanFailed, 0, 0);
         return;
     }
     ++m_nScans;
@@ -293,6 +303,11 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
     Log(line);
 }
 
+void DemoHost::ShowScanFailure() {
+    HWND owner = m_pGui && m_pGui->GetWindowHandle() ? m_pGui->GetWindowHandle() : m_hFrame;
+    MessageBoxW(owner, Wide(m_strScanError).c_str(), L"Vela Demo-Datenquelle", MB_OK | MB_ICONEXCLAMATION);
+}
+
 LRESULT CALLBACK DemoHost::FrameProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     DemoHost* host = g_pHost;
     switch (nMsg) {
@@ -302,8 +317,11 @@ LRESULT CALLBACK DemoHost::FrameProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM
             return 0;
         }
         break;
-    case WM_APP:
+    case kMsgClose:
         if (host) host->Close();
+        return 0;
+    case kMsgScanFailed:
+        if (host) host->ShowScanFailure();
         return 0;
     case WM_SIZE:
         if (host && host->m_hList) MoveWindow(host->m_hList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);

@@ -9,26 +9,12 @@
 #include <string>
 
 #include "NorTwUI.h"
+#include "options.h"
 #include "scan_job.h"
 #include "sim/record.h"
 #include "sim/scan_core.h"
 
 namespace demo {
-
-struct Options {
-    bool bNetwork = false;
-    bool bTour = false;
-    bool bShots = true;          // the tour waits for a screenshot at each step
-    bool bModal = false;
-    std::string strOutDir = ".";
-    DWORD dwStepMs = 120;        // time between two status reports
-    bool bNoDefaultDevice = false;
-    bool bOpenFails = false;
-    bool bEnumFails = false;
-    int nScanners = 2;
-};
-
-bool ParseOptions(int argc, char** argv, Options* pOptions, std::string* pError);
 
 class DemoHost {
 public:
@@ -44,7 +30,10 @@ public:
     const Options& Opts() const { return m_options; }
     ScanJob& Job() { return m_job; }
     int ScansWritten() const { return m_nScans; }
+    // Scans that could not be written; the user was told in a message box.
+    int ScansFailed() const { return m_nScanFailures; }
     int PreviewsDelivered() const { return m_nPreviews; }
+    int JobsStarted() const { return m_nJobs; }
     const std::string& LastScanPath() const { return m_strLastScan; }
     void Log(const std::string& strLine);
     void Close();  // what the close callback asks for
@@ -58,6 +47,7 @@ private:
     static void __cdecl OnCancel();
     static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
     void StartJob(bool bPreview);
+    void ShowScanFailure();
     void FinishJob(bool bPreview, bool bCancelled);
 
     Options m_options;
@@ -70,6 +60,9 @@ private:
     HWND m_hFrame = nullptr, m_hList = nullptr;
     ScanJob m_job;
     int m_nScans = 0;
+    int m_nScanFailures = 0;
+    int m_nJobs = 0;
+    std::string m_strScanError;
     int m_nPreviews = 0;
     std::string m_strLastScan;
     bool m_bClosing = false;

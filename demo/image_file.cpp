@@ -43,7 +43,7 @@ private:
 
 }  // namespace
 
-bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pError) {
+bool RenderScan(const ScanRequest& r, const RowSink& sink, std::string* pError) {
     const int width = r.nRight - r.nLeft;
     const int height = r.nBottom - r.nTop;
     if (width <= 0 || height <= 0 || r.nResolution <= 0) {
@@ -52,41 +52,17 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
     }
     const int depth = r.nBitDepth == 1 ? 1 : r.nBitDepth == 8 ? 8 : 24;
     const uint32_t stride = ((static_cast<uint32_t>(width) * depth + 31) / 32) * 4;
-    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
-    const uint32_t offBits = sizeof(FileHeader) + sizeof(BITMAPINFOHEADER) + colours * 4;
 
-    File file(strPath);
-    if (!file.get()) {
-        if (pError) *pError = "cannot create " + strPath;
-        return false;
-    }
-    FileHeader fh{0x4D42, offBits + stride * static_cast<uint32_t>(height), 0, 0, offBits};
-    BITMAPINFOHEADER bi{};
-    bi.biSize = sizeof bi;
-    bi.biWidth = width;
-    bi.biHeight = height;
-    bi.biPlanes = 1;
-    bi.biBitCount = static_cast<WORD>(depth);
-    bi.biCompression = BI_RGB;
-    bi.biSizeImage = stride * static_cast<uint32_t>(height);
-    bi.biXPelsPerMeter = bi.biYPelsPerMeter = static_cast<LONG>(r.nResolution / 0.0254 + 0.5);
-    bi.biClrUsed = colours;
-    fwrite(&fh, sizeof fh, 1, file.get());
-    fwrite(&bi, sizeof bi, 1, file.get());
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
-        const uint8_t quad[4] = {v, v, v, 0};
-        fwrite(quad, 4, 1, file.get());
-    }
-
-    // Strips of the page drawn into a 24-bit DIB section, converted row by
-    // row and written to their places in the bottom-up file.
+    // Strips of the page drawn into a 24-bit DIB section and converted row
+    // by row.
     const int stripRows = 256;
     BITMAPINFO sbi{};
-    sbi.bmiHeader = bi;
+    sbi.bmiHeader.biSize = sizeof sbi.bmiHeader;
+    sbi.bmiHeader.biWidth = width;
     sbi.bmiHeader.biHeight = -stripRows;
+    sbi.bmiHeader.biPlanes = 1;
     sbi.bmiHeader.biBitCount = 24;
-    sbi.bmiHeader.biClrUsed = 0;
+    sbi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -124,14 +100,63 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
                         row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
                 }
             }
-            const long offset = static_cast<long>(offBits + stride * static_cast<uint32_t>(height - 1 - (y0 + y)));
-            ok = fseek(file.get(), offset, SEEK_SET) == 0 && fwrite(row.data(), 1, stride, file.get()) == stride;
+            ok = sink(y0 + y, row.data(), stride);
         }
     }
     SelectObject(dc, old);
     DeleteObject(dib);
     DeleteDC(dc);
-    if (!ok && pError) *pError = "write failed";
+    if (!ok && pError && pError->empty()) *pError = "rendering stopped";
+    return ok;
+}
+
+bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pError) {
+    const int width = r.nRight - r.nLeft;
+    const int height = r.nBottom - r.nTop;
+    if (width <= 0 || height <= 0 || r.nResolution <= 0) {
+        if (pError) *pError = "empty scan area";
+        return false;
+    }
+    const int depth = r.nBitDepth == 1 ? 1 : r.nBitDepth == 8 ? 8 : 24;
+    const uint32_t stride = ((static_cast<uint32_t>(width) * depth + 31) / 32) * 4;
+    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
+    const uint32_t offBits = sizeof(FileHeader) + sizeof(BITMAPINFOHEADER) + colours * 4;
+
+    File file(strPath);
+    if (!file.get()) {
+        if (pError) *pError = "cannot create " + strPath;
+        return false;
+    }
+    FileHeader fh{0x4D42, offBits + stride * static_cast<uint32_t>(height), 0, 0, offBits};
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof bi;
+    bi.biWidth = width;
+    bi.biHeight = height;
+    bi.biPlanes = 1;
+    bi.biBitCount = static_cast<WORD>(depth);
+    bi.biCompression = BI_RGB;
+    bi.biSizeImage = stride * static_cast<uint32_t>(height);
+    bi.biXPelsPerMeter = bi.biYPelsPerMeter = static_cast<LONG>(r.nResolution / 0.0254 + 0.5);
+    bi.biClrUsed = colours;
+    fwrite(&fh, sizeof fh, 1, file.get());
+    fwrite(&bi, sizeof bi, 1, file.get());
+    for (uint32_t i = 0; i < colours; ++i) {
+        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
+        const uint8_t quad[4] = {v, v, v, 0};
+        fwrite(quad, 4, 1, file.get());
+    }
+    // Each row goes to its place in the bottom-up file.
+    std::string error;
+    const bool ok = RenderScan(
+        r,
+        [&](int y, const uint8_t* row, uint32_t n) {
+            const long offset = static_cast<long>(offBits + n * static_cast<uint32_t>(height - 1 - y));
+            if (fseek(file.get(), offset, SEEK_SET) == 0 && fwrite(row, 1, n, file.get()) == n) return true;
+            error = "write failed";
+            return false;
+        },
+        &error);
+    if (!ok && pError) *pError = error;
     return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 
 namespace demo {
@@ -19,6 +20,13 @@ struct ScanRequest {
 
 // Maps one 8-bit channel value through brightness and contrast.
 uint8_t AdjustChannel(int nValue, int nBrightness, int nContrast);
+
+// Renders the scanned area row by row, top row first, each row laid out as in
+// a DIB of the request's depth (blue, green, red; grey bytes; bits with the
+// first pixel in the high bit) and nStride bytes long. sink returns false to
+// stop. False when the area is empty, a strip cannot be drawn or sink stopped.
+using RowSink = std::function<bool(int nRow, const uint8_t* pRow, uint32_t nStride)>;
+bool RenderScan(const ScanRequest& request, const RowSink& sink, std::string* pError);
 
 // False when the file could not be written or the area is empty.
 bool WriteScan(const ScanRequest& request, const std::string& strPath, std::string* pError);

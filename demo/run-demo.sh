@@ -1,57 +1,104 @@
 #!/usr/bin/env bash
 # Runs the demo host under Wine: on the user's display when there is one,
-# otherwise as an unattended tour under Xvfb that leaves screenshots of each
+# otherwise as an unattended tour under Xvfb that leaves a picture of each
 # step and the scanned image in the output folder.
-#   run-demo.sh <cross build dir> [--tour] [demo options...]
+#   run-demo.sh <cross build dir> [--tour] [--out DIR] [demo options...]
+# --out DIR (default out/demo in the repository) is taken relative to
+# NORTW_CALLER_DIR when set (tools/demo.sh sets it to where it was started),
+# else to the current folder. NORTW_DEMO_XVFB=1 runs the tour in an Xvfb of
+# its own even where there is a display. Exit status: the demo's (2: a bad
+# option), and nothing is announced unless it is 0.
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
-out=${NORTW_DEMO_OUT:-$top/out/demo}
-mkdir -p "$out"
 demo="$cross/bin/vela-demo.exe"
+caller=${NORTW_CALLER_DIR:-$PWD}
+
+usage() {
+  echo "usage: tools/demo.sh [--tour] [--out DIR] [vela-demo options]" >&2
+  echo "the demo's own options: tools/demo.sh --help" >&2
+  exit 2
+}
 
 tour=0
 inner=0
-if [ "${1:-}" = "--tour" ]; then tour=1; shift; fi
-# Set when this script runs itself again inside Xvfb.
-if [ "${1:-}" = "--inside-xvfb" ]; then tour=1; inner=1; shift; fi
+help=0
+out=
+pass=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --tour) tour=1 ;;
+    # Set when this script runs itself again inside Xvfb.
+    --inside-xvfb) tour=1; inner=1 ;;
+    --out)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "demo: --out needs a folder" >&2; usage; }
+      out=$2; shift ;;
+    --out=*) out=${1#--out=}; [ -n "$out" ] || usage ;;
+    --help|-h) help=1 ;;
+    *) pass+=("$1") ;;
+  esac
+  shift
+done
+# The demo checks the other options as it prints its help.
+[ $help -eq 0 ] || exec bash "$top/tools/wine-run.sh" "$demo" "${pass[@]}" --help
 [ -n "${DISPLAY:-}" ] || tour=1
+[ -n "$out" ] || out="$top/out/demo"
+case "$out" in /*) ;; *) out="$caller/$out" ;; esac
+out=$(realpath -m "$out")
 
-winout=$(WINEPREFIX="$WINEPREFIX" bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
+# The folder is the demo's to check and create; Wine needs it as a Windows path.
+winout=$(bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
+[ -n "$winout" ] || { echo "demo: cannot name $out for Wine" >&2; exit 1; }
 
 if [ $tour -eq 0 ]; then
   echo "demo: scanned images go to $out"
-  exec bash "$top/tools/wine-run.sh" "$demo" --out "$winout" "$@"
+  exec bash "$top/tools/wine-run.sh" "$demo" --out "$winout" "${pass[@]}"
 fi
 
 run_tour() {
-  rm -f "$out"/*.ready "$out"/*.done
+  [ -d "$out" ] && rm -f "$out"/*.ready "$out"/*.done
   # A server left from another display would put our windows there.
   [ $inner -eq 1 ] && { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
-  bash "$top/tools/wine-run.sh" "$demo" --out "$winout" --tour "$@" &
-  pid=$!
-  # The demo announces each step with a .ready file and waits for .done.
+  local rc=0
+  bash "$top/tools/wine-run.sh" "$demo" --out "$winout" --tour "${pass[@]}" &
+  local pid=$!
+  # The demo announces each step with NAME.ready, holding the area of the
+  # screen to picture, and waits for NAME.done.
   while kill -0 $pid 2>/dev/null; do
     for f in "$out"/*.ready; do
       [ -e "$f" ] || continue
       name=$(basename "$f" .ready)
-      import -window root "$out/$name.png" 2>/dev/null || true
+      area=$(head -n 1 "$f" 2>/dev/null || true)
+      if import -window root "$out/$name.png" 2>/dev/null && [ -n "$area" ]; then
+        convert "$out/$name.png" -crop "$area" +repage "$out/$name.png" 2>/dev/null || true
+      fi
       rm -f "$f"; touch "$out/$name.done"
     done
     sleep 0.2
   done
-  wait $pid
+  wait $pid || rc=$?
+  # Wine's own processes would outlive the demo and complain when Xvfb goes.
+  [ $inner -eq 1 ] && { wineserver -k 2>/dev/null || true; }
+  return $rc
 }
 
 rc=0
+start=$(mktemp)
 if [ $inner -eq 1 ] || { [ -n "${DISPLAY:-}" ] && [ -z "${NORTW_DEMO_XVFB:-}" ]; }; then
-  run_tour "$@" || rc=$?
-  [ $inner -eq 1 ] && exit $rc
+  run_tour || rc=$?
+  [ $inner -eq 1 ] && { rm -f "$start"; exit $rc; }
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb "$@" || rc=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb --out "$out" "${pass[@]}" || rc=$?
 fi
-rm -f "$out"/*.done
-echo "demo: screenshots and the scanned image are in $out"
-ls -1 "$out"
+[ -d "$out" ] && rm -f "$out"/*.done
+if [ $rc -eq 0 ]; then
+  echo "demo: the tour's pictures and the scanned image are in $out:"
+  find "$out" -maxdepth 1 -type f -newer "$start" -printf '%f\n' | sort
+elif [ $rc -eq 2 ]; then
+  :  # the demo has printed what was wrong with the options
+else
+  echo "demo: the tour failed (exit status $rc); see the lines above" >&2
+fi
+rm -f "$start"
 exit $rc

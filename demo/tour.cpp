@@ -7,22 +7,43 @@
 
 #include <string>
 
+#include "box_answerer.h"
 #include "demo_host.h"
 
 namespace demo {
 namespace {
 
-constexpr int kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030, kAdvanced = 2017;
+constexpr int kScanner = 5150, kScan = IDOK, kPreview = 2011, kPane = 2046, kColorDepth = 2030, kAdvanced = 2017;
 // The brightness and contrast dialog's controls.
 constexpr int kBrightness = 2019, kContrast = 2021, kAdvancedOk = 2027;
 
 DemoHost* g_pHost = nullptr;
+const BoxAnswerer* g_pAnswerer = nullptr;
 UINT_PTR g_nTimer = 0;
 int g_nStep = 0;
 DWORD g_dwSince = 0;
+int g_nBoxesBefore = 0;  // boxes answered before the step began
+int g_nJobsBefore = 0;
+DWORD g_dwBoxAt = 0;
 int g_nResult = 1;
 bool g_bShotDuringScan = false;
+bool g_bFailed = false;
 constexpr int kCloseStep = 6;
+// What each step waits for, as the failure line names it.
+const char* const kStepNames[] = {
+    "the dialog opens",
+    "Preview: the preview arrives",
+    "colour and a selection",
+    "brightness and contrast",
+    "the dialog is usable again",
+    "Scan: the image is written",
+};
+// A box the tour has answered leaves the step this long to complete anyway.
+constexpr DWORD kAfterBoxMs = 3000;
+
+// Long enough for a whole job at the chosen pace, with the module's 3 s wait
+// after CLOSESTATUS; short enough that a stuck step ends within seconds.
+DWORD StepLimitMs() { return 8000 + 30 * g_pHost->Opts().dwStepMs; }
 
 HWND Dialog() { return g_pHost && g_pHost->Gui() ? g_pHost->Gui()->GetWindowHandle() : nullptr; }
 
@@ -43,20 +64,63 @@ void Pump(DWORD ms) {
     }
 }
 
-// Announces a step with NAME.ready and waits for the watcher's NAME.done.
+struct Area {
+    RECT rc{};
+    bool bAny = false;
+};
+
+BOOL CALLBACK AddWindow(HWND w, LPARAM l) {
+    auto* area = reinterpret_cast<Area*>(l);
+    RECT r;
+    if (w == g_pHost->Frame() || !IsWindowVisible(w) || !GetWindowRect(w, &r) || IsRectEmpty(&r)) return TRUE;
+    if (area->bAny) UnionRect(&area->rc, &area->rc, &r);
+    else area->rc = r;
+    area->bAny = true;
+    return TRUE;
+}
+
+// The part of the screen a picture of this moment shows: every window of the
+// module that is up (the dialog, its progress window, the advanced settings),
+// with a margin, as ImageMagick's geometry WxH+X+Y.
+std::string PictureArea() {
+    Area area;
+    EnumThreadWindows(GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&area));
+    if (!area.bAny) return std::string();
+    constexpr int kMargin = 12;
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT r = area.rc;
+    InflateRect(&r, kMargin, kMargin);
+    IntersectRect(&r, &r, &screen);
+    char geometry[64];
+    snprintf(geometry, sizeof geometry, "%ldx%ld+%ld+%ld", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    return geometry;
+}
+
+// Announces a step with NAME.ready (holding the area to picture) and waits
+// for the watcher's NAME.done. The wait does not count against the step.
 void Shot(const char* name) {
     g_pHost->Log(std::string("tour: ") + name);
     if (!g_pHost->Opts().bShots) return;
+    const DWORD dwStart = GetTickCount();
     const std::string base = g_pHost->Opts().strOutDir + name;
-    if (FILE* f = fopen((base + ".ready").c_str(), "w")) fclose(f);
-    for (int i = 0; i < 200; ++i) {
+    if (FILE* f = fopen((base + ".ready").c_str(), "w")) {
+        fprintf(f, "%s\n", PictureArea().c_str());
+        fclose(f);
+    }
+    bool bTaken = false;
+    for (int i = 0; i < 200 && !bTaken; ++i) {
         if (GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES) {
             DeleteFileA((base + ".done").c_str());
-            return;
+            bTaken = true;
+        } else {
+            Pump(100);
         }
-        Pump(100);
     }
-    g_pHost->Log(std::string("tour: no screenshot taken for ") + name);
+    if (!bTaken) {
+        DeleteFileA((base + ".ready").c_str());
+        g_pHost->Log(std::string("tour: no screenshot taken for ") + name);
+    }
+    g_dwSince += GetTickCount() - dwStart;
 }
 
 void Click(int nId) {
@@ -135,6 +199,38 @@ bool Waited(DWORD ms) { return GetTickCount() - g_dwSince >= ms; }
 void Next() {
     ++g_nStep;
     g_dwSince = GetTickCount();
+    g_nBoxesBefore = g_pAnswerer ? g_pAnswerer->Answered() : 0;
+    g_nJobsBefore = g_pHost->JobsStarted();
+    g_dwBoxAt = 0;
+}
+
+// Why the step cannot complete, or empty while it still can.
+std::string StuckReason(HWND dlg) {
+    if (g_nStep == 0 || g_nStep >= kCloseStep) {
+        if (g_nStep == 0 && GetTickCount() - g_dwSince > StepLimitMs()) return "no dialog appeared";
+        return std::string();
+    }
+    if (!dlg || !IsWindow(dlg)) return "the dialog is gone";
+    if (g_pAnswerer && g_pAnswerer->Answered() > g_nBoxesBefore) {
+        if (!g_dwBoxAt) g_dwBoxAt = GetTickCount();
+        if (GetTickCount() - g_dwBoxAt > kAfterBoxMs) return "a message box said \"" + g_pAnswerer->LastText() + "\"";
+    }
+    if (g_pHost->ScansFailed() > 0) return "the scan could not be written";
+    // Preview and Scan are pressed as a step begins; the job starts at once.
+    const bool bJobStep = g_nStep == 1 || g_nStep == 5;
+    if (bJobStep && g_pHost->JobsStarted() == g_nJobsBefore && GetTickCount() - g_dwSince > kAfterBoxMs)
+        return std::string("pressing ") + (g_nStep == 1 ? "Preview" : "Scan") + " started no job";
+    if (GetTickCount() - g_dwSince > StepLimitMs())
+        return "nothing happened for " + std::to_string(StepLimitMs() / 1000) + " s";
+    return std::string();
+}
+
+void Close(HWND dlg) {
+    g_pHost->Log("tour: closing the dialog");
+    KillTimer(nullptr, g_nTimer);
+    if (HWND adv = AdvancedDialog()) PostMessageA(adv, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (dlg && IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    g_nStep = kCloseStep + 1;
 }
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
@@ -146,6 +242,8 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     case 0:  // the dialog is up
         if (dlg && IsWindowVisible(dlg) && Waited(1500)) {
             Shot("01-dialog");
+            g_pHost->Log("tour: the scanner list shows " +
+                         std::to_string(SendDlgItemMessageA(dlg, kScanner, CB_GETCOUNT, 0, 0)) + " scanners");
             Click(kPreview);
             Next();
         }
@@ -197,31 +295,37 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
             Next();
         }
         break;
-    case 6:
-        g_pHost->Log("tour: closing the dialog");
-        KillTimer(nullptr, g_nTimer);
-        if (dlg) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        Next();
+    case kCloseStep:
+        Close(dlg);
         break;
     default:
         break;
     }
     // A tour that cannot go on ends rather than hang.
-    if (g_nStep < kCloseStep && GetTickCount() - g_dwSince > 60000) {
-        g_pHost->Log("tour: step " + std::to_string(g_nStep) + " did not complete");
-        if (HWND adv = AdvancedDialog()) PostMessageA(adv, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        g_nStep = kCloseStep;
+    if (g_nStep < kCloseStep) {
+        const std::string why = StuckReason(Dialog());
+        if (!why.empty()) FailTour(why);
     }
     busy = false;
 }
 
 }  // namespace
 
-void StartTour(DemoHost* pHost) {
+void StartTour(DemoHost* pHost, const BoxAnswerer* pAnswerer) {
     g_pHost = pHost;
-    g_nStep = 0;
-    g_dwSince = GetTickCount();
+    g_pAnswerer = pAnswerer;
+    g_nStep = -1;
+    Next();
     g_nTimer = SetTimer(nullptr, 0, 200, &OnTick);
+}
+
+void FailTour(const std::string& strWhy) {
+    if (g_bFailed || g_nStep >= kCloseStep || !g_pHost) return;
+    g_bFailed = true;
+    g_nResult = 1;
+    g_pHost->Log("tour: step " + std::to_string(g_nStep + 1) + " (" + kStepNames[g_nStep] + ") did not complete: " +
+                 strWhy);
+    Close(Dialog());
 }
 
 int TourResult() { return g_nResult; }

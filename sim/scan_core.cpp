@@ -4,6 +4,8 @@
 
 #include "sim/host_heap.h"
 #include "sim/lists.h"
+#include "sim/swapping_enum.h"
+#include "sim/net_enum.h"
 
 namespace sim {
 namespace {
@@ -35,6 +37,8 @@ DeviceConfig TypicalNetworkDevice(const std::string& strName, const std::string&
     c.strModel = "Vela Series MFP";
     c.strAddress = strAddress;
     c.profileNames = {"Scan_Buero", "Scan_Archiv"};
+    // A network device names its sizes by catalogue index.
+    c.paperCodes = {0, 2, 4, 5, 7, 1, 3, 18};
     c.nMaxResolution[0] = 600;
     c.nMaxResolution[1] = 600;
     c.nMaxResolution[2] = 300;
@@ -129,7 +133,8 @@ void ReleaseHostNodes(SimCore* pCore, NorList<T>* pList, const char* pszWhat, F&
         return;
     }
     HostHeap& heap = HostHeap::Instance();
-    if (heap.Owns(pList->pHead)) pCore->Violation(std::string(pszWhat) + ": the sentinel is the host's");
+    if (heap.Owns(pList->pHead) && !pCore->Config().bEnumSwapsList)
+        pCore->Violation(std::string(pszWhat) + ": the sentinel is the host's");
     NorListNode<T>* p = pList->pHead->pNext;
     while (p != pList->pHead) {
         NorListNode<T>* next = p->pNext;
@@ -179,6 +184,15 @@ bool SimCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
         return false;
     }
     const bool bNetwork = nNetwork != 0;
+    if (NetworkSearch* pSearch = m_pNetworkSearch; bNetwork && pSearch) {
+        std::vector<ScannerEntry> found;
+        const bool bResult = pSearch->Search(pList, found);
+        for (const ScannerEntry& e : found) {
+            ListPush(*pList, e);
+            InterlockedIncrement(&m_nLiveEntries);
+        }
+        return bResult;
+    }
     const bool bFails = bNetwork ? m_config.bEnumNetworkFails : m_config.bEnumLocalFails;
     if (bFails && !m_config.bEnumFillsOnFailure) return false;
     const std::vector<ScannerEntry>& raw = bNetwork ? m_config.rawNetworkEntries : m_config.rawLocalEntries;
@@ -188,15 +202,17 @@ bool SimCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
         for (size_t i = 0; i < devices.size(); ++i)
             entries.push_back(MakeEntry(static_cast<uint32_t>(i), devices[i]->Config()));
     }
-    for (const ScannerEntry& e : entries) {
-        ListPush(*pList, e);
-        InterlockedIncrement(&m_nLiveEntries);
-    }
+    if (m_config.bEnumSwapsList)
+        FillBySwappingSentinels(*pList, entries);
+    else
+        for (const ScannerEntry& e : entries) ListPush(*pList, e);
+    InterlockedExchangeAdd(&m_nLiveEntries, static_cast<LONG>(entries.size()));
     return !bFails;
 }
 
 bool SimCore::OpenDevice(const char* pszName, ScanDevice** ppDevice, int nNetwork) {
     Record("OpenDevice", pszName ? pszName : "<null>", nNetwork, nullptr);
+    if (m_config.dwOpenDelayMs) Sleep(m_config.dwOpenDelayMs);
     if (!ppDevice) {
         Violation("OpenDevice without an out pointer");
         return false;
@@ -230,6 +246,7 @@ void SimCore::CloseDevice(ScanDevice* pDevice) {
 
 void SimCore::ReleaseScannerList(NorList<ScannerEntry>* pList) {
     Record("ReleaseScannerList", "", 0, nullptr);
+    if (NetworkSearch* pSearch = m_pNetworkSearch) pSearch->Released(pList);
     if (pList && pList->pHead) {
         LONG n = 0;
         for (auto* p = pList->pHead->pNext; p != pList->pHead; p = p->pNext)

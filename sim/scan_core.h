@@ -22,6 +22,7 @@ struct DeviceConfig {
     bool bReady = true;      // IsReady
     std::vector<std::string> profileNames;
     bool bProfileNamesFail = false;
+    // Paper codes of a local scanner; catalogue indexes for a network device.
     std::vector<int32_t> paperCodes{1, 2, 3, 4, 5, 10, 13, 52, 53, 100, 101, 102, 105};
     bool bPaperSizesFail = false;
     bool bColor = true;
@@ -36,6 +37,7 @@ DeviceConfig TypicalNetworkDevice(const std::string& strName = "Vela MF 8200",
                                   const std::string& strAddress = "192.168.10.42");
 
 class SimCore;
+class NetworkSearch;
 
 class SimDevice final : public ScanDevice {
 public:
@@ -73,9 +75,11 @@ struct CoreConfig {
     bool bEnumLocalFails = false;
     bool bEnumNetworkFails = false;
     bool bEnumFillsOnFailure = false;  // a failing EnumScanners still hands out entries
+    bool bEnumSwapsList = false;       // EnumScanners moves a list of its own in (swapping_enum.h)
     DWORD dwEnumDelayMs = 0;           // the device search runs on a worker thread
     std::vector<std::string> failingOpens;  // names and addresses whose OpenDevice fails
     bool bOpenFails = false;                // every OpenDevice fails
+    DWORD dwOpenDelayMs = 0;                // a device on the network answers late
     // Entries handed out instead of those built from the devices (texts
     // that are not terminated, for example).
     std::vector<ScannerEntry> rawLocalEntries, rawNetworkEntries;
@@ -105,6 +109,9 @@ public:
     void NORTW_THISCALL ReleaseScannerList(NorList<ScannerEntry>* pList) override;
 
     CoreConfig& Config() { return m_config; }
+    // Network searches (EnumScanners with 1) go to pSearch instead of the
+    // configured devices while it is set; null goes back to them.
+    void SetNetworkSearch(NetworkSearch* pSearch) { m_pNetworkSearch = pSearch; }
     // The device objects, one per configured device, built by the
     // constructor and kept until the core is destroyed. Change what a device
     // can do through its Config(); the core's own lists of devices are fixed.
@@ -138,6 +145,7 @@ private:
     std::vector<std::string> m_violations;
     volatile LONG m_nOpen = 0;
     volatile LONG m_nLiveEntries = 0;
+    NetworkSearch* volatile m_pNetworkSearch = nullptr;
 };
 
 }  // namespace sim

@@ -101,6 +101,8 @@ char* Make(const char* pszText, int nAllocLength) {
     const int n = static_cast<int>(strlen(pszText));
     if (nAllocLength < n) nAllocLength = n;
     CStringData* d = HostStringMgr::Instance().NewData(nAllocLength);
+    // Out of host memory: an empty string rather than a write through null.
+    if (!d) return Empty();
     memcpy(d->data(), pszText, n + 1);
     d->nDataLength = n;
     return d->data();

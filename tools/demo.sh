@@ -5,17 +5,23 @@
 # screenshots and the scanned image in the output folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# A relative --out is meant from where the user stands.
+export NORTW_CALLER_DIR="$PWD"
 cd "$top"
 bash tools/install-deps.sh
 cross=${NORTW_CROSS_BUILD:-build/cross}
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+bash tools/configure-cross.sh "$cross"
 cmake --build "$cross" -j "$jobs"
 export WINEPREFIX="$top/$cross/wineprefix"
 demo="$top/$cross/bin/vela-demo.exe"
 if [ ! -f "$demo" ]; then
   echo "built $top/$cross/bin/NorTwUI.dll; the demo host is not part of this build yet"
   exit 0
+fi
+# --twain: a page through the TWAIN source manager with our source's dialog.
+if [ "${1:-}" = "--twain" ]; then
+  shift
+  exec bash "$top/twain_app/run-twain-app.sh" "$top/$cross" "$@"
 fi
 exec bash "$top/demo/run-demo.sh" "$top/$cross" "$@"

@@ -6,6 +6,16 @@
                  and a grey step wedge along the bottom, so every slider step
                  shows.
   banner412.bmp  the local scan dialog's banner, 925 x 57, 256 colours.
+  sample137.bmp  the network dialog's adjustment preview (24-bit): the same
+                 landscape, smaller, over a grey wedge whose steps sit on both
+                 sides of the dark and light limits (100/101, 149/150).
+  device139.bmp  the network dialog's device picture: a multifunction device
+                 with its scanner lid, panel and output tray, on the dialog's
+                 grey.
+  device140.bmp  the failure dialog's picture: the device with a red warning
+                 mark, on pure green (0, 255, 0), which the dialog replaces by
+                 the button face; one pixel at (0, 254, 0) marks the corner,
+                 so a test can tell that only pure green is replaced.
 
 The output is a pure function of this script (no randomness, no time stamps):
 running it again gives the same bytes. Standard library only.
@@ -321,11 +331,118 @@ def make_banner():
     return bmp_bytes(BANNER_W, BANNER_H, 8, rows, banner_palette())
 
 
+# --------------------------------------------------------------------------
+# Network dialog pictures
+
+NET_SAMPLE_W, NET_SAMPLE_H = 96, 72
+NET_WEDGE = (0, 40, 99, 100, 101, 125, 149, 150, 151, 200, 255)
+
+
+def make_net_sample():
+    scene_rows = 56
+    aspect = NET_SAMPLE_W / scene_rows
+    rows = []
+    for y in range(NET_SAMPLE_H):
+        row = bytearray()
+        for x in range(NET_SAMPLE_W):
+            if y >= scene_rows:
+                if y == scene_rows:
+                    r = g = b = 0
+                else:
+                    r = g = b = NET_WEDGE[min(len(NET_WEDGE) - 1, x * len(NET_WEDGE) // NET_SAMPLE_W)]
+            else:
+                acc = [0.0, 0.0, 0.0]
+                for sy in range(2):
+                    for sx in range(2):
+                        u = (x + (sx + 0.5) / 2) / NET_SAMPLE_W
+                        v = (y + (sy + 0.5) / 2) / scene_rows
+                        c = landscape_colour(u, v, aspect, 0.68)
+                        for i in range(3):
+                            acc[i] += c[i]
+                r, g, b = (int(round(clamp(a / 4, 0, 255))) for a in acc)
+            row += bytes((b, g, r))
+        rows.append(bytes(row))
+    return bmp_bytes(NET_SAMPLE_W, NET_SAMPLE_H, 24, rows)
+
+
+DIALOG_GREY = (240, 240, 240)
+BODY_LIGHT = (226, 230, 236)
+BODY_DARK = (150, 158, 170)
+BODY_EDGE = (88, 96, 110)
+GLASS = (60, 70, 84)
+PANEL = (36, 112, 164)
+PAPER = (252, 252, 248)
+WARN_RED = (204, 32, 32)
+
+
+def draw_device(w, h, background):
+    """A multifunction device in a w x h picture: lid, body, panel, tray."""
+    img = [[background] * w for _ in range(h)]
+
+    def box(x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(h, y1)):
+            for x in range(max(0, x0), min(w, x1)):
+                img[y][x] = colour
+
+    left, right = w // 8, w - w // 8
+    lid_top, body_top, body_bottom = h // 6, h // 3, h - h // 8
+    box(left - 1, lid_top - 1, right + 1, body_bottom + 1, BODY_EDGE)
+    # The lid, lighter towards the top.
+    for y in range(lid_top, body_top):
+        t = (y - lid_top) / max(1, body_top - lid_top)
+        box(left, y, right, y + 1, tuple(int(c) for c in mix(BODY_LIGHT, BODY_DARK, t * 0.4)))
+    box(left, body_top - 1, right, body_top, BODY_EDGE)
+    for y in range(body_top, body_bottom):
+        t = (y - body_top) / max(1, body_bottom - body_top)
+        box(left, y, right, y + 1, tuple(int(c) for c in mix(BODY_LIGHT, BODY_DARK, 0.3 + t * 0.7)))
+    # The panel at the front right, the glass slot and the output tray.
+    box(right - w // 3, body_top + 2, right - 3, body_top + h // 8, PANEL)
+    box(left + 3, body_top + 3, left + w // 3, body_top + 5, GLASS)
+    tray = body_top + (body_bottom - body_top) * 2 // 3
+    box(left + 4, tray, right - 4, tray + 2, BODY_EDGE)
+    box(left + 6, tray - 3, right - 10, tray, PAPER)
+    return img
+
+
+def to_rows(img):
+    return [bytes(b for r, g, b_ in row for b in (b_, g, r)) for row in img]
+
+
+def make_device139():
+    w, h = 64, 56
+    return bmp_bytes(w, h, 24, to_rows(draw_device(w, h, DIALOG_GREY)))
+
+
+def make_device140():
+    w, h = 64, 56
+    green = (0, 255, 0)
+    img = draw_device(w, h, green)
+    # A warning mark over the device: a red disc with a white bar.
+    cx, cy, rad = w - 16, h // 3, 10
+    for y in range(h):
+        for x in range(w):
+            d = math.hypot(x - cx, y - cy)
+            if d <= rad:
+                img[y][x] = WARN_RED
+            if abs(x - cx) <= 1 and cy - 6 <= y <= cy + 2:
+                img[y][x] = (255, 255, 255)
+            if abs(x - cx) <= 1 and cy + 4 <= y <= cy + 5:
+                img[y][x] = (255, 255, 255)
+    img[0][0] = (0, 254, 0)
+    return bmp_bytes(w, h, 24, to_rows(img))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src", "resources", "bitmaps")
     os.makedirs(out_dir, exist_ok=True)
-    for name, data in (("sample411.bmp", make_sample()), ("banner412.bmp", make_banner())):
+    for name, data in (
+        ("sample411.bmp", make_sample()),
+        ("banner412.bmp", make_banner()),
+        ("sample137.bmp", make_net_sample()),
+        ("device139.bmp", make_device139()),
+        ("device140.bmp", make_device140()),
+    ):
         path = os.path.join(out_dir, name)
         with open(path, "wb") as f:
             f.write(data)

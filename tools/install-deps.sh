@@ -2,6 +2,7 @@
 # Installs what the build and the tests need on a Debian machine, only what is
 # missing; safe to run again.
 set -euo pipefail
+. "$(dirname "$0")/apt-wait.sh"
 
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
@@ -20,14 +21,23 @@ pkgs=(
   python3 locales
 )
 
-# The German locale: Wine takes its user locale from LC_ALL, and tests run
-# the dialogs under it as well as under the default.
+# The locales the tests run under: Wine takes its user locale (and with it
+# the ANSI code page) from LC_ALL. German for the locale rules, Japanese (932)
+# and Russian (1251) for texts that must not pass through the code page.
+test_locales=(de_DE ja_JP ru_RU)
 ensure_locale() {
-  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  local have missing_locales=() l
+  have=$(locale -a 2>/dev/null || true)
+  for l in "${test_locales[@]}"; do
+    grep -qi "^$l\.utf-\?8\$" <<<"$have" || missing_locales+=("$l")
+  done
+  [ ${#missing_locales[@]} -eq 0 ] && return 0
   SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  fi
+  for l in "${missing_locales[@]}"; do
+    if ! grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   $SUDO locale-gen >/dev/null
 }
 
@@ -41,9 +51,9 @@ SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
 if [ $need_i386 -eq 1 ]; then
-  $SUDO dpkg --add-architecture i386
+  apt_wait $SUDO dpkg --add-architecture i386
 fi
 echo "installing: ${missing[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_wait $SUDO apt-get update -qq
+apt_wait $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 ensure_locale

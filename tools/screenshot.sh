@@ -72,6 +72,9 @@ stop() {
     kill -9 "$pid" 2>/dev/null || true
   fi
   wait "$pid" 2>/dev/null || true
+  # In an Xvfb of our own, Wine's processes would outlive the program and
+  # complain when the display goes.
+  if [ "${NORTW_SHOT_INSIDE:-0}" = 1 ]; then wineserver -k 2>/dev/null || true; fi
 }
 trap stop EXIT
 

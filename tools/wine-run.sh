@@ -8,7 +8,14 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winemenubuilder.exe=d"
+# Wine stays inside the build tree: its menu builder (off above) would write
+# menus and desktop entries into the user's home, and fontconfig keeps its
+# cache there. Wine finds its prefix through WINEPREFIX, not HOME.
+wine_home="$(dirname "$WINEPREFIX")/wine-home"
+mkdir -p "$wine_home"
+export HOME="$wine_home" XDG_CONFIG_HOME="$wine_home/.config" XDG_DATA_HOME="$wine_home/.local/share" \
+       XDG_CACHE_HOME="$wine_home/.cache"
 if [ ! -f "$WINEPREFIX/.nortw-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "log/log.h"
+
 namespace nortw {
 namespace {
 
@@ -58,6 +60,10 @@ void Release(CStringData* d) {
 
 }  // namespace
 
+bool StringHeaderSane(const CStringData* d) {
+    return d->nDataLength >= 0 && d->nDataLength <= d->nAllocLength && d->nAllocLength <= kMaxStringLength;
+}
+
 IAtlStringMgr* ModuleStringMgr() {
     static CModuleStringMgr mgr;
     return &mgr;
@@ -79,7 +85,9 @@ bool StringAssignText(char*& psz, const char* pszText, size_t nLength) {
     const int n = static_cast<int>(nLength);
     CStringData* d = StringDataOf(psz);
     IAtlStringMgr* mgr = d->pStringMgr;
-    if (d->nRefs > 1) {
+    const bool bSane = StringHeaderSane(d);
+    if (!bSane) WriteLog("nortw::StringAssignText()->destination header not sane, new buffer");
+    if (d->nRefs > 1 || !bSane) {
         // Shared (the empty string included): take a buffer of our own from
         // the same manager, then let go of the shared one.
         CStringData* fresh = mgr->Allocate(n, 1);
@@ -88,7 +96,7 @@ bool StringAssignText(char*& psz, const char* pszText, size_t nLength) {
         fresh->data()[n] = '\0';
         fresh->nDataLength = n;
         psz = fresh->data();
-        Release(d);
+        if (bSane) Release(d);
         return true;
     }
     if (d->nAllocLength < n) {
@@ -121,9 +129,13 @@ bool StringAssign(char*& pszDst, const char* pszSrc) {
     if (pszDst == pszSrc) return true;
     CStringData* src = StringDataOf(pszSrc);
     CStringData* dst = StringDataOf(pszDst);
+    if (!StringHeaderSane(src)) {
+        WriteLog("nortw::StringAssign()->source header not sane, taken as empty");
+        return StringAssignText(pszDst, "", 0);
+    }
     // A locked buffer is never shared, neither as source nor as destination:
     // its owner may still write through the pointer it was handed.
-    if (src->pStringMgr == dst->pStringMgr && src->nRefs >= 0 && dst->nRefs >= 0) {
+    if (src->pStringMgr == dst->pStringMgr && src->nRefs >= 0 && dst->nRefs >= 0 && StringHeaderSane(dst)) {
         AddRef(src);
         pszDst = src->data();
         Release(dst);

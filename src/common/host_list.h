@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "log/log.h"
 #include "nortw_record.h"
 
 namespace nortw {
@@ -61,12 +62,31 @@ bool ListPushBack(NorList<T>& list, const T& value) {
     return true;
 }
 
-// Calls f(const T&) for each element, in order. Follows the links only and
-// stops at the sentinel, so a list without a sentinel is empty.
+// The most elements read from any list: more than the 16-bit lists can hold
+// distinct values, and a bound on what a corrupt list can make us copy.
+constexpr uint32_t kMaxListElements = 65536;
+
+// Calls f(const T&) for each element, in order, while f returns true. A list
+// without a sentinel is empty. The host's lists are not trusted: the walk
+// reads at most the list's count (and kMaxListElements) and ends at the
+// sentinel or at a null link, so links that loop without passing the
+// sentinel, or a count that lies, end it early.
+template <class T, class F>
+void ListWalk(const NorList<T>& list, F&& f) {
+    if (!list.pHead) return;
+    const uint32_t nMax = list.nSize < kMaxListElements ? list.nSize : kMaxListElements;
+    const NorListNode<T>* p = list.pHead->pNext;
+    for (uint32_t i = 0; i < nMax && p && p != list.pHead; ++i, p = p->pNext)
+        if (!f(p->value)) return;
+}
+
+// Calls f(const T&) for each element, in order, as ListWalk reads them.
 template <class T, class F>
 void ListForEach(const NorList<T>& list, F&& f) {
-    if (!list.pHead) return;
-    for (const NorListNode<T>* p = list.pHead->pNext; p != list.pHead; p = p->pNext) f(p->value);
+    ListWalk(list, [&f](const T& v) {
+        f(v);
+        return true;
+    });
 }
 
 template <class T>
@@ -76,29 +96,32 @@ size_t ListCount(const NorList<T>& list) {
     return n;
 }
 
-// Appends every element of src to dst.
+// Appends every element of src to dst; stops at the first that cannot be
+// allocated.
 template <class T>
 void ListAppendAll(NorList<T>& dst, const NorList<T>& src) {
-    ListForEach(src, [&dst](const T& v) { ListPushBack(dst, v); });
+    ListWalk(src, [&dst](const T& v) { return ListPushBack(dst, v); });
 }
 
 // Makes dst hold the elements of src, in order: dst's nodes are reused for
 // the first elements, missing ones appended, surplus ones freed. The same
 // result as clearing and appending, without freeing and allocating every
-// node again on each copy.
+// node again on each copy. A node that cannot be allocated ends the copy:
+// dst then holds the elements before it.
 template <class T>
 void ListAssignFrom(NorList<T>& dst, const NorList<T>& src) {
     if (!dst.pHead) return;
     NorListNode<T>* d = dst.pHead->pNext;
     uint32_t n = 0;
-    ListForEach(src, [&](const T& v) {
+    ListWalk(src, [&](const T& v) {
         if (d != dst.pHead) {
             d->value = v;
             d = d->pNext;
-            ++n;
-        } else if (ListPushBack(dst, v)) {
-            ++n;
+        } else if (!ListPushBack(dst, v)) {
+            return false;
         }
+        ++n;
+        return true;
     });
     // Unlink and free what is left after the last element taken.
     NorListNode<T>* last = d->pPrev;
@@ -116,19 +139,29 @@ void ListAssignFrom(NorList<T>& dst, const NorList<T>& src) {
 // An empty list handed to one of the host's enumeration calls. The host fills
 // it with nodes of its own allocator and empties it in its release call, so
 // only the sentinel is the module's to free; nodes a host failed to release
-// are left alone rather than freed with the wrong allocator.
+// are left alone rather than freed with the wrong allocator. A host that
+// move-assigns a list of its own into the out-parameter swaps the sentinels:
+// the one left here is then the host's, and is not freed either.
 template <class T>
 class HostFilledList {
 public:
-    HostFilledList() { ListInit(m_list); }
-    ~HostFilledList() { ::operator delete(m_list.pHead); }
+    HostFilledList() : m_pOwnSentinel(ListInit(m_list) ? m_list.pHead : nullptr) {}
+    ~HostFilledList() {
+        if (m_list.pHead == m_pOwnSentinel)
+            ::operator delete(m_pOwnSentinel);
+        else
+            WriteLog("nortw::HostFilledList::~HostFilledList()->sentinel swapped by the host");
+    }
     HostFilledList(const HostFilledList&) = delete;
     HostFilledList& operator=(const HostFilledList&) = delete;
+    // False when the empty list could not be made: skip the host's call.
+    bool IsMade() const { return m_pOwnSentinel != nullptr; }
     NorList<T>* get() { return &m_list; }
     const NorList<T>& operator*() const { return m_list; }
 
 private:
     NorList<T> m_list{};
+    NorListNode<T>* m_pOwnSentinel;
 };
 
 }  // namespace nortw

@@ -1,6 +1,6 @@
 #include "controls/about_dlg.h"
 
-#include <stdio.h>
+#include <wchar.h>
 
 #include "resources/ids_local.h"
 #include "win/strings.h"
@@ -11,9 +11,9 @@ constexpr char kProductName[] = "Norvane Vela Series TWAIN";
 // The version is the product's, not the file's.
 constexpr int kVersionMajor = 12;
 constexpr int kVersionMinor = 0;
-// One line of at most 46 characters; A9 is the copyright sign in code page 1252.
-constexpr char kCopyright[] = "\xA9 2026 Norvane. Alle Rechte vorbehalten.";
-static_assert(sizeof kCopyright - 1 <= 46, "the copyright fits its line");
+// One line of at most 46 characters.
+constexpr wchar_t kCopyright[] = L"\u00A9 2026 Norvane. Alle Rechte vorbehalten.";
+static_assert(sizeof kCopyright / sizeof kCopyright[0] - 1 <= 46, "the copyright fits its line");
 
 }  // namespace
 
@@ -29,17 +29,18 @@ const char* CAbout::ProductName() {
     return kProductName;
 }
 
-const char* CAbout::CopyrightLine() {
+const wchar_t* CAbout::CopyrightLine() {
     return kCopyright;
 }
 
-std::string CAbout::VersionLine() {
-    const std::string strFormat = nortw::win::LoadText(IDS_ABOUT_VERSION);
-    if (strFormat.empty()) return std::string();
+std::wstring CAbout::VersionLine() {
+    const std::wstring strFormat = nortw::win::LoadTextW(IDS_ABOUT_VERSION);
+    if (strFormat.empty()) return std::wstring();
     // The format is the module's own "Version %d.%d".
-    char szLine[128];
-    const int n = snprintf(szLine, sizeof szLine, strFormat.c_str(), kVersionMajor, kVersionMinor);
-    return n > 0 ? std::string(szLine) : std::string();
+    wchar_t szLine[128];
+    const int n = swprintf(szLine, sizeof szLine / sizeof szLine[0], strFormat.c_str(), kVersionMajor,
+                           kVersionMinor);
+    return n > 0 ? std::wstring(szLine) : std::wstring();
 }
 
 void CAbout::DoDataExchange(nortw::win::DataExchange& dx) {
@@ -49,9 +50,10 @@ void CAbout::DoDataExchange(nortw::win::DataExchange& dx) {
 }
 
 BOOL CAbout::OnInitDialog() {
-    SetWindowTextA(Hwnd(), kProductName);
-    m_stcProduct.SetText(std::string(kProductName));
-    m_stcCopyright.SetText(std::string(kCopyright));
+    const std::wstring strProduct(kProductName, kProductName + sizeof kProductName - 1);  // ASCII
+    SetWindowTextW(Hwnd(), strProduct.c_str());
+    m_stcProduct.SetText(strProduct);
+    m_stcCopyright.SetText(std::wstring(kCopyright));
     m_stcVersion.SetText(VersionLine());
     return TRUE;
 }

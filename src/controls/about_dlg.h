@@ -23,8 +23,8 @@ public:
     static const char* ProductName();
     // String 5001 formatted with the fixed version 12.0; empty when the
     // string is missing.
-    static std::string VersionLine();
-    static const char* CopyrightLine();
+    static std::wstring VersionLine();
+    static const wchar_t* CopyrightLine();
 
 protected:
     void DoDataExchange(nortw::win::DataExchange& dx) override;

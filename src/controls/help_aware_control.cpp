@@ -28,10 +28,10 @@ void RunContextHelp(HWND hCtl, LPARAM lClick, UINT nStringId) {
     if (nCmd != ID_DIRECT_HELP || nStringId == 0) return;
     // The control may have gone while the menu ran.
     if (!IsWindow(hCtl)) return;
-    const std::string strText = win::LoadText(nStringId);
+    const std::wstring strText = win::LoadTextW(nStringId);
     POINT pt = {static_cast<short>(LOWORD(lClick)), static_cast<short>(HIWORD(lClick))};
     ClientToScreen(hCtl, &pt);
-    ShowHelpPopup(strText.c_str(), pt, hCtl);
+    ShowHelpPopup(strText, pt, hCtl);
 }
 
 }  // namespace nortw

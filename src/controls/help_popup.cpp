@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/help_font.h"
+#include "controls/html_help_path.h"
 #include "log/log.h"
 #include "win/custom_window.h"
 #include "win/handles.h"
@@ -18,14 +19,35 @@ const char kHelpPopupClass[] = "NorTwHelpPopup";
 
 namespace {
 
-using HtmlHelpAProc = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+using HtmlHelpWProc = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+
+// HH_POPUP as HtmlHelpW reads it: the header declares only the form of the
+// build's character set.
+struct HhPopupW {
+    int cbStruct;
+    HINSTANCE hinst;
+    UINT idString;
+    LPCWSTR pszText;
+    POINT pt;
+    COLORREF clrForeground;
+    COLORREF clrBackground;
+    RECT rcMargins;
+    LPCWSTR pszFont;
+};
+static_assert(sizeof(HhPopupW) == sizeof(HH_POPUP), "the same layout as the header's");
+
+}  // namespace
 
 // The class id of the HTML Help control, whose registration names the library.
-const char kHtmlHelpServerKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
+const char kHtmlHelpServerKey[] =
+    "SOFTWARE\\Classes\\CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
 
+// The machine's registration only: HKEY_CLASSES_ROOT prefers the user's own
+// HKCU\Software\Classes, which the user can point anywhere, even while the
+// host runs elevated.
 std::string RegisteredHtmlHelpPath() {
     win::RegKey key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHtmlHelpServerKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kHtmlHelpServerKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
         return std::string();
     char szPath[MAX_PATH] = {};
     DWORD dwType = 0, cbPath = sizeof(szPath) - 1;
@@ -43,22 +65,34 @@ std::string RegisteredHtmlHelpPath() {
     return szPath;
 }
 
+std::vector<std::string> HtmlHelpLibraries() {
+    char szSystem[MAX_PATH] = "";
+    const UINT n = GetSystemDirectoryA(szSystem, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) szSystem[0] = '\0';
+    return HtmlHelpLibraryCandidates(RegisteredHtmlHelpPath(), szSystem);
+}
+
+namespace {
+
 // Looked up once per process; a failure is remembered. The library stays
 // loaded: unloading it from inside the module's own unload is not safe.
-HtmlHelpAProc HtmlHelpEntry() {
+HtmlHelpWProc HtmlHelpEntry() {
     static bool s_bTried = false;
-    static HtmlHelpAProc s_pfn = nullptr;
+    static HtmlHelpWProc s_pfn = nullptr;
     if (s_bTried) return s_pfn;
     s_bTried = true;
     HMODULE hLib = nullptr;
-    const std::string strPath = RegisteredHtmlHelpPath();
-    if (!strPath.empty()) hLib = LoadLibraryA(strPath.c_str());
-    if (!hLib) hLib = LoadLibraryA("hhctrl.ocx");
+    // Full paths only; its own imports are looked for beside it.
+    for (const std::string& strPath : HtmlHelpLibraries()) {
+        hLib = LoadLibraryExA(strPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (hLib) break;
+    }
     if (!hLib) {
         WriteLog("ShowHelpPopup()->HTML Help not available");
         return nullptr;
     }
-    s_pfn = reinterpret_cast<HtmlHelpAProc>(reinterpret_cast<void*>(GetProcAddress(hLib, "HtmlHelpA")));
+    // The UTF-16 entry: the help texts must not pass through the ANSI code page.
+    s_pfn = reinterpret_cast<HtmlHelpWProc>(reinterpret_cast<void*>(GetProcAddress(hLib, "HtmlHelpW")));
     if (!s_pfn) FreeLibrary(hLib);
     return s_pfn;
 }
@@ -229,20 +263,24 @@ void CloseHelpPopup() {
 
 }  // namespace nortw
 
-void ShowHelpPopup(const char* pszText, POINT ptScreen, HWND hCaller) {
-    const char* pszShown = pszText ? pszText : "";
+void ShowHelpPopup(const std::wstring& strText, POINT ptScreen, HWND hCaller) {
     if (auto pfnHtmlHelp = nortw::HtmlHelpEntry()) {
-        HH_POPUP popup = {};
+        const std::wstring strFont = nortw::win::Widen(g_szHelpPopupFont);
+        nortw::HhPopupW popup = {};
         popup.cbStruct = sizeof(popup);
         popup.hinst = nullptr;
         popup.idString = 0;
-        popup.pszText = pszShown;
+        popup.pszText = strText.c_str();
         popup.pt = ptScreen;
         popup.clrForeground = static_cast<COLORREF>(-1);
         popup.clrBackground = static_cast<COLORREF>(-1);
         popup.rcMargins = RECT{-1, -1, -1, -1};
-        popup.pszFont = g_szHelpPopupFont;
+        popup.pszFont = strFont.c_str();
         if (pfnHtmlHelp(hCaller, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup))) return;
     }
-    nortw::HelpPopupWnd::Show(nortw::win::Widen(pszShown), ptScreen, hCaller);
+    nortw::HelpPopupWnd::Show(strText, ptScreen, hCaller);
+}
+
+void ShowHelpPopup(const char* pszText, POINT ptScreen, HWND hCaller) {
+    ShowHelpPopup(nortw::win::Widen(pszText ? pszText : ""), ptScreen, hCaller);
 }

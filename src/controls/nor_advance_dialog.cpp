@@ -95,7 +95,7 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
 
     InitSlider(m_sliderBrightness, true, false, true);
     InitSlider(m_sliderContrast, false, false, true);
-    SetWindowTextA(Hwnd(), nortw::win::LoadText(IDS_ADV_TITLE).c_str());
+    SetWindowTextW(Hwnd(), nortw::win::LoadTextW(IDS_ADV_TITLE).c_str());
     UpdateSampleFromSliders();
     return TRUE;
 }
@@ -177,7 +177,7 @@ bool CNorAdvanceDialog::OnHelp(const HELPINFO& info) {
     // travel on to the scan dialog.
     if (info.iContextType != HELPINFO_WINDOW) return true;
     const UINT nString = HelpStringFor(info.iCtrlId);
-    if (nString) ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+    if (nString) ShowHelpPopup(nortw::win::LoadTextW(nString), info.MousePos, Hwnd());
     return true;
 }
 

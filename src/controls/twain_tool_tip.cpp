@@ -55,4 +55,10 @@ void CTwainToolTip::AnswerTextRequest(NMHDR* pHdr, std::string& strText, UINT nS
     if (!hCtl || !IsWindowEnabled(hCtl)) return;
     if (nStringId) strText = nortw::win::LoadText(nStringId);
     SupplyText(pHdr, strText);
+    // A UTF-16 request gets the text as stored, not back from the code page.
+    if (pHdr->code == TTN_GETDISPINFOW) {
+        m_strTextW = nStringId ? nortw::win::LoadTextW(nStringId) : std::wstring();
+        if (m_strTextW.capacity() < kMinTextRoom) m_strTextW.reserve(kMinTextRoom);
+        reinterpret_cast<NMTTDISPINFOW*>(pHdr)->lpszText = &m_strTextW[0];
+    }
 }

@@ -28,11 +28,13 @@ public:
     // Answers a text request with strText. The text is handed over as a
     // pointer to strText's buffer, which gets room for at least 100
     // characters; the owner keeps strText unchanged until the next request.
-    // A UTF-16 request gets a copy held by this object.
+    // A UTF-16 request gets a copy held by this object (widened from the
+    // ANSI code page: for names that are ANSI by contract).
     void SupplyText(NMHDR* pHdr, std::string& strText);
     // The whole answer of a dialog: empties strText; for a disabled control
     // supplies nothing, so no tip shows; otherwise loads string nStringId
-    // (0: none, the empty text) into strText and supplies it.
+    // (0: none, the empty text) into strText and supplies it; a UTF-16
+    // request gets the string as stored.
     void AnswerTextRequest(NMHDR* pHdr, std::string& strText, UINT nStringId);
 
 private:

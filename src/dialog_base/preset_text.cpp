@@ -1,5 +1,7 @@
 #include "dialog_base/preset_text.h"
 
+#include "dialog_base/name_filter.h"
+
 #include <stdio.h>
 
 namespace nortw {
@@ -28,9 +30,17 @@ std::array<PresetKeyValue, kPresetFileKeyCount> PresetFileEntries(const PresetFi
     }};
 }
 
+std::string PresetSectionName(std::string_view name) {
+    std::string kept;
+    kept.reserve(name.size());
+    for (char c : name)
+        if (c != ']' && c != '\r' && c != '\n') kept += c;
+    return TrimName(kept);
+}
+
 std::string PresetFileText(std::string_view name, const PresetFileValues& values) {
     std::string text = "[";
-    text += name;
+    text += PresetSectionName(name);
     text += "]\r\n";
     for (const PresetKeyValue& entry : PresetFileEntries(values)) {
         text += entry.key;

@@ -49,8 +49,15 @@ constexpr size_t kPresetFileKeyCount = 9;
 // ColorDepth, PaperSize, Orientation, Brightness, Contrast, Duplex, ScanSource.
 std::array<PresetKeyValue, kPresetFileKeyCount> PresetFileEntries(const PresetFileValues& values);
 
+// The section name for a preset's name: without ']', CR and LF, which would
+// end the header early or break the file into other lines (a name read from
+// the registry never passed the typing filter), then trimmed as the profile
+// functions trim a section name.
+std::string PresetSectionName(std::string_view name);
+
 // The whole file as profile writes into a new, empty file leave it: the
-// section header "[name]" and one "key=value" line per key, CR LF ended.
+// section header "[name]" (the name as PresetSectionName gives it) and one
+// "key=value" line per key, CR LF ended.
 std::string PresetFileText(std::string_view name, const PresetFileValues& values);
 
 // Installing a preset file copies it line by line: a line is everything up to

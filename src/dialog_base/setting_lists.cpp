@@ -58,13 +58,14 @@ void CTwainBaseDlg::SelectValueAndRemember(const nortw::win::ComboBox& list, int
 }
 
 int CTwainBaseDlg::FindValue(const nortw::win::ComboBox& list, int nValue) {
-    return list.FindValue(static_cast<DWORD_PTR>(static_cast<uint32_t>(nValue)));
+    return list.Hwnd() ? list.FindValue(static_cast<DWORD_PTR>(static_cast<uint32_t>(nValue))) : CB_ERR;
 }
 
 void CTwainBaseDlg::AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries) {
     for (const nortw::ListEntry& e : entries) {
-        std::string strText = e.nTextId ? nortw::win::LoadText(e.nTextId) : std::string();
-        if (strText.empty()) strText = e.strText;
+        // A text of the module's own, else one made by the rules (digits).
+        std::wstring strText = e.nTextId ? nortw::win::LoadTextW(e.nTextId) : std::wstring();
+        if (strText.empty()) strText = nortw::win::Widen(e.strText);
         list.Add(strText, static_cast<DWORD_PTR>(static_cast<uint32_t>(e.nValue)));
     }
 }

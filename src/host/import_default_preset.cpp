@@ -1,5 +1,6 @@
 // Installs a preset file as "UserPresets.ini" in the module's own folder: a
-// line-by-line copy with CR LF line ends. Nothing reads either file here.
+// line-by-line copy with CR LF line ends, put in place in one step. Nothing
+// reads either file here.
 #include "host/import_default_preset.h"
 
 #include <windows.h>
@@ -36,11 +37,23 @@ void LogOpenFailure(const char* pszSource) {
     WriteLog(line.c_str());
 }
 
-bool SameFile(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    if (!GetFileInformationByHandle(a, &ia) || !GetFileInformationByHandle(b, &ib)) return false;
-    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-           ia.nFileIndexLow == ib.nFileIndexLow;
+// The destination is replaced, never written through: a name that is a link
+// (a reparse point or a second name of another file) would carry the write
+// to wherever it points.
+bool DestinationIsPlain(const std::string& strDestination) {
+    // The directory entry itself, as a link is listed, not what it points to.
+    WIN32_FIND_DATAA entry;
+    HANDLE hFind = FindFirstFileA(strDestination.c_str(), &entry);
+    if (hFind == INVALID_HANDLE_VALUE) return true;  // no file yet
+    FindClose(hFind);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;  // the replacement fails on its own
+    win::FileHandle file(CreateFileA(strDestination.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return false;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && info.nNumberOfLinks <= 1;
 }
 
 void WriteAll(HANDLE hFile, std::string_view text) {
@@ -76,35 +89,45 @@ int ImportDefaultPresetFile(const char* pszSource) {
         return 0;
     }
 
-    // Opened without truncating first: a source that is the destination
-    // itself must be read before it is overwritten.
-    win::FileHandle destination;
-    if (!strDestination.empty())
-        destination.reset(CreateFileA(strDestination.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!destination) {
+    // Only a file on disk: the first read of a pipe, a console or a device
+    // would hold the caller's thread for as long as nobody writes to it.
+    if (GetFileType(source.get()) != FILE_TYPE_DISK) {
+        WriteLog("ImportDefaultPreset() -> the source is not a file on disk");
+        LogOpenFailure(pszSource);
+        return 0;
+    }
+    if (strDestination.empty() || !DestinationIsPlain(strDestination)) {
+        if (!strDestination.empty()) WriteLog("ImportDefaultPreset() -> UserPresets.ini is not a plain file");
         LogOpenFailure(pszSource);
         return 0;
     }
 
-    const auto read = [&source](char* pBuffer, size_t nCapacity) {
-        return ReadSome(source.get(), pBuffer, nCapacity);
-    };
-    if (SameFile(source.get(), destination.get())) {
-        std::string text;
-        CopyPresetLines(read, [&text](std::string_view piece) { text.append(piece); });
-        SetFilePointer(destination.get(), 0, nullptr, FILE_BEGIN);
-        SetEndOfFile(destination.get());
-        WriteAll(destination.get(), text);
-    } else {
-        SetEndOfFile(destination.get());
-        // Each line goes to the file as soon as it is complete.
-        CopyPresetLines(read, [&destination](std::string_view piece) { WriteAll(destination.get(), piece); });
+    // Written beside the destination and moved over it in one step: a reader
+    // sees the old file or the new one, never half of it. The source may be
+    // the destination itself; it is read whole before anything replaces it.
+    const std::string strFolder = strDestination.substr(0, strDestination.rfind('\\') + 1);
+    char szTemp[MAX_PATH];
+    if (!GetTempFileNameA(strFolder.c_str(), "nup", 0, szTemp)) {
+        LogOpenFailure(pszSource);
+        return 0;
     }
-
+    {
+        win::FileHandle temp(CreateFileA(szTemp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!temp) {
+            DeleteFileA(szTemp);
+            LogOpenFailure(pszSource);
+            return 0;
+        }
+        CopyPresetLines([&source](char* pBuffer, size_t nCapacity) { return ReadSome(source.get(), pBuffer, nCapacity); },
+                        [&temp](std::string_view piece) { WriteAll(temp.get(), piece); });
+    }
     source.reset();
-    destination.reset();
+    if (!MoveFileExA(szTemp, strDestination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(szTemp);
+        LogOpenFailure(pszSource);
+        return 0;
+    }
     WriteLog("-ImportDefaultPreset()");
     return 1;
 }

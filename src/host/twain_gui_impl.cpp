@@ -5,18 +5,14 @@
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
+#include "network/twain_net_dlg.h"
 #include "win/deferred_delete.h"
 #include "win/dialog.h"
 
 namespace {
 
 CTwainBaseDlg* NewScanDialog(bool bNetwork) {
-    if (bNetwork) {
-        // The network dialog is not part of this build yet; the interface
-        // object then behaves as one whose dialog could not be created.
-        WriteLog("CTwainGUIImpl::CTwainGUIImpl() -> network dialog not available");
-        return nullptr;
-    }
+    if (bNetwork) return new (std::nothrow) CTwainNetDlg(nullptr);
     return new (std::nothrow) CTwainLocalDlg(nullptr);
 }
 

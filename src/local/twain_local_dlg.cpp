@@ -25,8 +25,8 @@
 namespace {
 
 // The two halves of the product name in the caption.
-constexpr char kMakerName[] = "Norvane";
-constexpr char kSeriesName[] = "Vela Series";
+constexpr wchar_t kMakerName[] = L"Norvane";
+constexpr wchar_t kSeriesName[] = L"Vela Series";
 
 // Where the window opens, in screen coordinates.
 constexpr int kWindowX = 50;
@@ -68,18 +68,17 @@ constexpr HelpEntry kHelpTable[] = {
 
 // "%1%2TWAIN Scannennen" with the maker and the series, each followed by a
 // space when it is not empty.
-std::string FormatCaption(const std::string& strFormat) {
-    if (strFormat.empty()) return std::string();
-    std::string strMaker = kMakerName, strSeries = kSeriesName;
-    if (!strMaker.empty()) strMaker += ' ';
-    if (!strSeries.empty()) strSeries += ' ';
+std::wstring FormatCaption(const std::wstring& strFormat) {
+    if (strFormat.empty()) return std::wstring();
+    std::wstring strMaker = kMakerName, strSeries = kSeriesName;
+    if (!strMaker.empty()) strMaker += L' ';
+    if (!strSeries.empty()) strSeries += L' ';
     DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(strMaker.c_str()), reinterpret_cast<DWORD_PTR>(strSeries.c_str())};
-    char* pszText = nullptr;
-    const DWORD nLength =
-        FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                       strFormat.c_str(), 0, 0, reinterpret_cast<LPSTR>(&pszText), 0,
-                       reinterpret_cast<va_list*>(args));
-    std::string strCaption = nLength && pszText ? std::string(pszText, nLength) : std::string();
+    wchar_t* pszText = nullptr;
+    const DWORD nLength = FormatMessageW(
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        strFormat.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&pszText), 0, reinterpret_cast<va_list*>(args));
+    std::wstring strCaption = nLength && pszText ? std::wstring(pszText, nLength) : std::wstring();
     if (pszText) LocalFree(pszText);
     return strCaption;
 }
@@ -193,11 +192,16 @@ void CTwainLocalDlg::PopulateScanner() {
         nortw::HostFilledList<ScannerEntry> list;
         if (!m_pScanCore) {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> pScanCore = NULL");
+        } else if (!list.IsMade()) {
+            WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
+                m_scannerNames.clear();
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
                     // The host need not terminate the name inside its field.
-                    m_cbScanner.Add(std::string(entry.szName, strnlen(entry.szName, sizeof entry.szName)));
+                    std::string strName(entry.szName, strnlen(entry.szName, sizeof entry.szName));
+                    m_cbScanner.Add(strName);
+                    m_scannerNames.push_back(std::move(strName));
                 });
                 const int nOpen = m_cbScanner.FindExact(m_szDeviceName);
                 if (nOpen != CB_ERR) m_cbScanner.SetCurSel(nOpen);
@@ -235,6 +239,12 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
         if (strName.size() > sizeof m_szDeviceName - 1) strName.resize(sizeof m_szDeviceName - 1);
         if (strName == m_szDeviceName) {
             bResult = TRUE;
+        } else if (!IsOpenableScannerName(strName)) {
+            // An entry the list got from elsewhere (another process can add
+            // one), or longer than a scanner entry holds: never opened.
+            WriteLog("CTwainLocalDlg::DeviceStatusChange()->name not from EnumScanners, not opened");
+            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
+                                       MB_ICONEXCLAMATION);
         } else if (ChangeDevice(strName.c_str())) {
             memcpy(m_szDeviceName, strName.c_str(), strName.size() + 1);
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned TRUE");
@@ -248,6 +258,13 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
     }
     WriteLog("-CTwainLocalDlg::DeviceStatusChange()");
     return bResult;
+}
+
+bool CTwainLocalDlg::IsOpenableScannerName(const std::string& strName) const {
+    if (strName.empty() || strName.size() > kMaxScannerName) return false;
+    for (const std::string& s : m_scannerNames)
+        if (s == strName) return true;
+    return false;
 }
 
 int CTwainLocalDlg::SelectedResolutionText() const {
@@ -269,7 +286,7 @@ void CTwainLocalDlg::RefreshPreview() {
 }
 
 void CTwainLocalDlg::SelectCustomPaperSize() {
-    const int nCustom = m_cbPaperSize.FindExact(nortw::win::LoadText(IDS_PAPER_CUSTOM));
+    const int nCustom = m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_PAPER_CUSTOM));
     if (nCustom == CB_ERR) return;
     m_cbPaperSize.SetCurSel(nCustom);
     OnPaperSizeChanged();
@@ -316,8 +333,8 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     EnableControl(IDC_LOCAL_EXPORT, FALSE);
     EnableControl(IDC_LOCAL_SAVE, FALSE);
     CTwainBaseDlg::OnInitDialog();
-    const std::string strCaption = FormatCaption(nortw::win::LoadText(IDS_LOCAL_CAPTION));
-    if (!strCaption.empty()) SetWindowTextA(Hwnd(), strCaption.c_str());
+    const std::wstring strCaption = FormatCaption(nortw::win::LoadTextW(IDS_LOCAL_CAPTION));
+    if (!strCaption.empty()) SetWindowTextW(Hwnd(), strCaption.c_str());
     PopulateScanner();
     m_wndPreview.CreateBuffers();
     RefreshPreview();
@@ -454,7 +471,7 @@ bool CTwainLocalDlg::OnHelp(const HELPINFO& info) {
         if (hParent && hParent != Hwnd() && GetParent(hParent) == Hwnd()) nCtrlId = GetDlgCtrlID(hParent);
     }
     if (const UINT nString = HelpStringFor(nCtrlId))
-        ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+        ShowHelpPopup(nortw::win::LoadTextW(nString), info.MousePos, Hwnd());
     return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "controls/nor_advance_dialog.h"
 #include "controls/nor_button.h"
 #include "controls/nor_combo_box.h"
@@ -38,6 +41,10 @@ public:
     // Makes the scanner chosen in the list the open device; false (after
     // telling the user) when it cannot be opened or none is chosen.
     BOOL DeviceStatusChange();
+    // A name the last EnumScanners returned, of at most kMaxScannerName
+    // characters (what a scanner entry holds with its terminator).
+    bool IsOpenableScannerName(const std::string& strName) const;
+    static constexpr size_t kMaxScannerName = sizeof(ScannerEntry::szName) - 1;
     // Resolution, colour and paper to the preview pane.
     void RefreshPreview();
     // Preview and the pane as the selected scan source wants them: the
@@ -78,6 +85,8 @@ public:
     CNorButton m_btnPreview, m_btnScan, m_btnInfo, m_btnClose, m_btnAdvanced;
     CNorComboBox m_cbScanner;
     CIndicator* m_pIndicator = nullptr;  // the running job's progress window; owned
+    // The names the last EnumScanners returned: only these are opened.
+    std::vector<std::string> m_scannerNames;
     CNorAdvanceDialog m_dlgAdvanced;
     CPrevBoxWnd m_wndPreview;
 };

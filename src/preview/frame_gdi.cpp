@@ -1,30 +1,29 @@
 #include "preview/frame_gdi.h"
 
+#include "win/handles.h"
+
 namespace nortw {
 
 namespace {
 
 // An 8 x 8 monochrome pattern brush; the bitmap's rows are WORD-aligned, the
-// row in the low byte.
+// row in the low byte. The brush is declared after its bitmap, so it goes
+// first.
 class PatternBrush {
 public:
-    explicit PatternBrush(const uint8_t* pRows) {
-        WORD bits[8];
-        for (int i = 0; i < 8; ++i) bits[i] = pRows[i];
-        m_hBitmap = CreateBitmap(8, 8, 1, 1, bits);
-        m_hBrush = m_hBitmap ? CreatePatternBrush(m_hBitmap) : nullptr;
+    explicit PatternBrush(const uint8_t* pRows) : m_bitmap(MakeBitmap(pRows)) {
+        if (m_bitmap) m_brush.reset(CreatePatternBrush(m_bitmap.get()));
     }
-    ~PatternBrush() {
-        if (m_hBrush) DeleteObject(m_hBrush);
-        if (m_hBitmap) DeleteObject(m_hBitmap);
-    }
-    PatternBrush(const PatternBrush&) = delete;
-    PatternBrush& operator=(const PatternBrush&) = delete;
-    HBRUSH get() const { return m_hBrush; }
+    HBRUSH get() const { return m_brush.get(); }
 
 private:
-    HBITMAP m_hBitmap = nullptr;
-    HBRUSH m_hBrush = nullptr;
+    static HBITMAP MakeBitmap(const uint8_t* pRows) {
+        WORD bits[8];
+        for (int i = 0; i < 8; ++i) bits[i] = pRows[i];
+        return CreateBitmap(8, 8, 1, 1, bits);
+    }
+    win::Bitmap m_bitmap;
+    win::Brush m_brush;
 };
 
 }  // namespace
@@ -36,7 +35,7 @@ void InvertOnDC(HDC hDC, const InvertList& ops, const Rect& rcClip) {
     // background colour for 1 bits: black leaves a pixel, white inverts it.
     const COLORREF crOldText = SetTextColor(hDC, RGB(0, 0, 0));
     const COLORREF crOldBack = SetBkColor(hDC, RGB(255, 255, 255));
-    HGDIOBJ hOldBrush = SelectObject(hDC, brushA.get());
+    const win::SelectedObject selectBrush(hDC, brushA.get());
     InvertBrush current = InvertBrush::kPatternA;
     for (const InvertOp& op : ops) {
         const Rect rc = Intersect(op.rc, rcClip);
@@ -51,7 +50,6 @@ void InvertOnDC(HDC hDC, const InvertList& ops, const Rect& rcClip) {
         }
         PatBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), PATINVERT);
     }
-    SelectObject(hDC, hOldBrush);
     SetBkColor(hDC, crOldBack);
     SetTextColor(hDC, crOldText);
 }

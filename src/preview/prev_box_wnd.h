@@ -8,19 +8,28 @@
 // the feeder is the scan source, hands it the host's preview picture, and
 // asks it for the scan area when the user presses Scan.
 //
-// The page is drawn from an off-screen page view buffer; the selection frame
-// and its handles are drawn by inverting pixels straight onto the screen, so
-// a marching tick or a drag step never restores the picture.
+// The page is drawn from an off-screen page view buffer, which keeps the
+// picture already scaled to the page: it is stretched again only when the
+// image, the buffers or the page area change, so a full repaint is a copy.
+// The selection frame and its handles are drawn by inverting pixels straight
+// onto the screen, so a marching tick or a drag step never restores the
+// picture.
+//
+// The pane's code: prev_box_wnd.cpp (operations and messages),
+// prev_box_buffers.cpp (buffers and image), prev_box_paint.cpp (painting),
+// prev_box_mouse.cpp (the mouse); preview_image.h reads the host's image.
 #pragma once
 
 #include <windows.h>
 
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 
 #include "NorTwUI.h"
 #include "preview/corp_rect.h"
+#include "preview/pane_buffer.h"
 #include "preview/readout.h"
 #include "win/handles.h"
 #include "win/subclass.h"
@@ -88,22 +97,11 @@ public:
     const CCorpRect& Selection() const { return m_selection; }
     const nortw::PageLayout& Layout() const { return m_layout; }
     const nortw::PaneMetrics& Metrics() const { return m_metrics; }
-    // The bar's texts as last drawn.
+    // The bar's texts as last drawn, in UTF-8.
     const std::string& TitleText() const { return m_strTitle; }
     const std::string& ReadoutText() const { return m_strReadout; }
 
 private:
-    // An off-screen bitmap selected into its own memory context.
-    struct Buffer {
-        HDC hDC = nullptr;
-        HBITMAP hBitmap = nullptr;
-        HGDIOBJ hOldBitmap = nullptr;  // what the context held when made
-        bool Create(HDC hCompatible, int nWidth, int nHeight);
-        // Replaces the bitmap (taking ownership), keeping the context.
-        void Select(HBITMAP hBitmap);
-        void Release();
-    };
-
     bool OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
     void OnPaint();
@@ -113,18 +111,28 @@ private:
     bool OnSetCursor(WPARAM wParam, LPARAM lParam);
     void EndDrag(POINT pt);
 
+    // The repaint that covers everything but the bar, which comes next.
     void DrawPage(HDC hDC);
+    // Stretches the image into the page area of the page view buffer, when
+    // the image, the buffer or the page area changed since the last time.
+    void ScalePicture();
     void DrawFrame(HDC hDC, bool bErasePrevious);
     void MarchFrame(HDC hDC);
     void DrawReadoutBar(HDC hDC);
     void DrawNotes(HDC hDC);
     // A copy of the pane's font with the given height and weight.
-    HFONT MakeFont(LONG nHeight, LONG nWeight) const;
+    nortw::win::Font MakeFont(LONG nHeight, LONG nWeight) const;
+    // Whether the update region is exactly the frame area and the bar, as a
+    // drag step leaves it.
+    bool UpdateIsFrameAndBar(const nortw::Rect& rcFrame, const nortw::Rect& rcBar) const;
 
     void StartMarching();
     void StopMarching();
     void InvalidateAll(bool bErase);
     void InvalidateArea(const nortw::Rect& rc);
+    void TakeImage(const PreviewImage& img);
+    // Whether the buffer a full repaint copies from covers the client area.
+    bool BuffersCoverClient() const;
     void DropImage();
     void ReleaseBuffers();
     void Detach();
@@ -138,9 +146,14 @@ private:
     bool m_bHasImage = false;
     LONG m_nImageWidth = 0;
     LONG m_nImageHeight = 0;
-    Buffer m_image;
-    Buffer m_pageView;
-    Buffer m_notes;
+    std::optional<nortw::PaneBuffer> m_image;
+    std::optional<nortw::PaneBuffer> m_pageView;
+    std::optional<nortw::PaneBuffer> m_notes;
+    // The page view buffer holds the image stretched into this page area;
+    // false when it must be stretched again at the next full repaint.
+    bool m_bPictureScaled = false;
+    nortw::Rect m_rcScaled = {};
+    SIZE m_szBuffers = {};
 
     // The frame's inversions of one drawing step, kept to reuse the memory.
     nortw::InvertList m_ops;

@@ -73,7 +73,7 @@ double EstimateMegabytes(double w, double h, uint32_t nResolution, uint16_t nBit
 // Fixed notation with a decimal point whatever the C locale ("%.*f").
 std::string FormatFixed(double v, int nDecimals);
 
-// The string resources the bar shows, in the module's code page.
+// The string resources the bar shows, in UTF-8 (the bar draws them as UTF-16).
 struct ReadoutTexts {
     const char* pszTitle;             // "Scanvorschau"
     const char* pszTitleUnavailable;  // "Scanvorschau ist nicht verfügbar"

@@ -9,3 +9,4 @@
 #include "resources/ids_preview.h"
 #include "resources/ids_status.h"
 #include "resources/ids_network.h"
+#include "resources/ids_discovery.h"

@@ -20,7 +20,7 @@ CIndicator::CIndicator(CancelCallback pfnCancelCallback)
       m_pfnCancelCallback(pfnCancelCallback),
       m_nMin(nortw::kProgressMin),
       m_nMax(nortw::kProgressMax),
-      m_strTitle(nortw::kIndicatorTitle) {
+      m_strTitle(nortw::win::FromUtf8(nortw::kIndicatorTitle)) {
     // The template's bar is a common control; a host need not have
     // registered its class.
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
@@ -36,8 +36,8 @@ CIndicator::~CIndicator() {
 }
 
 void CIndicator::SetTitleSuffix(UINT nStringId) {
-    m_strTitle = nortw::IndicatorTitleWithSuffix(m_strTitle, nortw::win::LoadText(nStringId).c_str());
-    if (Hwnd()) SetWindowTextA(Hwnd(), m_strTitle.c_str());
+    m_strTitle = nortw::IndicatorTitleWithSuffix(m_strTitle, nortw::win::LoadTextW(nStringId).c_str());
+    if (Hwnd()) SetWindowTextW(Hwnd(), m_strTitle.c_str());
 }
 
 void CIndicator::MoveToDesktopCentre() {
@@ -62,7 +62,7 @@ void CIndicator::ShowIndicator() {
     ShowWindow(Hwnd(), SW_SHOW);
     UpdateWindow(Hwnd());
     BringWindowToTop(Hwnd());
-    SetWindowTextA(Hwnd(), m_strTitle.c_str());
+    SetWindowTextW(Hwnd(), m_strTitle.c_str());
 }
 
 void CIndicator::SetProgress(double dValue) {
@@ -70,7 +70,7 @@ void CIndicator::SetProgress(double dValue) {
     if (m_wndProgress) m_wndProgress.SetPos(m_nPosition);
 }
 
-void CIndicator::SetComment(const std::string& strComment) {
+void CIndicator::SetComment(const std::wstring& strComment) {
     m_strComment = strComment;
     if (m_wndComment) m_wndComment.SetText(m_strComment);
 }
@@ -91,7 +91,7 @@ void CIndicator::UpdateStatus(int nStatus, int nValue) {
     }
     if (row.bHide && Hwnd()) ShowWindow(Hwnd(), SW_HIDE);
     if (row.pszLog) WriteLog(row.pszLog);
-    SetComment(row.nCommentId ? nortw::win::LoadText(row.nCommentId) : std::string());
+    SetComment(row.nCommentId ? nortw::win::LoadTextW(row.nCommentId) : std::wstring());
     WriteLog("-CIndicator::UpdateStatus()");
 }
 
@@ -118,7 +118,7 @@ void CIndicator::DoDataExchange(nortw::win::DataExchange& dx) {
 }
 
 BOOL CIndicator::OnInitDialog() {
-    SetWindowTextA(Hwnd(), m_strTitle.c_str());
+    SetWindowTextW(Hwnd(), m_strTitle.c_str());
     // Placed now but shown only when the job is under way.
     MoveToDesktopCentre();
     UpdateWindow(Hwnd());
@@ -155,6 +155,13 @@ bool CIndicator::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRe
             return true;
         case WM_POWERBROADCAST:
             if (wParam == PBT_APMQUERYSUSPEND) {
+                // Queries that arrive while the busy dialog is up (its loop
+                // delivers them) are refused at once instead of opening
+                // another one on top.
+                if (m_nModalDepth > 0) {
+                    lResult = BROADCAST_QUERY_DENY;
+                    return true;
+                }
                 ++m_nModalDepth;
                 m_dlgStandby.DoModal(nullptr);
                 --m_nModalDepth;

@@ -26,7 +26,7 @@ public:
     void ShowIndicator();
     // Rounds half up and clamps into the bar's range.
     void SetProgress(double dValue);
-    void SetComment(const std::string& strComment);
+    void SetComment(const std::wstring& strComment);
     // Comment, bar and visibility for a status code of the host; the value
     // counts only with DATAPERCENT.
     void UpdateStatus(int nStatus, int nValue);
@@ -37,8 +37,8 @@ public:
     // host's loop; TRUE when the message was for this window and is handled.
     BOOL FilterMessage(MSG* pMsg);
 
-    const std::string& Title() const { return m_strTitle; }
-    const std::string& Comment() const { return m_strComment; }
+    const std::wstring& Title() const { return m_strTitle; }
+    const std::wstring& Comment() const { return m_strComment; }
     int Progress() const { return m_nPosition; }
     // True while the busy dialog's modal loop runs inside this object's own
     // message handler: the object must outlive that loop.
@@ -61,8 +61,8 @@ private:
     int m_nPosition = 0;
     int m_nMin;
     int m_nMax;
-    std::string m_strTitle;
-    std::string m_strComment;
+    std::wstring m_strTitle;
+    std::wstring m_strComment;
     CStandbyDlg m_dlgStandby;
     int m_nModalDepth = 0;
 };

@@ -1,13 +1,227 @@
 #include "status/status_dialog.h"
 
-// Placeholder until the status window is built: no window is made.
-CStatusDialog::CStatusDialog(const std::string&, const std::string&, CancelCallback, HWND hParent)
-    : Dialog(132, hParent) {}
+#include <optional>
+#include <string_view>
 
-CStatusDialog::~CStatusDialog() { Destroy(); }
+#include "log/log.h"
+#include "network/profile_names.h"
+#include "resources/resource.h"
+#include "status/status_dialog_rules.h"
+#include "status/status_table.h"
+#include "win/format_message.h"
+#include "win/message_box.h"
+#include "win/strings.h"
 
-void CStatusDialog::SetDeviceFamily(int) {}
-void CStatusDialog::SetJobInfo(int, const std::string&, const std::string&) {}
-void CStatusDialog::ShowStatus() {}
-void CStatusDialog::UpdateStatus(int) {}
-void CStatusDialog::SetBusyState(int) {}
+namespace {
+
+// wchar_t is 16 bits on this platform: the plain logic's UTF-16 carries over
+// unit for unit.
+std::wstring ToWide(std::u16string_view s) {
+    return std::wstring(s.begin(), s.end());
+}
+std::u16string ToU16(const std::wstring& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+// The busy state that shows the wait cursor.
+constexpr int kBusyWaitCursor = 7;
+
+// The dialog's font, bold and larger, for the heading and the status line.
+constexpr LONG kBoldFontHeight = -14;
+constexpr LONG kBoldFontWeight = FW_BOLD;
+
+void MoveToRect(HWND hCtl, HWND hDlg, const nortw::Rect& rcScreen) {
+    RECT rc = {rcScreen.left, rcScreen.top, rcScreen.right, rcScreen.bottom};
+    MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rc), 2);
+    MoveWindow(hCtl, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+}  // namespace
+
+CStatusDialog::CStatusDialog(const std::string& strUserName, const std::string& strProfileName,
+                             CancelCallback pfnCancelCallback, HWND hParent)
+    : Dialog(IDD_STATUS, hParent),
+      m_strUserName(strUserName),
+      m_strProfileName(strProfileName),
+      m_pfnCancelCallback(pfnCancelCallback),
+      m_hParent(hParent) {
+    WriteLog("+CStatusDialog::CStatusDialog()");
+    if (!CreateModeless(hParent)) WriteLog("CStatusDialog::CStatusDialog() -> window not created");
+    WriteLog("-CStatusDialog::CStatusDialog()");
+}
+
+CStatusDialog::~CStatusDialog() {
+    // The window goes while the font its texts use still exists.
+    Destroy();
+}
+
+void CStatusDialog::SetDeviceFamily(int nFamily) {
+    m_nDeviceFamily = nFamily;
+}
+
+void CStatusDialog::SetJobInfo(int nWaitingValue, const std::string& strUserName, const std::string& strProfileName) {
+    m_nWaitingValue = nWaitingValue;
+    m_strUserName = strUserName;
+    m_strProfileName = strProfileName;
+}
+
+void CStatusDialog::ShowStatus() {
+    if (!Hwnd()) return;
+    ShowWindow(Hwnd(), SW_SHOW);
+    LayoutTexts();
+    UpdateWindow(Hwnd());
+    BringWindowToTop(Hwnd());
+}
+
+void CStatusDialog::UpdateStatus(int nStatus) {
+    WriteLog("+CStatusDialog::UpdateStatus()");
+    const nortw::StatusDialogRow& row = nortw::StatusDialogRowFor(nStatus);
+    if (row.pszLog) WriteLog(row.pszLog);
+    switch (row.eTransfer) {
+        case nortw::TransferChange::Start:
+            m_nTransfer = 1;
+            break;
+        case nortw::TransferChange::Stop:
+            m_nTransfer = 0;
+            break;
+        case nortw::TransferChange::Keep:
+            break;
+    }
+    if (row.bShow) ShowStatus();
+    if (row.bHide && Hwnd()) ShowWindow(Hwnd(), SW_HIDE);
+    if (Hwnd()) {
+        SetItemText(IDC_STATUS_LINE, row.nLineId ? Text(row.nLineId) : std::wstring());
+        SetItemText(IDCANCEL, Text(m_nTransfer == 1 ? IDS_STATUS_BUTTON_TRANSFER : IDS_STATUS_BUTTON_IDLE));
+    }
+    WriteLog("-CStatusDialog::UpdateStatus()");
+}
+
+void CStatusDialog::SetBusyState(int nState) {
+    nortw::win::ScopedLock lock(m_csBusy);
+    m_nBusyState = nState;
+}
+
+void CStatusDialog::LayoutTexts() {
+    if (!Hwnd()) return;
+    const std::wstring strUser = nortw::win::Widen(m_strUserName);
+    const std::wstring strProfile = nortw::win::Widen(m_strProfileName);
+    if (m_nDeviceFamily != nortw::kPrismFamily) {
+        const std::optional<std::wstring> strWaiting =
+            nortw::win::FormatInserts(Text(IDS_STATUS_WAITING_STEP), {std::to_wstring(m_nWaitingValue)});
+        if (!strWaiting) return;
+        SetItemText(IDC_STATUS_WAITING, *strWaiting);
+        SetItemText(IDC_STATUS_PROFILE,
+                    ToWide(nortw::QuotedJobNames(ToU16(strUser), ToU16(strProfile), ToU16(Text(IDS_STATUS_PROFILE_SUFFIX)))));
+        return;
+    }
+    const std::optional<std::wstring> strStep2 = nortw::win::FormatInserts(Text(IDS_STATUS_PRISM_STEP2), {strProfile});
+    if (!strStep2) return;
+    RECT rc;
+    GetWindowRect(Item(IDC_STATUS_STEPS), &rc);
+    const nortw::StackedRects stack = nortw::StackUnder(nortw::Rect{rc.left, rc.top, rc.right, rc.bottom});
+    for (int nId : {IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP2_NUMBER}) {
+        MoveWindow(Item(nId), 0, 0, 0, 0, TRUE);
+        SetItemText(nId, std::wstring());
+    }
+    MoveToRect(Item(IDC_STATUS_WAITING), Hwnd(), stack.a);
+    SetItemText(IDC_STATUS_WAITING, Text(IDS_STATUS_PRISM_STEP1));
+    MoveToRect(Item(IDC_STATUS_STEP1), Hwnd(), stack.b);
+    SetItemText(IDC_STATUS_STEP1, *strStep2);
+    MoveToRect(Item(IDC_STATUS_PROFILE), Hwnd(), stack.c);
+    SetItemText(IDC_STATUS_PROFILE, Text(IDS_STATUS_PRISM_STEP3));
+}
+
+BOOL CStatusDialog::FilterMessage(MSG* pMsg) {
+    if (!pMsg || !Hwnd() || !IsWindow(Hwnd())) return FALSE;
+    return IsDialogMessageA(Hwnd(), pMsg);
+}
+
+std::wstring CStatusDialog::Text(UINT nId) const {
+    return nortw::win::LoadTextW(nId);
+}
+
+void CStatusDialog::SetItemText(int nId, const std::wstring& strText) const {
+    SetWindowTextW(Item(nId), strText.c_str());
+}
+
+BOOL CStatusDialog::OnInitDialog() {
+    const std::optional<std::wstring> strCaption = nortw::win::FormatInserts(
+        Text(IDS_NETWORK_CAPTION), {ToWide(nortw::MakerInsert()), ToWide(nortw::SeriesInsert())});
+    if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
+
+    LOGFONTW lf = {};
+    HFONT hDialogFont = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
+    if (!hDialogFont) hDialogFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (GetObjectW(hDialogFont, sizeof lf, &lf)) {
+        lf.lfHeight = kBoldFontHeight;
+        lf.lfWeight = kBoldFontWeight;
+        m_fontBold.reset(CreateFontIndirectW(&lf));
+    }
+    if (m_fontBold) {
+        for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE})
+            SendMessageW(Item(nId), WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.get()), TRUE);
+    }
+    LayoutTexts();
+    return TRUE;
+}
+
+// Enter must not close the window: only the end of the job does.
+void CStatusDialog::OnOK() {}
+
+void CStatusDialog::OnCancel() {
+    WriteLog("+CStatusDialog::OnCancel()");
+    if (m_nTransfer == 1) {
+        WriteLog("+CStatusDialog::OnCancel() Scan not complete");
+        const std::wstring strPattern = Text(IDS_STATUS_CANCEL_CAPTION);
+        const std::wstring strCaption =
+            nortw::win::FormatInserts(strPattern, {ToWide(nortw::MakerInsert())}).value_or(strPattern);
+        int nAnswer;
+        {
+            // The host's status reports arrive in the question's loop.
+            ++m_nHandlerDepth;
+            nAnswer = nortw::win::ShowMessageBox(Hwnd(), Text(IDS_STATUS_CANCEL_QUESTION), strCaption, MB_YESNO,
+                                                 MB_ICONEXCLAMATION);
+            --m_nHandlerDepth;
+        }
+        if (nAnswer == IDYES) {
+            if (m_pfnCancelCallback) {
+                SetBusyState(kBusyWaitCursor);
+                CallCancelCallback();
+            }
+            m_nTransfer = 0;
+            if (m_hParent && IsWindow(m_hParent)) EnableWindow(m_hParent, TRUE);
+        }
+    }
+    WriteLog("-CStatusDialog::OnCancel()");
+}
+
+void CStatusDialog::CallCancelCallback() {
+    // A host may end the job from inside its callback.
+    ++m_nHandlerDepth;
+    m_pfnCancelCallback();
+    --m_nHandlerDepth;
+}
+
+bool CStatusDialog::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
+    switch (nMsg) {
+        case WM_SETCURSOR:
+            if (m_nBusyState != kBusyWaitCursor) return false;
+            SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            lResult = TRUE;
+            return true;
+        case WM_ENDSESSION:
+            if (wParam) {
+                if (m_pfnCancelCallback) CallCancelCallback();
+                // Gives the host time to stop the device before the session ends.
+                Sleep(nortw::kEndSessionWaitMs);
+            }
+            lResult = 0;
+            return true;
+        case WM_POWERBROADCAST:
+            if (wParam != PBT_APMQUERYSUSPEND && wParam != PBT_APMSUSPEND) return false;
+            lResult = BROADCAST_QUERY_DENY;
+            return true;
+        default:
+            return false;
+    }
+}

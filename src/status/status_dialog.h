@@ -1,6 +1,6 @@
 // CStatusDialog: the status window of a job sent to a network device. It
 // tells the user what the device waits for, follows the transfer and lets the
-// user cancel it.
+// user cancel it. While it exists it refuses system suspension.
 #pragma once
 
 #include <windows.h>
@@ -9,17 +9,66 @@
 
 #include "NorTwUI.h"
 #include "win/dialog.h"
+#include "win/handles.h"
+#include "win/sync.h"
 
 class CStatusDialog : public nortw::win::Dialog {
 public:
     // Creates the window at once, modeless and hidden, owned by hParent.
+    // The cancel callback belongs to the host and may be null.
     CStatusDialog(const std::string& strUserName, const std::string& strProfileName,
                   CancelCallback pfnCancelCallback, HWND hParent);
     ~CStatusDialog() override;
 
+    // 1 (PRISM) gets the stacked layout at the next ShowStatus.
     void SetDeviceFamily(int nFamily);
     void SetJobInfo(int nWaitingValue, const std::string& strUserName, const std::string& strProfileName);
+    // Shows the window, lays out its texts and brings it to the top.
     void ShowStatus();
+    // Status line, transfer flag, visibility and the Cancel button's text for
+    // a status code of the host.
     void UpdateStatus(int nStatus);
+    // 7 shows the wait cursor over the window.
     void SetBusyState(int nState);
+
+    // The texts of both layouts; a failed insert formatting leaves them as
+    // they were.
+    void LayoutTexts();
+    // The dialog's keyboard handling (Tab, Escape) for a message of the
+    // host's loop; TRUE when the message was for this window and is handled.
+    BOOL FilterMessage(MSG* pMsg);
+
+    int WaitingValue() const { return m_nWaitingValue; }
+    int DeviceFamily() const { return m_nDeviceFamily; }
+    bool InTransfer() const { return m_nTransfer == 1; }
+    int BusyState() const { return m_nBusyState; }
+    // True while one of this object's handlers waits for the user or for the
+    // host (the cancel question, the cancel callback): status reports can
+    // arrive meanwhile, and the object must outlive the handler.
+    bool InHandler() const { return m_nHandlerDepth > 0; }
+
+protected:
+    // The string resource nId; tests replace it to make a formatting fail.
+    virtual std::wstring Text(UINT nId) const;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+
+private:
+    void SetItemText(int nId, const std::wstring& strText) const;
+    void CallCancelCallback();
+
+    std::string m_strUserName;
+    std::string m_strProfileName;
+    CancelCallback m_pfnCancelCallback;
+    HWND m_hParent;
+    int m_nWaitingValue = 0;
+    int m_nDeviceFamily = 0;
+    int m_nTransfer = 0;
+    int m_nBusyState = 0;
+    nortw::win::CriticalSection m_csBusy;
+    nortw::win::Font m_fontBold;
+    int m_nHandlerDepth = 0;
 };

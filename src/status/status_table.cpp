@@ -55,8 +55,8 @@ int ProgressPosition(double v, int nMin, int nMax) {
     return static_cast<int>(r);
 }
 
-std::string IndicatorTitleWithSuffix(const std::string& strTitle, const char* pszSuffix) {
-    return strTitle + " " + (pszSuffix ? pszSuffix : "") + "...";
+std::wstring IndicatorTitleWithSuffix(const std::wstring& strTitle, const wchar_t* pszSuffix) {
+    return strTitle + L" " + (pszSuffix ? pszSuffix : L"") + L"...";
 }
 
 Point CentredOnDesktop(const Rect& rcDesktop, int nWidth, int nHeight) {

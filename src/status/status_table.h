@@ -43,7 +43,7 @@ int ProgressPosition(double v, int nMin = kProgressMin, int nMax = kProgressMax)
 // "Norvane Vela Series TWAIN" before a suffix is given; with one, the base,
 // a blank, the suffix and "...".
 extern const char kIndicatorTitle[];
-std::string IndicatorTitleWithSuffix(const std::string& strTitle, const char* pszSuffix);
+std::wstring IndicatorTitleWithSuffix(const std::wstring& strTitle, const wchar_t* pszSuffix);
 
 // Top-left corner that centres a w x h window on the desktop rectangle:
 // negative coordinates are raised to 0, then the window is pulled back inside

@@ -37,19 +37,24 @@ public:
 };
 
 // Each entry of a list may carry a value (item data) beside its text: the
-// setting lists keep their TWAIN codes there.
+// setting lists keep their TWAIN codes there. Texts are UTF-16; the
+// std::string forms are for names that are ANSI by contract (scanners,
+// presets), widened from or narrowed to the ANSI code page.
 class ComboBox : public Window {
 public:
     using Window::Window;
     // Index of the new entry, CB_ERR or CB_ERRSPACE on failure.
-    int Add(const std::string& str) const {
-        return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(str.c_str())));
+    int Add(const std::wstring& str) const {
+        return static_cast<int>(SendW(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(str.c_str())));
     }
+    int Add(const std::wstring& str, DWORD_PTR nValue) const;
+    int Add(const std::string& str) const;
     int Add(const std::string& str, DWORD_PTR nValue) const;
-    int Insert(int nIndex, const std::string& str) const {
+    int Insert(int nIndex, const std::wstring& str) const {
         return static_cast<int>(
-            Send(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(str.c_str())));
+            SendW(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(str.c_str())));
     }
+    int Insert(int nIndex, const std::string& str) const;
     // Returns the number of entries left, CB_ERR for a bad index.
     int Delete(int nIndex) const {
         return static_cast<int>(Send(CB_DELETESTRING, static_cast<WPARAM>(nIndex)));
@@ -77,16 +82,19 @@ public:
 
     // Case-insensitive, umlauts included; CB_ERR when not found. nStart -1
     // searches from the top.
-    int FindExact(const std::string& str, int nStart = -1) const {
+    int FindExact(const std::wstring& str, int nStart = -1) const {
         return static_cast<int>(
-            Send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
+            SendW(CB_FINDSTRINGEXACT, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
     }
+    int FindExact(const std::string& str, int nStart = -1) const;
     // Matches prefixes.
-    int FindPrefix(const std::string& str, int nStart = -1) const {
+    int FindPrefix(const std::wstring& str, int nStart = -1) const {
         return static_cast<int>(
-            Send(CB_FINDSTRING, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
+            SendW(CB_FINDSTRING, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(str.c_str())));
     }
+    int FindPrefix(const std::string& str, int nStart = -1) const;
     // Empty for a bad index.
+    std::wstring EntryTextW(int nIndex) const;
     std::string EntryText(int nIndex) const;
 
     // Limits the edit field of an editable combo; the result is meaningless
@@ -104,9 +112,11 @@ public:
     void LimitText(int nChars) const { Send(EM_LIMITTEXT, static_cast<WPARAM>(nChars)); }
     void SetSel(int nStart, int nEnd) const { Send(EM_SETSEL, static_cast<WPARAM>(nStart), nEnd); }
     void SelectAll() const { SetSel(0, -1); }
-    void ReplaceSel(const std::string& str, bool bCanUndo = false) const {
-        Send(EM_REPLACESEL, bCanUndo ? TRUE : FALSE, reinterpret_cast<LPARAM>(str.c_str()));
+    void ReplaceSel(const std::wstring& str, bool bCanUndo = false) const {
+        SendW(EM_REPLACESEL, bCanUndo ? TRUE : FALSE, reinterpret_cast<LPARAM>(str.c_str()));
     }
+    // A name that is ANSI by contract.
+    void ReplaceSel(const std::string& str, bool bCanUndo = false) const;
     void SetReadOnly(bool bReadOnly) const { Send(EM_SETREADONLY, bReadOnly ? TRUE : FALSE); }
     bool IsModified() const { return Send(EM_GETMODIFY) != FALSE; }
     void SetModified(bool bModified) const { Send(EM_SETMODIFY, bModified ? TRUE : FALSE); }
@@ -155,20 +165,27 @@ public:
     int StepIt() const { return static_cast<int>(Send(PBM_STEPIT)); }
 };
 
-// Report-mode list view; texts in the ANSI code page.
+// Report-mode list view. Texts are UTF-16; the std::string forms are for
+// names that are ANSI by contract (devices), widened where they are shown.
 class ListView : public Window {
 public:
     using Window::Window;
     void SetExtendedStyle(DWORD dwStyle) const { Send(LVM_SETEXTENDEDLISTVIEWSTYLE, dwStyle, dwStyle); }
     // Index of the new column, -1 on failure.
+    int InsertColumn(int nIndex, const std::wstring& strTitle, int nWidth, int nFormat = LVCFMT_LEFT) const;
     int InsertColumn(int nIndex, const std::string& strTitle, int nWidth, int nFormat = LVCFMT_LEFT) const;
     bool SetColumnWidth(int nColumn, int nWidth) const {
         return Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nColumn), nWidth) != FALSE;
     }
     // Index of the new row (the list may sort it elsewhere), -1 on failure.
+    int InsertItem(int nIndex, const std::wstring& strText, LPARAM lValue = 0) const;
     int InsertItem(int nIndex, const std::string& strText, LPARAM lValue = 0) const;
+    bool SetItemText(int nItem, int nColumn, const std::wstring& strText) const;
     bool SetItemText(int nItem, int nColumn, const std::string& strText) const;
+    std::wstring ItemTextW(int nItem, int nColumn) const;
     std::string ItemText(int nItem, int nColumn) const;
+    // The first visible row.
+    int TopIndex() const { return static_cast<int>(Send(LVM_GETTOPINDEX)); }
     LPARAM ItemValue(int nItem) const;
     int Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     bool DeleteItem(int nItem) const { return Send(LVM_DELETEITEM, static_cast<WPARAM>(nItem)) != FALSE; }
@@ -199,7 +216,11 @@ public:
     bool AddTool(const TOOLINFOA& ti) const {
         return Send(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE;
     }
+    bool AddTool(const TOOLINFOW& ti) const {
+        return SendW(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti)) != FALSE;
+    }
     void DelTool(const TOOLINFOA& ti) const { Send(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti)); }
+    void DelTool(const TOOLINFOW& ti) const { SendW(TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti)); }
     int ToolCount() const { return static_cast<int>(Send(TTM_GETTOOLCOUNT)); }
     void Activate(bool bActive) const { Send(TTM_ACTIVATE, bActive ? TRUE : FALSE); }
     // Returns the previous width; -1 means no limit (single-line tips).

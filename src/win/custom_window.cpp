@@ -1,5 +1,7 @@
 #include "win/custom_window.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -26,21 +28,26 @@ CustomWindow::~CustomWindow() {
 bool CustomWindow::Create(const char* pszClass, DWORD dwExStyle, DWORD dwStyle, const RECT& rc, HWND hParent,
                           UINT nClassStyle, HBRUSH hBackground) {
     if (m_hWnd) return false;
-    WNDCLASSEXA wc = {};
+    // A Unicode window, so that its text and what it draws keep every
+    // character whatever the ANSI code page. Class names are ASCII.
+    const std::wstring strClass(pszClass, pszClass + strlen(pszClass));
+    WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExA(ModuleInstance(), pszClass, &wc)) {
+    if (!GetClassInfoExW(ModuleInstance(), strClass.c_str(), &wc)) {
         wc.cbSize = sizeof(wc);
         wc.style = nClassStyle;
         wc.lpfnWndProc = &CustomWindow::WindowProc;
         wc.hInstance = ModuleInstance();
-        wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         wc.hbrBackground = hBackground;
-        wc.lpszClassName = pszClass;
-        if (!RegisterClassExA(&wc)) return false;
+        wc.lpszClassName = strClass.c_str();
+        if (!RegisterClassExW(&wc)) return false;
         RegisteredClasses().push_back(pszClass);
     }
-    HWND hWnd = CreateWindowExA(dwExStyle, pszClass, "", dwStyle, rc.left, rc.top, rc.right - rc.left,
-                                rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
+    const CreatingWindow creating(this);
+    HWND hWnd =
+        CreateWindowExW(dwExStyle, strClass.c_str(), L"", dwStyle, rc.left, rc.top, rc.right - rc.left,
+                        rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
     return hWnd != nullptr;
 }
 
@@ -59,13 +66,20 @@ LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, L
     const ModuleCall call;
     CustomWindow* pThis;
     if (nMsg == WM_NCCREATE) {
-        pThis = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        // Only the creation this module started names its object; the
+        // structure of anyone else's WM_NCCREATE is not even read.
+        pThis = nullptr;
+        if (GetWindowLongPtrA(hWnd, GWLP_USERDATA) == 0 && !SentFromElsewhere() && lParam) {
+            auto* pCandidate = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            if (CreatingWindow::Take(pCandidate)) pThis = pCandidate;
+        }
+        if (!pThis) return DefWindowProcW(hWnd, nMsg, wParam, lParam);
         pThis->m_hWnd = hWnd;
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pThis));
     } else {
         pThis = reinterpret_cast<CustomWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     }
-    if (!pThis) return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    if (!pThis) return DefWindowProcW(hWnd, nMsg, wParam, lParam);
 
     LRESULT lResult = 0;
     bool bHandled = false;
@@ -75,7 +89,7 @@ LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, L
         // Nothing may unwind through user32.
         WriteLog("nortw::win::CustomWindow::WindowProc()->exception caught");
     }
-    if (!bHandled) lResult = DefWindowProcA(hWnd, nMsg, wParam, lParam);
+    if (!bHandled) lResult = DefWindowProcW(hWnd, nMsg, wParam, lParam);
     if (nMsg == WM_NCDESTROY) {
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         pThis->m_hWnd = nullptr;

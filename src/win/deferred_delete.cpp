@@ -1,6 +1,6 @@
 #include "win/deferred_delete.h"
 
-#include <vector>
+#include <windows.h>
 
 #include "log/log.h"
 
@@ -15,19 +15,23 @@ struct Pending {
 
 int g_nDepth = 0;
 int g_nModalDepth = 0;
-std::vector<Pending>& PendingList() {
-    static std::vector<Pending> s_pending;
-    return s_pending;
-}
+
+// Fixed slots: deferring happens in destructors and teardown paths, which
+// must not allocate or throw. More objects than slots waiting at once is
+// beyond any real nesting of loops; such an object is kept (a leak).
+constexpr int kSlots = 64;
+Pending g_pending[kSlots] = {};
+int g_nPending = 0;
 
 // With the depth held at one, a delete that calls into the module again
-// (a window destroyed, its procedure entered) does not run the list twice.
+// (a window destroyed, its procedure entered) does not run the list twice;
+// what it defers in turn is run by this loop too.
 void RunPending() noexcept {
-    std::vector<Pending>& pending = PendingList();
     ++g_nDepth;
-    while (!pending.empty()) {
-        const Pending p = pending.front();
-        pending.erase(pending.begin());
+    while (g_nPending > 0) {
+        const Pending p = g_pending[0];
+        for (int i = 1; i < g_nPending; ++i) g_pending[i - 1] = g_pending[i];
+        g_pending[--g_nPending] = Pending{nullptr, nullptr};
         try {
             p.pfnDelete(p.pObject);
         } catch (...) {
@@ -44,7 +48,7 @@ ModuleCall::ModuleCall() noexcept {
 }
 
 ModuleCall::~ModuleCall() {
-    if (--g_nDepth == 0 && !PendingList().empty()) RunPending();
+    if (--g_nDepth == 0 && g_nPending > 0) RunPending();
 }
 
 ModalLoop::ModalLoop() noexcept {
@@ -53,6 +57,28 @@ ModalLoop::ModalLoop() noexcept {
 
 ModalLoop::~ModalLoop() {
     --g_nModalDepth;
+}
+
+namespace {
+const void* g_pCreating = nullptr;
+}  // namespace
+
+CreatingWindow::CreatingWindow(const void* pObject) noexcept : m_pPrevious(g_pCreating) {
+    g_pCreating = pObject;
+}
+
+CreatingWindow::~CreatingWindow() {
+    g_pCreating = m_pPrevious;
+}
+
+bool CreatingWindow::Take(const void* pObject) noexcept {
+    if (!pObject || pObject != g_pCreating) return false;
+    g_pCreating = nullptr;
+    return true;
+}
+
+bool SentFromElsewhere() noexcept {
+    return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
 }
 
 bool InModalLoop() noexcept {
@@ -64,7 +90,7 @@ bool InModuleCall() noexcept {
 }
 
 int PendingDeletes() noexcept {
-    return static_cast<int>(PendingList().size());
+    return g_nPending;
 }
 
 void DeleteLater(void* pObject, void (*pfnDelete)(void*)) noexcept {
@@ -77,11 +103,11 @@ void DeleteLater(void* pObject, void (*pfnDelete)(void*)) noexcept {
         }
         return;
     }
-    try {
-        PendingList().push_back(Pending{pObject, pfnDelete});
-    } catch (...) {
-        WriteLog("nortw::win::DeleteLater()->no memory, object kept");
+    if (g_nPending == kSlots) {
+        WriteLog("nortw::win::DeleteLater()->no slot left, object kept");
+        return;
     }
+    g_pending[g_nPending++] = Pending{pObject, pfnDelete};
 }
 
 }  // namespace nortw::win

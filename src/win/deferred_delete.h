@@ -37,6 +37,28 @@ private:
     ModuleCall m_call;
 };
 
+// The object whose window is being created on this thread, for the
+// creation message to name: WM_INITDIALOG and WM_NCCREATE carry a pointer
+// that anyone can send, so a procedure takes it only when it is this one
+// and its window has none yet. Nested creations restore the outer one.
+class CreatingWindow {
+public:
+    explicit CreatingWindow(const void* pObject) noexcept;
+    ~CreatingWindow();
+    CreatingWindow(const CreatingWindow&) = delete;
+    CreatingWindow& operator=(const CreatingWindow&) = delete;
+    // True for the object being created; consumed, so a second creation
+    // message for the same window is refused too.
+    static bool Take(const void* pObject) noexcept;
+
+private:
+    const void* m_pPrevious;
+};
+
+// True when the message being handled was sent by another thread (or
+// process): pointers in its parameters are not ours to read.
+bool SentFromElsewhere() noexcept;
+
 // True while a module call is on the stack.
 bool InModuleCall() noexcept;
 // True while a modal loop of the module runs.
@@ -45,8 +67,9 @@ bool InModalLoop() noexcept;
 int PendingDeletes() noexcept;
 
 // Runs pfnDelete(pObject) now, or, while a modal loop runs, once the
-// outermost module call has returned. Never throws: an object that cannot be queued (no memory) is
-// left alone rather than deleted under a running call.
+// outermost module call has returned. Never allocates or throws: an object
+// that finds every slot taken is kept (a leak) rather than deleted under a
+// running call.
 void DeleteLater(void* pObject, void (*pfnDelete)(void*)) noexcept;
 
 template <class T>

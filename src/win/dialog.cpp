@@ -26,9 +26,12 @@ bool Dialog::CreateModeless(HWND hParent) {
     m_bModal = false;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
-    HWND hWnd = m_pTemplate ? CreateDialogIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+    const CreatingWindow creating(this);
+    // The W functions: with the A ones the template's texts pass through the
+    // ANSI code page on their way to the controls.
+    HWND hWnd = m_pTemplate ? CreateDialogIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
                                                          &Dialog::DialogProc, lThis)
-                            : CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                            : CreateDialogParamW(ModuleInstance(), MAKEINTRESOURCEW(m_nTemplateId), hOwner,
                                                  &Dialog::DialogProc, lThis);
     return hWnd != nullptr;
 }
@@ -39,9 +42,10 @@ INT_PTR Dialog::DoModal(HWND hParent) {
     m_bModal = true;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
-    INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamA(ModuleInstance(), m_pTemplate, hOwner,
+    const CreatingWindow creating(this);
+    INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
                                                             &Dialog::DialogProc, lThis)
-                                  : DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(m_nTemplateId), hOwner,
+                                  : DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(m_nTemplateId), hOwner,
                                                     &Dialog::DialogProc, lThis);
     m_bModal = false;
     return nResult;
@@ -71,6 +75,12 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM 
     const ModuleCall call;
     Dialog* pThis;
     if (nMsg == WM_INITDIALOG) {
+        // Only the creation this module started names its object; anyone
+        // else's WM_INITDIALOG (another thread or process) is ignored.
+        if (GetWindowLongPtrA(hWnd, DWLP_USER) != 0 || !CreatingWindow::Take(reinterpret_cast<void*>(lParam))) {
+            WriteLog("nortw::win::Dialog::DialogProc()->foreign WM_INITDIALOG ignored");
+            return FALSE;
+        }
         pThis = reinterpret_cast<Dialog*>(lParam);
         pThis->m_hWnd = hWnd;
         SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
@@ -117,6 +127,8 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
         case WM_NOTIFY:
+            // A pointer from another thread or process is not ours to read.
+            if (!lParam || SentFromElsewhere()) return FALSE;
             if (OnNotify(reinterpret_cast<NMHDR*>(lParam), lResult)) {
                 SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);
                 return TRUE;
@@ -124,7 +136,7 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         case WM_HELP: {
             const HELPINFO* pRequest = reinterpret_cast<const HELPINFO*>(lParam);
-            if (!pRequest) return FALSE;
+            if (!pRequest || SentFromElsewhere() || pRequest->cbSize < sizeof(HELPINFO)) return FALSE;
             HELPINFO info = *pRequest;
             // F1 names the focused window, which for an editable combo box is
             // its edit field (id 1001): the request concerns the dialog's own

@@ -91,6 +91,7 @@ using KernelHandle = UniqueHandle<HANDLE, detail::CloseKernel>;
 using FileHandle = UniqueHandle<HANDLE, detail::CloseFile>;
 using Library = UniqueHandle<HMODULE, detail::CloseModule>;
 using Icon = UniqueHandle<HICON, detail::CloseIcon>;
+using Region = UniqueHandle<HRGN, detail::CloseGdi<HRGN>>;
 
 // GetDC / ReleaseDC: the release needs the window the DC came from.
 class WindowDC {

@@ -5,12 +5,16 @@
 
 namespace nortw::win {
 
-int ShowMessageBox(HWND hOwner, const std::wstring& strText, UINT nCaptionId, UINT uButtons, UINT uIcon) {
+int ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption, UINT uButtons,
+                   UINT uIcon) {
     // What is deleted later from inside the box's loop waits for it.
     const ModalLoop loop;
-    const std::wstring strCaption = LoadTextW(nCaptionId);
     // UTF-16 so the German texts survive any ANSI code page of the host.
     return MessageBoxW(hOwner, strText.c_str(), strCaption.c_str(), uButtons | uIcon);
+}
+
+int ShowMessageBox(HWND hOwner, const std::wstring& strText, UINT nCaptionId, UINT uButtons, UINT uIcon) {
+    return ShowMessageBox(hOwner, strText, LoadTextW(nCaptionId), uButtons, uIcon);
 }
 
 int ShowMessageBox(HWND hOwner, const std::string& strText, UINT nCaptionId, UINT uButtons, UINT uIcon) {

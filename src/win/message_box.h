@@ -18,5 +18,8 @@ int ShowMessageBox(HWND hOwner, const std::string& strText, UINT nCaptionId, UIN
                    UINT uIcon = MB_ICONEXCLAMATION);
 int ShowMessageBox(HWND hOwner, const std::wstring& strText, UINT nCaptionId, UINT uButtons = MB_OK,
                    UINT uIcon = MB_ICONEXCLAMATION);
+// With a caption formatted by the caller as well.
+int ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption, UINT uButtons,
+                   UINT uIcon);
 
 }  // namespace nortw::win

@@ -17,23 +17,47 @@ std::string LoadText(UINT nId) {
     return Narrow(LoadTextW(nId));
 }
 
-std::wstring Widen(const std::string& str) {
+std::string LoadTextUtf8(UINT nId) {
+    return ToUtf8(LoadTextW(nId));
+}
+
+namespace {
+
+std::wstring ToWide(UINT nCodePage, const std::string& str) {
     if (str.empty()) return std::wstring();
-    const int nLen = MultiByteToWideChar(CP_ACP, 0, str.data(), static_cast<int>(str.size()), nullptr, 0);
+    const int nLen = MultiByteToWideChar(nCodePage, 0, str.data(), static_cast<int>(str.size()), nullptr, 0);
     if (nLen <= 0) return std::wstring();
     std::wstring out(static_cast<size_t>(nLen), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, str.data(), static_cast<int>(str.size()), &out[0], nLen);
+    MultiByteToWideChar(nCodePage, 0, str.data(), static_cast<int>(str.size()), &out[0], nLen);
     return out;
 }
 
-std::string Narrow(const std::wstring& str) {
+std::string FromWide(UINT nCodePage, const std::wstring& str) {
     if (str.empty()) return std::string();
-    const int nLen = WideCharToMultiByte(CP_ACP, 0, str.data(), static_cast<int>(str.size()), nullptr, 0,
+    const int nLen = WideCharToMultiByte(nCodePage, 0, str.data(), static_cast<int>(str.size()), nullptr, 0,
                                          nullptr, nullptr);
     if (nLen <= 0) return std::string();
     std::string out(static_cast<size_t>(nLen), '\0');
-    WideCharToMultiByte(CP_ACP, 0, str.data(), static_cast<int>(str.size()), &out[0], nLen, nullptr, nullptr);
+    WideCharToMultiByte(nCodePage, 0, str.data(), static_cast<int>(str.size()), &out[0], nLen, nullptr, nullptr);
     return out;
+}
+
+}  // namespace
+
+std::wstring Widen(const std::string& str) {
+    return ToWide(CP_ACP, str);
+}
+
+std::string Narrow(const std::wstring& str) {
+    return FromWide(CP_ACP, str);
+}
+
+std::wstring FromUtf8(const std::string& str) {
+    return ToWide(CP_UTF8, str);
+}
+
+std::string ToUtf8(const std::wstring& str) {
+    return FromWide(CP_UTF8, str);
 }
 
 }  // namespace nortw::win

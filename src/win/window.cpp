@@ -1,14 +1,15 @@
 #include "win/window.h"
 
+#include "win/strings.h"
+
 namespace nortw::win {
 
 std::string Window::Text() const {
-    const int nLen = GetWindowTextLengthA(m_hWnd);
-    if (nLen <= 0) return std::string();
-    std::string str(static_cast<size_t>(nLen) + 1, '\0');
-    const int nGot = GetWindowTextA(m_hWnd, &str[0], nLen + 1);
-    str.resize(nGot > 0 ? static_cast<size_t>(nGot) : 0);
-    return str;
+    return Narrow(TextW());
+}
+
+bool Window::SetText(const std::string& str) const {
+    return SetText(Widen(str));
 }
 
 std::wstring Window::TextW() const {

@@ -27,6 +27,10 @@ public:
     LRESULT Send(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return SendMessageA(m_hWnd, nMsg, wParam, lParam);
     }
+    // For messages that carry UTF-16 text.
+    LRESULT SendW(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return SendMessageW(m_hWnd, nMsg, wParam, lParam);
+    }
     bool Post(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return PostMessageA(m_hWnd, nMsg, wParam, lParam) != FALSE;
     }
@@ -41,10 +45,13 @@ public:
     bool IsVisible() const { return IsWindowVisible(m_hWnd) != FALSE; }
     HWND Focus() const { return SetFocus(m_hWnd); }
 
-    std::string Text() const;
+    // Texts go to the window as UTF-16. The std::string forms are for texts
+    // that are ANSI by contract (device, preset and profile names): widened
+    // from, or narrowed to, the ANSI code page.
     std::wstring TextW() const;
-    bool SetText(const std::string& str) const { return SetWindowTextA(m_hWnd, str.c_str()) != FALSE; }
+    std::string Text() const;
     bool SetText(const std::wstring& str) const { return SetWindowTextW(m_hWnd, str.c_str()) != FALSE; }
+    bool SetText(const std::string& str) const;
 
     RECT WindowRect() const;
     RECT ClientRect() const;

@@ -52,6 +52,35 @@ TEST(PresetFileTest, LocalDialogWithoutPaperSelection) {
               "Brightness=5\r\nContrast=0\r\nDuplex=0\r\nScanSource=1\r\n");
 }
 
+// A name from the registry never passed the typing filter: nothing in it may
+// end the header early or start a line of its own.
+TEST(PresetFileTest, SectionNameLosesBracketsAndLineBreaks) {
+    const struct {
+        const char* name;
+        const char* section;
+    } kCases[] = {
+        {"Meine Vorlage", "Meine Vorlage"},
+        {"a]b", "ab"},
+        {"a\r\nContrast=9", "aContrast=9"},
+        {"x\ny", "xy"},
+        {"lone\rCR", "loneCR"},
+        {"[x]", "[x"},
+        {"]]]", ""},
+        {" a ]\n", "a"},
+        {"\xE4\xF6\xFC", "\xE4\xF6\xFC"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PresetSectionName(c.name), c.section);
+        const std::string text = PresetFileText(c.name, PresetFileValues());
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string("[") + c.section + "]");
+        // Exactly the header and the nine key lines.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 10);
+        EXPECT_EQ(std::count(text.begin(), text.end(), ']'), 1);
+    }
+}
+
 TEST(PresetFileTest, ValuesFormatAsSignedDecimal) {
     PresetFileValues v;
     v.resolution = -2147483647 - 1;

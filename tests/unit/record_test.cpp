@@ -2,6 +2,7 @@
 // in the host's layout, strings shared or copied depending on their
 // managers, the profile name bounded by its field.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,6 +12,7 @@
 #include "common/atl_string.h"
 #include "common/host_list.h"
 #include "common/settings_record.h"
+#include "log/log.h"
 
 namespace {
 
@@ -162,6 +164,110 @@ TEST(HostList, AssignFromGrowsAndShrinks) {
     nortw::ListDestroy(dst);
 }
 
+// A list as a broken host may hand it over: nodes[0] is the sentinel,
+// nodes[i] holds the value i * 10, and links[i] is where node i's next link
+// points (-1: null).
+struct CorruptList {
+    std::vector<NorListNode<int32_t>> nodes;
+    NorList<int32_t> list{};
+    CorruptList(const std::vector<int>& links, uint32_t nCount) : nodes(links.size()) {
+        for (size_t i = 0; i < links.size(); ++i) {
+            nodes[i].value = static_cast<int32_t>(i * 10);
+            nodes[i].pNext = links[i] < 0 ? nullptr : &nodes[static_cast<size_t>(links[i])];
+            nodes[i].pPrev = &nodes[i == 0 ? links.size() - 1 : i - 1];
+        }
+        list.pHead = &nodes[0];
+        list.nSize = nCount;
+    }
+};
+
+std::vector<int32_t> CopiedFrom(const NorList<int32_t>& src) {
+    NorList<int32_t> dst;
+    nortw::ListInit(dst);
+    nortw::ListPushBack(dst, -1);  // a node to reuse
+    nortw::ListAssignFrom(dst, src);
+    std::vector<int32_t> got;
+    nortw::ListForEach(dst, [&](int32_t v) { got.push_back(v); });
+    EXPECT_EQ(dst.nSize, got.size());
+    EXPECT_EQ(dst.pHead->pPrev->pNext, dst.pHead) << "the copy is a sound list";
+    nortw::ListDestroy(dst);
+    return got;
+}
+
+// Links that loop without passing the sentinel, a count that lies, a null
+// link: the walk ends, reading at most the count and only real nodes.
+TEST(HostList, CorruptHostListsEndTheWalk) {
+    const struct {
+        const char* what;
+        std::vector<int> links;
+        uint32_t nCount;
+        std::vector<int32_t> expected;
+    } kCases[] = {
+        {"sound", {1, 2, 3, 0}, 3, {10, 20, 30}},
+        {"last points back to the second", {1, 2, 3, 2}, 3, {10, 20, 30}},
+        {"looping, count lies high", {1, 2, 3, 2}, 7, {10, 20, 30, 20, 30, 20, 30}},
+        {"count lies low", {1, 2, 3, 0}, 2, {10, 20}},
+        {"count lies high, links end", {1, 2, 3, 0}, 1000, {10, 20, 30}},
+        {"null link", {1, 2, -1, 0}, 3, {10, 20}},
+        {"null first link", {-1}, 5, {}},
+        {"count 0", {1, 2, 0}, 0, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CorruptList host(c.links, c.nCount);
+        EXPECT_EQ(CopiedFrom(host.list), c.expected);
+        EXPECT_EQ(nortw::ListCount(host.list), c.expected.size());
+    }
+}
+
+// A loop with a count that lies without limit stops at the hard cap: the
+// cap is read, one more is not.
+TEST(HostList, AListThatLoopsForEverStopsAtTheCap) {
+    const struct {
+        uint32_t nCount;
+        size_t nRead;
+    } kCases[] = {
+        {nortw::kMaxListElements - 1, nortw::kMaxListElements - 1},
+        {nortw::kMaxListElements, nortw::kMaxListElements},
+        {nortw::kMaxListElements + 1, nortw::kMaxListElements},
+        {0xFFFFFFFFu, nortw::kMaxListElements},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.nCount);
+        CorruptList host({1, 1}, c.nCount);  // node 1 points to itself
+        EXPECT_EQ(nortw::ListCount(host.list), c.nRead);
+        NorList<int32_t> dst;
+        nortw::ListInit(dst);
+        nortw::ListAppendAll(dst, host.list);
+        EXPECT_EQ(dst.nSize, c.nRead);
+        nortw::ListDestroy(dst);
+    }
+}
+
+// The host's SetScanSettings with a list that loops: the copy-in returns.
+TEST(HostList, CopyInOfALoopingResolutionListReturns) {
+    std::vector<NorListNode<double>> nodes(4);
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i].value = 75.0 * static_cast<double>(i);
+    nodes[0].pNext = &nodes[1];
+    nodes[1].pNext = &nodes[2];
+    nodes[2].pNext = &nodes[3];
+    nodes[3].pNext = &nodes[2];  // back to the second
+    ScanSettings own{}, host{};
+    nortw::RecordInit(own);
+    nortw::RecordInit(host);
+    NorListNode<double>* pHostSentinel = host.lstResolutions.pHead;
+    host.lstResolutions.pHead = &nodes[0];
+    host.lstResolutions.nSize = 3;
+    nortw::RecordCopyIn(own, host, [](ScanDevice*) {});
+    std::vector<double> got;
+    nortw::ListForEach(own.lstResolutions, [&](double d) { got.push_back(d); });
+    EXPECT_EQ(got, (std::vector<double>{75, 150, 225}));
+    host.lstResolutions.pHead = pHostSentinel;
+    host.lstResolutions.nSize = 0;
+    nortw::RecordDestroy(host);
+    nortw::RecordDestroy(own);
+}
+
 // A list handed to the host's enumeration: the host fills it with nodes of
 // its own and empties it in its release call; only the sentinel is ours.
 TEST(HostList, HostFilledListFreesOnlyItsSentinel) {
@@ -184,6 +290,28 @@ TEST(HostList, HostFilledListFreesOnlyItsSentinel) {
         p->nSize = 0;
     }
     SUCCEED();  // AddressSanitizer reports a free of the host's nodes
+}
+
+// A host that move-assigns a local list into the out-parameter swaps the
+// sentinels: the list then holds the host's, which is not ours to free.
+// AddressSanitizer reports a free of the host's sentinel.
+TEST(HostList, HostFilledListLeavesASwappedSentinelAlone) {
+    NorListNode<int32_t> hostSentinel{};
+    NorListNode<int32_t>* pOurs = nullptr;
+    {
+        nortw::HostFilledList<int32_t> list;
+        ASSERT_TRUE(list.IsMade());
+        NorList<int32_t>* p = list.get();
+        pOurs = p->pHead;
+        // The host's EnumScanners: *out = std::move(local) with an empty local.
+        hostSentinel.pNext = hostSentinel.pPrev = &hostSentinel;
+        p->pHead = &hostSentinel;
+        p->nSize = 0;
+        EXPECT_EQ(nortw::ListCount(*list), 0u);
+    }
+    // The host's local list took ours and frees it with its own allocator,
+    // as the module's operator delete here.
+    ::operator delete(pOurs);
 }
 
 // ---- strings ----
@@ -466,6 +594,95 @@ TEST_F(RecordCopy, NullPresetNamePointerIsSkipped) {
     nortw::RecordCopyOut(own, host);
     EXPECT_EQ(host.strPresetName, nullptr);
     host.strPresetName = saved;
+}
+
+// Trace lines written while it lives, natively into a file of its own.
+class TraceCapture {
+public:
+    TraceCapture() : m_strPath(::testing::TempDir() + "nortw_record_trace.log") {
+        remove(m_strPath.c_str());
+        snprintf(g_szLogPath, sizeof g_szLogPath, "%s", m_strPath.c_str());
+        m_nWasEnabled = g_bLogEnabled;
+        g_bLogEnabled = 1;
+    }
+    ~TraceCapture() {
+        g_bLogEnabled = m_nWasEnabled;
+        g_szLogPath[0] = '\0';
+        remove(m_strPath.c_str());
+    }
+    std::string Text() const {
+        std::string text;
+        if (FILE* f = fopen(m_strPath.c_str(), "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            fclose(f);
+        }
+        return text;
+    }
+
+private:
+    std::string m_strPath;
+    int32_t m_nWasEnabled;
+};
+
+// The host's header decides nothing it cannot back: a length outside
+// 0..allocated length, or beyond the cap, gives an empty name and a trace.
+TEST_F(RecordCopy, CopyInTrustsAStringHeaderOnlyWithinItsBounds) {
+    const int kMax = nortw::kMaxStringLength;
+    const struct {
+        const char* what;
+        int nLength;
+        int nAlloc;
+        bool bTaken;
+    } kCases[] = {
+        {"sound", 8, 8, true},
+        {"empty", 0, 8, true},
+        {"length above the allocation", 9, 8, false},
+        {"negative length", -1, 8, false},
+        {"length far above", 0x7FFFFFFF, 8, false},
+        {"negative allocation", 0, -5, false},
+        {"the cap", kMax, kMax, true},
+        {"one above the cap", kMax + 1, kMax + 1, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        // A buffer as long as the header claims wherever it is sane, so a
+        // copy of what it claims stays inside.
+        const int nReal = c.bTaken ? c.nAlloc : 8;
+        std::vector<char> block(sizeof(CStringData) + static_cast<size_t>(nReal) + 1, 'x');
+        auto* d = reinterpret_cast<CStringData*>(block.data());
+        *d = CStringData{&hostMgr, c.nLength, c.nAlloc, 2};
+        d->data()[nReal] = '\0';
+        char* saved = host.strPresetName;
+        host.strPresetName = d->data();
+        TraceCapture trace;
+        nortw::RecordCopyIn(own, host, [](ScanDevice*) {});
+        host.strPresetName = saved;
+        EXPECT_EQ(nortw::StringLength(own.strPresetName), c.bTaken ? c.nLength : 0);
+        EXPECT_EQ(trace.Text().find("source header not sane") != std::string::npos, !c.bTaken);
+        EXPECT_EQ(d->nRefs, 2) << "the host's string is only read";
+        nortw::StringAssignText(own.strPresetName, "", 0);
+    }
+}
+
+// Copy-out into a host string whose header claims more room than it has: a
+// new buffer from the host's manager, the old one left as it is.
+// AddressSanitizer reports a write past the host's buffer.
+TEST_F(RecordCopy, CopyOutIntoAStringWithALyingHeaderTakesANewBuffer) {
+    nortw::StringAssignText(own.strPresetName, std::string(100, 'a').c_str());
+    CStringData* old = StringDataOf(host.strPresetName);
+    old->nAllocLength = 1000;  // its buffer holds 8
+    old->nDataLength = 2000;
+    TraceCapture trace;
+    nortw::RecordCopyOut(own, host);
+    EXPECT_EQ(Text(host.strPresetName), std::string(100, 'a'));
+    EXPECT_NE(StringDataOf(host.strPresetName), old);
+    EXPECT_EQ(StringDataOf(host.strPresetName)->pStringMgr, &hostMgr);
+    EXPECT_EQ(old->nRefs, 1) << "not released: its count cannot be believed";
+    EXPECT_NE(trace.Text().find("destination header not sane"), std::string::npos);
+    old->nAllocLength = old->nDataLength = 8;
+    hostMgr.Free(old);
 }
 
 }  // namespace

@@ -93,11 +93,13 @@ TEST(ProgressPosition, NotANumberGivesTheMinimum) {
 
 TEST(IndicatorTitle, SuffixFollowsABlankAndThreeStops) {
     EXPECT_STREQ(nortw::kIndicatorTitle, "Norvane Vela Series TWAIN");
-    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(nortw::kIndicatorTitle, "Scannen"),
-              "Norvane Vela Series TWAIN Scannen...");
-    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(nortw::kIndicatorTitle, "Vorschau"),
-              "Norvane Vela Series TWAIN Vorschau...");
-    EXPECT_EQ(nortw::IndicatorTitleWithSuffix("T", nullptr), "T ...");
+    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(L"Norvane Vela Series TWAIN", L"Scannen"),
+              L"Norvane Vela Series TWAIN Scannen...");
+    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(L"Norvane Vela Series TWAIN", L"Vorschau"),
+              L"Norvane Vela Series TWAIN Vorschau...");
+    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(L"T", nullptr), L"T ...");
+    // Shown as it is: no character passes through a code page.
+    EXPECT_EQ(nortw::IndicatorTitleWithSuffix(L"T", L"\u00DCbertragung"), L"T \u00DCbertragung...");
     EXPECT_EQ(nortw::IndicatorSuffixId(1), 5020u);
     EXPECT_EQ(nortw::IndicatorSuffixId(0), 5021u);
     // Only exactly 1 marks a preview.

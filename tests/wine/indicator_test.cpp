@@ -128,7 +128,7 @@ TEST_F(IndicatorTest, EachCodeSetsCommentAndBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nCode);
         // A comment and a bar position that each code must replace or keep.
-        ind.SetComment("vorher");
+        ind.SetComment(L"vorher");
         ind.SetProgress(37);
         ind.UpdateStatus(c.nCode, c.nValue);
         EXPECT_EQ(harness::ReadText(Comment(ind)), c.pszComment);
@@ -222,6 +222,45 @@ TEST_F(IndicatorTest, SuspendQueryShowsTheBusyDialogThenIsRefused) {
     EXPECT_EQ(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), TRUE);
     EXPECT_EQ(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0), TRUE);
     EXPECT_EQ(answer.Count("Norvane Kestrel TWAIN Scannen"), 2u);
+}
+
+// Queries that arrive meanwhile reach the indicator through the busy dialog's
+// own loop: each is refused at once, and one busy dialog is all the user sees.
+TEST_F(IndicatorTest, SuspendQueriesWhileTheBusyDialogIsOpenAreRefusedAtOnce) {
+    CIndicator ind(&sim::OnCancel);
+    ind.ShowIndicator();
+    harness::BoxAnswerer answer;
+    HWND hFirst = nullptr;
+    answer.Handle("Norvane Kestrel TWAIN Scannen", [&](HWND hBusy, const harness::SeenBox&) {
+        // The first stays for the queries below; a nested one (the fault) is
+        // closed at once so the test ends either way.
+        if (!hFirst)
+            hFirst = hBusy;
+        else
+            PostMessageA(hBusy, WM_COMMAND, IDOK, 0);
+    });
+    std::vector<LRESULT> nested;
+    size_t nSeenMeanwhile = 0;
+    harness::WhenWindowAppears whenUp(
+        harness::TextContains(L"Norvane Kestrel TWAIN Scannen"), [&](HWND hBusy) {
+            for (int i = 0; i < 3; ++i)
+                nested.push_back(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0));
+            nSeenMeanwhile = answer.Count("Norvane Kestrel TWAIN Scannen");
+            // Ended from outside: a nested dialog would have taken the busy
+            // dialog object over, and OK would no longer close this one.
+            EndDialog(hBusy, IDOK);
+        });
+    EXPECT_EQ(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+    ASSERT_TRUE(whenUp.Done());
+    EXPECT_EQ(nested, (std::vector<LRESULT>(3, BROADCAST_QUERY_DENY)));
+    EXPECT_EQ(nSeenMeanwhile, 1u);
+    EXPECT_FALSE(ind.InModalLoop());
+
+    // Once it is closed, the next query shows it again.
+    harness::BoxAnswerer plain;
+    plain.Answer("Norvane Kestrel TWAIN Scannen", IDOK);
+    EXPECT_EQ(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+    EXPECT_EQ(plain.Count("Norvane Kestrel TWAIN Scannen"), 1u);
 }
 
 TEST_F(IndicatorTest, EndOfSessionCancelsTheJobAndWaits) {
@@ -345,11 +384,12 @@ TEST_F(IndicatorTest, HideIsGuardedAcrossIndicators) {
 
 }  // namespace
 
-// Pictures for the documentation, taken by tools/screenshot.sh while these
-// run (they are skipped in ordinary runs):
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/indicator.png -- \
-//     wine_indicator_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureDuringAScan'
-// and the same with DISABLED_PictureOfTheBusyDialog for docs/screenshots/busy-dialog.png.
+/* Pictures for the documentation, taken by tools/screenshot.sh while these
+   run (they are skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross
+   docs/screenshots/indicator.png -- \ wine_indicator_test.exe --gtest_also_run_disabled_tests
+   --gtest_filter='*DISABLED_PictureDuringAScan' and the same with DISABLED_PictureOfTheBusyDialog for
+   docs/screenshots/busy-dialog.png. */
 namespace shot {
 
 // Tells the script the picture can be taken, then keeps the windows painted

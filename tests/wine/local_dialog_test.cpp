@@ -286,9 +286,13 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
     for (const ControlRow& row : kTemplate302) {
         SCOPED_TRACE(testing::Message() << "control " << row.nId << " at " << row.x << "," << row.y);
         ASSERT_NE(hChild, nullptr);
-        if (row.nId != -1) EXPECT_EQ(GetDlgCtrlID(hChild), row.nId);
+        if (row.nId != -1) {
+            EXPECT_EQ(GetDlgCtrlID(hChild), row.nId);
+        }
         EXPECT_EQ(harness::ClassOf(hChild), row.pszClass);
-        if (row.pszText) EXPECT_EQ(harness::ReadText(hChild), row.pszText);
+        if (row.pszText) {
+            EXPECT_EQ(harness::ReadText(hChild), row.pszText);
+        }
         const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(hChild, GWL_STYLE));
         EXPECT_EQ(dwStyle & row.dwStyleMask, row.dwStyle);
         EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop);
@@ -304,8 +308,12 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         EXPECT_EQ(rcHave.left, rcPos.left);
         EXPECT_EQ(rcHave.top, rcPos.top);
         // A closed combo box is as high as its field, a bitmap as its picture.
-        if (row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
-        if (!bCombo && row.dwStyle != SS_BITMAP) EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom);
+        if (row.dwStyle != SS_BITMAP) {
+            EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
+        }
+        if (!bCombo && row.dwStyle != SS_BITMAP) {
+            EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom);
+        }
         if (row.dwStyle == SS_BITMAP) {
             // Bitmap 412, the banner along the bottom.
             EXPECT_EQ(rcHave.right - rcHave.left, 925);
@@ -689,6 +697,48 @@ TEST_F(LocalDialogTest, TooLittleDiskSpaceWarnsAndStartsNothing) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
 }
 
+// Only a name the last EnumScanners returned reaches OpenDevice, and at most
+// the 100 characters a scanner entry holds: an entry another process adds to
+// the list, or a name of 101 characters, is refused with the failure notice
+// and no device is closed or opened. A listed name of 100 characters opens.
+TEST_F(LocalDialogTest, OnlyAnEnumeratedNameOfAtMostAHundredCharactersIsOpened) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.localDevices[1].strName = std::string(100, 'L');
+    ScannerEntry listed = {}, tooLong = {};
+    memset(listed.szName, 'L', 100);  // terminated in its 101st byte
+    memset(tooLong.szName, 'M', sizeof tooLong.szName);  // 101 characters
+    config.rawLocalEntries = {listed, tooLong};
+    HWND hDlg = Show(sim::TypicalRecord(), config);
+    ASSERT_TRUE(IsWindow(hDlg));
+    // What another process could add to the list.
+    SendMessageW(Item(IDC_LOCAL_SCANNER), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Vela 1200 Photo"));
+
+    struct Case {
+        std::wstring strEntry;
+        bool bOpened;
+    };
+    const Case cases[] = {
+        {L"Vela 1200 Photo", false},
+        {std::wstring(101, L'M'), false},
+        {std::wstring(100, L'L'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bOpened);
+        const size_t nOpens = m_host->Core().CountCalls("OpenDevice");
+        const size_t nCloses = m_host->Core().CountCalls("CloseDevice");
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        Choose(IDC_LOCAL_SCANNER, c.strEntry);
+        harness::BoxAnswerer boxes;
+        harness::ClickButton(Item(IDOK));
+        EXPECT_EQ(m_host->Core().CountCalls("OpenDevice"), nOpens + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(m_host->Core().CountCalls("CloseDevice"), nCloses + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(boxes.MessageBoxes().size(), c.bOpened ? 0u : 1u);
+        EnableWindow(hDlg, TRUE);
+    }
+    EXPECT_EQ(m_host->Core().Calls().back().strArg, std::string(100, 'L'));
+}
+
 TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     sim::CoreConfig config = sim::TypicalCore();
     config.localDevices[0].strName = std::string(400, 'N');
@@ -966,18 +1016,18 @@ TEST_F(LocalTraceTest, NoCoreAndNoDeviceWriteTheirOwnLines) {
 }
 
 TEST(AboutBoxTest, VersionLineComesFromString5001) {
-    EXPECT_EQ(CAbout::VersionLine(), "Version 12.0");
-    EXPECT_LE(strlen(CAbout::CopyrightLine()), 46u);
+    EXPECT_EQ(CAbout::VersionLine(), L"Version 12.0");
+    EXPECT_LE(wcslen(CAbout::CopyrightLine()), 46u);
     EXPECT_STREQ(CAbout::ProductName(), "Norvane Vela Series TWAIN");
 }
 
 }  // namespace
 
-// The picture for the documentation, taken by tools/screenshot.sh while this
-// runs (it is skipped in ordinary runs):
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
-//     docs/screenshots/local-dialog.png -- wine_local_dialog_test.exe \
-//     --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheDialog'
+/* The picture for the documentation, taken by tools/screenshot.sh while this
+   runs (it is skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
+       docs/screenshots/local-dialog.png -- wine_local_dialog_test.exe \
+       --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheDialog' */
 namespace {
 
 TEST_F(LocalHostTest, DISABLED_PictureOfTheDialog) {

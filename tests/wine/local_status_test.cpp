@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/counts.h"
 #include "harness/harness.h"
 #include "harness/robot.h"
 #include "nortw_record.h"
@@ -500,12 +501,12 @@ TEST_F(LocalStatusTest, TenJobsLeaveNothingBehind) {
         harness::PumpPending();
     };
     runJob(0);
-    const size_t nWindows = harness::CountThreadWindowsWithChildren();
+    const size_t nWindows = harness::CountThreadWindows();
     const size_t nGdi = harness::CountGdiObjects();
     const DWORD dwGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const DWORD dwUser = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int i = 1; i <= 10; ++i) runJob(i);
-    EXPECT_EQ(harness::CountThreadWindowsWithChildren(), nWindows);
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
     EXPECT_EQ(harness::CountGdiObjects(), nGdi);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), dwGdi);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), dwUser);

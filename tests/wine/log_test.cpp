@@ -271,3 +271,35 @@ TEST_F(LogCodeTest, LineCarriesTheWritingThread) {
 }
 
 }  // namespace
+
+// A link planted under the log's name in the temporary folder: the line goes
+// nowhere, and the file it points to is left as it was.
+TEST_F(LogCodeTest, AReparsePointUnderTheLogsNameGetsNoLine) {
+    harness::SetLogSwitch(1);
+    InitLog();
+    ASSERT_EQ(g_bLogEnabled, 1);
+    const std::string strTarget = harness::TempDir() + "elsewhere.txt";
+    HANDLE h = CreateFileA(strTarget.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, "keep", 4, &n, nullptr);
+    CloseHandle(h);
+    harness::DeleteLog();
+    if (!CreateSymbolicLinkA(harness::LogPath().c_str(), strTarget.c_str(), 0) ||
+        !harness::IsReparsePoint(harness::LogPath())) {
+        DeleteFileA(strTarget.c_str());
+        GTEST_SKIP() << "this system makes no symbolic links as reparse points";
+    }
+    WriteLog("through the link");
+    h = CreateFileA(strTarget.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char buf[64] = "";
+    ReadFile(h, buf, sizeof buf - 1, &n, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(std::string(buf, n), "keep");
+    DeleteFileA(harness::LogPath().c_str());
+    DeleteFileA(strTarget.c_str());
+
+    // A plain file again: lines are written.
+    WriteLog("after");
+    EXPECT_EQ(harness::LogTexts(), std::vector<std::string>{"after"});
+}

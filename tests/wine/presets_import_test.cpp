@@ -153,3 +153,101 @@ TEST_F(ImportTest, ASourceOpenForWritingElsewhereIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files beside the destination whose names end in .tmp.
+std::vector<std::string> TempFilesBeside(const std::string& strDestination) {
+    const std::string strFolder = strDestination.substr(0, strDestination.rfind('\\') + 1);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((strFolder + "*.tmp").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+DWORD WINAPI ImportOnThread(void* p) {
+    auto* args = static_cast<std::pair<const harness::Module*, std::string>*>(p);
+    return static_cast<DWORD>(args->first->ImportDefaultPreset(args->second.c_str()));
+}
+
+}  // namespace
+
+// A pipe nobody writes to would block the first read for ever: only a file
+// on disk is read.
+TEST_F(ImportTest, APipeAsSourceIsRefusedAtOnce) {
+    const std::string strPipe = "\\\\.\\pipe\\nortw-import-" + std::to_string(GetCurrentProcessId());
+    HANDLE hServer = CreateNamedPipeA(strPipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                      4096, 0, nullptr);
+    ASSERT_NE(hServer, INVALID_HANDLE_VALUE);
+    WriteBytes(m_strDestination, "[Alt]\r\n");
+    std::pair<const harness::Module*, std::string> args{&module(), strPipe};
+    HANDLE hThread = CreateThread(nullptr, 0, &ImportOnThread, &args, 0, nullptr);
+    ASSERT_NE(hThread, nullptr);
+    const DWORD dwWait = WaitForSingleObject(hThread, 10000);
+    // A read that blocks ends when the pipe goes.
+    CloseHandle(hServer);
+    if (dwWait != WAIT_OBJECT_0) WaitForSingleObject(hThread, 10000);
+    DWORD dwResult = 99;
+    GetExitCodeThread(hThread, &dwResult);
+    CloseHandle(hThread);
+    EXPECT_EQ(dwWait, static_cast<DWORD>(WAIT_OBJECT_0)) << "the import waited on the pipe";
+    EXPECT_EQ(dwResult, 0u);
+    EXPECT_EQ(ReadBytes(m_strDestination), "[Alt]\r\n");
+}
+
+TEST_F(ImportTest, ADestinationWithASecondNameIsNotWrittenThrough) {
+    const std::string strOther = harness::TempDir() + "other.ini";
+    WriteBytes(strOther, "[Fremd]\r\n");
+    ASSERT_TRUE(CreateHardLinkA(m_strDestination.c_str(), strOther.c_str(), nullptr));
+    WriteBytes(m_strSource, "[Neu]\nA=1");
+    EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 0);
+    EXPECT_EQ(ReadBytes(strOther), "[Fremd]\r\n");
+    EXPECT_EQ(ReadBytes(m_strDestination), "[Fremd]\r\n");
+    DeleteFileA(m_strDestination.c_str());
+    DeleteFileA(strOther.c_str());
+
+    // The same name as a file of its own is replaced.
+    EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 1);
+    EXPECT_EQ(ReadBytes(m_strDestination), "[Neu]\r\nA=1\r\n");
+}
+
+TEST_F(ImportTest, ADestinationThatIsAReparsePointIsNotWrittenThrough) {
+    const std::string strOther = harness::TempDir() + "target.ini";
+    WriteBytes(strOther, "[Fremd]\r\n");
+    if (!CreateSymbolicLinkA(m_strDestination.c_str(), strOther.c_str(), 0) ||
+        !harness::IsReparsePoint(m_strDestination)) {
+        DeleteFileA(m_strDestination.c_str());
+        DeleteFileA(strOther.c_str());
+        GTEST_SKIP() << "this system makes no symbolic links as reparse points";
+    }
+    WriteBytes(m_strSource, "[Neu]\n");
+    EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 0);
+    EXPECT_EQ(ReadBytes(strOther), "[Fremd]\r\n");
+    DeleteFileA(m_strDestination.c_str());
+    DeleteFileA(strOther.c_str());
+}
+
+// Written beside the destination and moved over it: nothing is left behind,
+// whether the import succeeds or not.
+TEST_F(ImportTest, TheNewFileTakesTheOldOnesPlaceAndLeavesNoTemporaryFile) {
+    const std::vector<std::string> before = TempFilesBeside(m_strDestination);
+    WriteBytes(m_strDestination, "[Alt]\r\nB=2\r\n");
+    WriteBytes(m_strSource, "[Neu]\r\nA=1\r\n");
+    EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 1);
+    EXPECT_EQ(ReadBytes(m_strDestination), "[Neu]\r\nA=1\r\n\r\n");
+    EXPECT_EQ(TempFilesBeside(m_strDestination), before);
+
+    // Kept open by a reader that allows no deletion: the old file stays whole.
+    HANDLE hReader = CreateFileA(m_strDestination.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+    WriteBytes(m_strSource, "[Dritt]\r\n");
+    EXPECT_EQ(module().ImportDefaultPreset(m_strSource.c_str()), 0);
+    CloseHandle(hReader);
+    EXPECT_EQ(ReadBytes(m_strDestination), "[Neu]\r\nA=1\r\n\r\n");
+    EXPECT_EQ(TempFilesBeside(m_strDestination), before);
+}

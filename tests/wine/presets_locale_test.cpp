@@ -31,7 +31,9 @@ TEST(PresetLocale, TheLocaleIsTheOneThisRunIsFor) {
     const bool bA4 = LocaleIsA4();
     printf("user locale %04lx, paper %s\n", static_cast<unsigned long>(GetUserDefaultLCID()),
            bA4 ? "A4" : "Letter");
-    if (pszExpect) EXPECT_EQ(bA4, atoi(pszExpect) != 0);
+    if (pszExpect) {
+        EXPECT_EQ(bA4, atoi(pszExpect) != 0);
+    }
 }
 
 enum class Imported { Missing, Zero, One, TooLong };

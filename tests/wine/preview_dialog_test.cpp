@@ -208,11 +208,11 @@ TEST_F(PreviewDialogTest, PreviewDropsTheImageAndTheDeliveredOneAppears) {
 
 }  // namespace
 
-// A picture for the documentation, taken by tools/screenshot.sh while this
-// runs (it is skipped in ordinary runs):
-//   NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
-//     docs/screenshots/preview-selection.png -- wine_preview_dialog_test.exe \
-//     --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfASelection'
+/* A picture for the documentation, taken by tools/screenshot.sh while this
+   runs (it is skipped in ordinary runs):
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross \
+       docs/screenshots/preview-selection.png -- wine_preview_dialog_test.exe \
+       --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfASelection' */
 namespace {
 
 TEST_F(PreviewDialogTest, DISABLED_PictureOfASelection) {

@@ -1,11 +1,17 @@
 // What the preview pane's repaints cost under Wine: a marching tick and a
-// drag step against a full repaint with a preview image held, measured in
-// one run and printed as ratios. Nothing here is asserted about time.
+// drag step against a full repaint with a preview image held, a full
+// repaint at pane sizes from the template's to four times its area, and the
+// time from a press or a release to the frame drawn; measured in one run and
+// printed as ratios. Nothing here is asserted about time.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "preview/prev_box_wnd.h"
 #include "sim/preview.h"
@@ -34,6 +40,55 @@ void Flush(HWND hWnd) {
 
 LPARAM At(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+// A topmost host window with the pane's edit control, as the dialog has it.
+class PaneHost {
+public:
+    PaneHost(int nWidth, int nHeight) {
+        // comctl32 is loaded in every process that runs the module, which
+        // imports it; the pane's hook comes from there.
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+        wc.lpszClassName = "PreviewPaintCostHost";
+        RegisterClassA(&wc);
+        m_hHost = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "cost",
+                                  WS_POPUP | WS_VISIBLE, 300, 10, nWidth + 40, nHeight + 40, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+        if (!m_hHost) return;
+        m_hPane = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 20, nWidth, nHeight,
+                                  m_hHost, reinterpret_cast<HMENU>(2046), wc.hInstance, nullptr);
+        if (m_hPane)
+            SendMessageA(m_hPane, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        UpdateWindow(m_hHost);
+    }
+    ~PaneHost() {
+        if (m_hHost) DestroyWindow(m_hHost);
+    }
+    HWND Pane() const { return m_hPane; }
+
+private:
+    HWND m_hHost = nullptr;
+    HWND m_hPane = nullptr;
+};
+
+// Seconds per full repaint, the median of a few rounds.
+double FullRepaintSeconds(HWND hPane, int nPerRound) {
+    std::vector<double> rounds;
+    for (int r = 0; r < 5; ++r) {
+        const double t0 = Now();
+        for (int i = 0; i < nPerRound; ++i) {
+            InvalidateRect(hPane, nullptr, FALSE);
+            Flush(hPane);
+        }
+        rounds.push_back((Now() - t0) / nPerRound);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
 }
 
 TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
@@ -117,12 +172,95 @@ TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
         printf("drag step      %8.1f us  = 1/%.0f of a full repaint\n", step * 1e6, full / step);
         printf("against the buffer copy alone: tick 1/%.1f, drag step 1/%.1f\n", copyOnly / tick,
                copyOnly / step);
+        printf("full repaint with a picture = %.2f x the repaint without one\n", full / copyOnly);
         RecordProperty("full_repaint_us", static_cast<int>(full * 1e6));
         RecordProperty("tick_per_full_percent", static_cast<int>(100 * tick / full));
         RecordProperty("drag_step_per_full_percent", static_cast<int>(100 * step / full));
         RecordProperty("copy_only_repaint_us", static_cast<int>(copyOnly * 1e6));
     }
     DestroyWindow(hHost);
+}
+
+}  // namespace
+
+namespace {
+
+// The template's pane (280 x 396 pixels at 96 dpi) and panes of two and
+// four times its area, each with and without a picture held.
+TEST(PreviewPaintCost, FullRepaintByPaneSize) {
+    NoOwner owner;
+    printf("pane size     area  with picture  without   ratio\n");
+    for (const double dArea : {1.0, 2.0, 4.0}) {
+        const double k = sqrt(dArea);
+        const int nWidth = static_cast<int>(280 * k + 0.5), nHeight = static_cast<int>(396 * k + 0.5);
+        PaneHost host(nWidth, nHeight);
+        ASSERT_NE(host.Pane(), nullptr);
+        CPrevBoxWnd pane;
+        pane.Attach(host.Pane());
+        pane.SetOwnerDialog(&owner);
+        pane.CreateBuffers();
+        pane.SetResolution(300);
+        pane.SetColorType(2);
+        pane.SetPaper(1, 21.0, 14.8);
+        sim::PreviewPicture picture;
+        pane.SetPreviewImage(picture.get());
+        ASSERT_TRUE(pane.HasImage());
+        const int nPerRound = dArea > 2 ? 20 : 40;
+        const double withImage = FullRepaintSeconds(host.Pane(), nPerRound);
+        pane.SetPreviewImage(nullptr);
+        const double without = FullRepaintSeconds(host.Pane(), nPerRound);
+        printf("%4d x %-4d  %4.0fx  %9.1f us  %7.1f us  %5.2f\n", nWidth, nHeight, dArea, withImage * 1e6,
+               without * 1e6, withImage / without);
+    }
+}
+
+// From a press (and from a release) to the frame drawn in its base pattern:
+// the message returns once the pane has repainted, and what is left pending
+// is flushed as well.
+TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
+    PaneHost host(280, 396);
+    HWND hPane = host.Pane();
+    ASSERT_NE(hPane, nullptr);
+    NoOwner owner;
+    CPrevBoxWnd pane;
+    pane.Attach(hPane);
+    pane.SetOwnerDialog(&owner);
+    pane.CreateBuffers();
+    pane.SetResolution(300);
+    pane.SetColorType(2);
+    pane.SetPaper(1, 21.0, 14.8);
+    sim::PreviewPicture picture;
+    pane.SetPreviewImage(picture.get());
+    ASSERT_TRUE(pane.HasImage());
+    Flush(hPane);
+
+    const nortw::Rect r = pane.Selection().m_rcRect;
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    std::vector<double> press, release;
+    for (int i = 0; i < 60; ++i) {
+        SendMessageA(hPane, WM_MOUSEMOVE, 0, At(x, y));
+        // The marching pattern is left in either phase, as a user finds it.
+        if (i % 2) {
+            SendMessageA(hPane, WM_TIMER, CPrevBoxWnd::kMarchTimerId, 0);
+            Flush(hPane);
+        }
+        double t0 = Now();
+        SendMessageA(hPane, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+        Flush(hPane);
+        press.push_back(Now() - t0);
+        t0 = Now();
+        SendMessageA(hPane, WM_LBUTTONUP, 0, At(x, y));
+        Flush(hPane);
+        release.push_back(Now() - t0);
+    }
+    std::sort(press.begin(), press.end());
+    std::sort(release.begin(), release.end());
+    const double full = FullRepaintSeconds(hPane, 40);
+    printf("press to frame   %8.1f us (median of %zu)\n", press[press.size() / 2] * 1e6, press.size());
+    printf("release to frame %8.1f us\n", release[release.size() / 2] * 1e6);
+    printf("full repaint     %8.1f us (picture held)\n", full * 1e6);
+    RecordProperty("press_to_frame_us", static_cast<int>(press[press.size() / 2] * 1e6));
+    RecordProperty("release_to_frame_us", static_cast<int>(release[release.size() / 2] * 1e6));
 }
 
 }  // namespace

@@ -559,7 +559,7 @@ TEST_F(PreviewPaneTest, TheFeederShowsTheNotesAndNoFrameAndTheFlatbedBringsThePi
     pane.SetPreviewImage(nullptr);
     pane.SetUnavailable(true);
     EXPECT_FALSE(pane.IsMarching());
-    EXPECT_EQ(nortw::win::Widen(pane.TitleText()), L"Scanvorschau ist nicht verfügbar");
+    EXPECT_EQ(nortw::win::FromUtf8(pane.TitleText()), L"Scanvorschau ist nicht verfügbar");
     EXPECT_EQ(pane.ReadoutText(), "");
     const Picture feeder = Snapshot(hPane);
     // The notes: grey text in three blocks from y = 17 down, nothing black

@@ -108,6 +108,54 @@ TEST_F(RecordTest, CopyOutAfterCopyInGivesBackTheChosenValues) {
     EXPECT_EQ(sim::HostHeap::Instance().Frees(), nFrees);
 }
 
+// EnumScanners written as *pList = std::move(local): the list comes back
+// with the host's sentinel. The module reads the entries and frees nothing
+// of the host's (the fixture counts the frees).
+TEST_F(RecordTest, AnEnumScannersThatSwapsTheSentinelsKeepsTheHostsSentinel) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.bEnumSwapsList = true;
+    sim::SimCore core(config);
+    HostRecord record;
+    const long nForeign = module().ForeignFrees();
+    {
+        UiInstance ui(module(), false);
+        ui->SetScanCore(&core);
+        ui->SetScanSettings(record.get());
+        ui->SetCloseCallback(&sim::OnClose, 0);
+        ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
+        HWND hScanner = GetDlgItem(ui->GetWindowHandle(), 5150);
+        EXPECT_EQ(SendMessageW(hScanner, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(config.localDevices.size()));
+        ui->CloseDialog();
+    }
+    EXPECT_EQ(core.CountCalls("EnumScanners"), 1u);
+    EXPECT_EQ(core.CountCalls("ReleaseScannerList"), 1u);
+    EXPECT_EQ(module().ForeignFrees(), nForeign) << "the host's sentinel was freed by the module";
+    EXPECT_EQ(core.Violations(), 0u);
+    EXPECT_EQ(core.LiveEntries(), 0);
+}
+
+// A host list that loops without passing its sentinel: SetScanSettings
+// returns, with the count's worth of elements, and the dialog starts.
+TEST_F(RecordTest, ALoopingResolutionListEndsTheCopyIn) {
+    sim::RecordSpec spec = sim::TypicalRecord();
+    spec.resolutions = {75, 150, 300};
+    HostRecord record(spec);
+    NorListNode<double>* pSecond = record->lstResolutions.pHead->pNext->pNext;
+    NorListNode<double>* pLast = record->lstResolutions.pHead->pPrev;
+    pLast->pNext = pSecond;
+    {
+        UiInstance ui(module(), false);
+        ui->SetScanCore(&m_core);
+        ui->SetScanSettings(record.get());
+        ui->SetCloseCallback(&sim::OnClose, 0);
+        ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
+        HWND hResolution = GetDlgItem(ui->GetWindowHandle(), 2029);
+        EXPECT_LE(SendMessageW(hResolution, CB_GETCOUNT, 0, 0), 3);
+        ui->CloseDialog();
+    }
+    pLast->pNext = record->lstResolutions.pHead;
+}
+
 TEST_F(RecordTest, CopyInWithoutDeviceKeepsTheDialogsDevice) {
     HostRecord first, second, out;
     first->pDevice = m_core.LocalDevice(1);

@@ -831,6 +831,26 @@ TEST_F(WinLayerTest, DeleteLaterWaitsOnlyWhileAModalLoopRunsAndThenForTheOutermo
     EXPECT_FALSE(InModuleCall());
 }
 
+// Deferring never allocates (it runs in destructors and teardown): a fixed
+// number of objects can wait, and one more is kept rather than deleted
+// under the running loop.
+TEST_F(WinLayerTest, DeleteLaterHoldsSixtyFourAndKeepsTheNextAlive) {
+    int nAlive = 0;
+    Counted* pKept = nullptr;
+    {
+        const ModalLoop loop;
+        for (int i = 0; i < 64; ++i) DeleteLater(new Counted(&nAlive));
+        EXPECT_EQ(PendingDeletes(), 64);
+        pKept = new Counted(&nAlive);
+        DeleteLater(pKept);
+        EXPECT_EQ(PendingDeletes(), 64);
+        EXPECT_EQ(nAlive, 65);
+    }
+    EXPECT_EQ(nAlive, 1);
+    delete pKept;
+    EXPECT_EQ(nAlive, 0);
+}
+
 // A modal dialog whose own handler hands itself to DeleteLater while its loop
 // runs, as a host does that destroys the interface from a timer callback.
 class SelfRetiringDialog : public Dialog {
@@ -862,6 +882,54 @@ TEST_F(WinLayerTest, AModalDialogRetiredFromItsOwnLoopLivesUntilTheLoopHasReturn
     // Gone at the end of DoModal, which used the object up to its last line.
     EXPECT_EQ(nAlive, 0);
     EXPECT_EQ(PendingDeletes(), 0);
+}
+
+// WM_INITDIALOG, WM_NOTIFY and WM_HELP carry pointers anyone can send. A
+// creation message that the module did not start is ignored; from another
+// thread no pointer is read at all; a help request of the wrong size is
+// ignored, one of the right size handled.
+struct ForeignSends {
+    HWND hDlg;
+    LPARAM lOther;
+};
+
+DWORD WINAPI SendForeignMessages(LPVOID pParam) {
+    const auto* p = static_cast<const ForeignSends*>(pParam);
+    SendMessageW(p->hDlg, WM_INITDIALOG, 0, p->lOther);
+    SendMessageW(p->hDlg, WM_NOTIFY, 0, 0x10);  // not a pointer of this process
+    SendMessageW(p->hDlg, WM_HELP, 0, 0x10);
+    return 0;
+}
+
+TEST_F(WinLayerTest, PointerMessagesTheModuleDidNotStartAreIgnored) {
+    AllKindsDialog dlg, other;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr));
+    const HWND hDlg = dlg.Hwnd();
+    const LONG_PTR nStored = GetWindowLongPtrA(hDlg, DWLP_USER);
+
+    ForeignSends sends{hDlg, reinterpret_cast<LPARAM>(&other)};
+    KernelHandle thread(CreateThread(nullptr, 0, &SendForeignMessages, &sends, 0, nullptr));
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; }));
+    EXPECT_EQ(GetWindowLongPtrA(hDlg, DWLP_USER), nStored);
+    EXPECT_EQ(other.Hwnd(), nullptr);
+    EXPECT_EQ(dlg.m_nHelpId, 0);
+
+    // The same thread: a second creation message is refused as well.
+    SendMessageW(hDlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(other.Hwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(hDlg, DWLP_USER), nStored);
+
+    HELPINFO info = {};
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = kIdCheck;
+    info.hItemHandle = dlg.Item(kIdCheck);
+    info.cbSize = sizeof info - 1;  // the last size too small
+    SendMessageW(hDlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(dlg.m_nHelpId, 0);
+    info.cbSize = sizeof info;  // the first that holds
+    SendMessageW(hDlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(dlg.m_nHelpId, kIdCheck);
 }
 
 }  // namespace

@@ -331,4 +331,12 @@ std::wstring Wide(const std::string& s) {
     return out;
 }
 
+bool IsReparsePoint(const std::string& strPath) {
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(strPath.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FindClose(h);
+    return (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace harness

@@ -59,6 +59,10 @@ bool RegDeleteKeyTree(HKEY hRoot, const std::string& strKey);
 std::vector<std::string> RegSubkeys(HKEY hRoot, const std::string& strKey);
 std::vector<std::string> RegValueNames(HKEY hRoot, const std::string& strKey);
 
+// True when a directory entry of this name exists and is a reparse point
+// (Wine 8 accepts CreateSymbolicLink but makes no link).
+bool IsReparsePoint(const std::string& strPath);
+
 // Text conversions for comparing window texts with UTF-8 literals.
 std::string Utf8(const std::wstring& s);
 std::wstring Wide(const std::string& strUtf8);

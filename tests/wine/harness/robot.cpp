@@ -173,33 +173,12 @@ BOOL CALLBACK CollectAnyWindow(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL CALLBACK CountAnyWindow(HWND, LPARAM lParam) {
-    ++*reinterpret_cast<size_t*>(lParam);
-    return TRUE;
-}
-
 }  // namespace
 
 std::vector<HWND> AllThreadWindows() {
     std::vector<HWND> v;
     EnumThreadWindows(GetCurrentThreadId(), &CollectAnyWindow, reinterpret_cast<LPARAM>(&v));
     return v;
-}
-
-size_t CountThreadWindowsWithChildren() {
-    size_t n = 0;
-    for (HWND h : AllThreadWindows()) {
-        ++n;
-        EnumChildWindows(h, &CountAnyWindow, reinterpret_cast<LPARAM>(&n));
-    }
-    return n;
-}
-
-size_t CountGdiObjects() {
-    size_t n = 0;
-    for (ULONG_PTR i = 1; i < 0x10000; ++i)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(i))) ++n;
-    return n;
 }
 
 std::string ClassOf(HWND hWnd) {

@@ -78,13 +78,9 @@ std::vector<std::wstring> ComboEntries(HWND hCombo);
 int ComboSel(HWND hCombo);
 int ComboSelValue(HWND hCombo);
 int ComboFindValue(HWND hCombo, int nValue);
-// Top-level windows of this thread, hidden ones too, and those with all
-// their child windows counted.
+// Top-level windows of this thread, hidden ones too (counts.h counts them
+// with their children).
 std::vector<HWND> AllThreadWindows();
-size_t CountThreadWindowsWithChildren();
-// Live GDI objects of the process. GetGuiResources is a stub in Wine, so the
-// handle table is probed: every 16-bit index that names an object.
-size_t CountGdiObjects();
 
 // --- Acting --------------------------------------------------------------
 

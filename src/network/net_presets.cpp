@@ -1,0 +1,157 @@
+// The network dialog's way of applying a preset key: content type and
+// orientation count, the paper size follows the locale for factory presets
+// whatever they store, and each list that the preset leaves alone falls back
+// to its own default afterwards.
+#include <windows.h>
+
+#include <string>
+
+#include "common/registry_names.h"
+#include "dialog_base/preset_registry.h"
+#include "dialog_base/preset_rules.h"
+#include "network/net_setting_rules.h"
+#include "network/twain_net_dlg.h"
+#include "resources/ids_network.h"
+#include "win/handles.h"
+#include "win/registry_key.h"
+#include "win/strings.h"
+
+using nortw::win::ComboBox;
+using nortw::win::RegKey;
+
+namespace {
+
+void SelectTop(const ComboBox& list) {
+    const LRESULT nTop = list.Send(CB_GETTOPINDEX);
+    list.SetCurSel(nTop == CB_ERR ? 0 : static_cast<int>(nTop));
+}
+
+bool LocaleUsesA4() {
+    char szPaper[16] = "";
+    if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IPAPERSIZE, szPaper, sizeof szPaper))
+        return nortw::LocalePaperIsA4(std::nullopt);
+    szPaper[sizeof szPaper - 1] = '\0';
+    return nortw::LocalePaperIsA4(std::string_view(szPaper));
+}
+
+}  // namespace
+
+LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
+    nortw::win::RegistryKey key;
+    // An empty path would open the root itself (Open refuses it).
+    const LONG rc = key.Open(hRoot, pszKeyPath ? pszKeyPath : "");
+    if (rc != ERROR_SUCCESS) {
+        ExchangeData(nortw::win::Direction::ToControls);
+        return rc;
+    }
+    m_bPresetApplied = 0;
+
+    bool bContent = false, bDepth = false, bPaper = false, bOrientation = false;
+    int32_t nResolution = 0;
+    for (const nortw::PresetValueRead& v : nortw::ReadPresetValues(key)) {
+        // A value that does not fit the buffers ends the apply there.
+        if (!v.bFits) break;
+        const int32_t nValue = static_cast<int32_t>(v.nData);
+        switch (nortw::ClassifyPresetValue(v.name)) {
+            case nortw::PresetValue::ContentType:
+                // Content types are list positions.
+                if (m_cbContentType.Hwnd()) m_cbContentType.SetCurSel(nValue);
+                m_nLastContentIndex = nValue;
+                OnContentTypeChanged();
+                bContent = true;
+                break;
+            case nortw::PresetValue::Resolution:
+                nResolution = nValue;
+                break;
+            case nortw::PresetValue::ColorDepth: {
+                const int nPos = FindValue(m_cbColorDepth, nValue);
+                if (nPos == CB_ERR) break;
+                m_cbColorDepth.SetCurSel(nPos);
+                OnColorDepthListChanged();
+                m_nLastColorIndex = nPos;
+                bDepth = true;
+                break;
+            }
+            case nortw::PresetValue::PaperSize: {
+                const std::string strName(nortw::PresetNameOfKeyPath(pszKeyPath));
+                const std::string strFactoryKey = std::string("SOFTWARE") + "\\" + nortw::kRegistryProduct + "\\" +
+                                                  nortw::kPresetsKeyName + "\\" + nortw::kFactoryPresetsGroup +
+                                                  "\\" + strName;
+                bool bFactory = false;
+                {
+                    RegKey factory;
+                    bFactory = RegOpenKeyExA(HKEY_CURRENT_USER, strFactoryKey.c_str(), 0, KEY_ALL_ACCESS,
+                                             factory.put()) == ERROR_SUCCESS;
+                }
+                const bool bNotImported =
+                    key.ReadDword(nortw::kIsImportedPresetValue).value_or(0) == 0;
+                const int32_t nPaper = nortw::NetPresetPaperSize(nValue, bFactory && bNotImported, LocaleUsesA4());
+                const int nPos = FindValue(m_cbPaperSize, nPaper);
+                if (nPos == CB_ERR) break;
+                m_cbPaperSize.SetCurSel(nPos);
+                m_nLastPaperIndex = nPos;
+                OnPaperListChanged();
+                bPaper = true;
+                break;
+            }
+            case nortw::PresetValue::Orientation: {
+                const int nPos = FindValue(m_cbOrientation, nValue);
+                if (nPos == CB_ERR) break;
+                m_cbOrientation.SetCurSel(nPos);
+                m_nLastOrientationIndex = nPos;
+                OnOrientationChanged();
+                bOrientation = true;
+                break;
+            }
+            case nortw::PresetValue::Duplex:
+                if (m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled())
+                    m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(nValue));
+                break;
+            case nortw::PresetValue::Brightness:
+                m_nBrightness = m_nLastBrightness = nValue;
+                if (m_sliderBrightness.Hwnd()) m_sliderBrightness.SetPos(nValue);
+                break;
+            case nortw::PresetValue::Contrast:
+                m_nContrast = m_nLastContrast = nValue;
+                if (m_sliderContrast.Hwnd()) m_sliderContrast.SetPos(nValue);
+                break;
+            default:
+                break;
+        }
+    }
+    key.Close();
+
+    if (!bDepth && m_cbColorDepth.Hwnd()) {
+        m_nLastColorIndex = 1;
+        m_cbColorDepth.SetCurSel(1);
+        OnColorDepthListChanged();
+    }
+    if (m_cbResolution.Hwnd()) {
+        const int nPos = FindValue(m_cbResolution, nResolution);
+        if (nPos != CB_ERR) {
+            m_cbResolution.SetCurSel(nPos);
+            m_nLastResolutionIndex = nPos;
+        } else {
+            const int32_t nLower = nortw::LowerResolutionPosition(ListValues(m_cbResolution), nResolution);
+            if (nLower != nortw::kNoPosition) m_cbResolution.SetCurSel(nLower);
+        }
+        OnResolutionListChanged();
+    }
+    if (!bContent && m_cbContentType.Hwnd()) {
+        SelectTop(m_cbContentType);
+        OnContentTypeChanged();
+    }
+    if (!bPaper && m_cbPaperSize.Hwnd()) {
+        // The exact-text search ignores case; no such entry clears the list.
+        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER)));
+        OnPaperListChanged();
+    }
+    if (!bOrientation && m_cbOrientation.Hwnd()) {
+        SelectTop(m_cbOrientation);
+        OnOrientationChanged();
+    }
+
+    m_bPresetApplied = 1;
+    ExchangeData(nortw::win::Direction::ToControls);
+    return ERROR_SUCCESS;
+}

@@ -1,0 +1,61 @@
+#include "status/status_dialog_rules.h"
+
+#include "nortw_record.h"
+#include "resources/ids_status.h"
+
+namespace nortw {
+namespace {
+
+constexpr StatusDialogRow kRows[] = {
+    {WAITING, IDS_STATUS_WAITING, TransferChange::Start, true, false, "CStatusDialog::UpdateStatus()->WAITING"},
+    {RECEIVING, IDS_STATUS_RECEIVING, TransferChange::Start, false, false,
+     "CStatusDialog::UpdateStatus()->RECEIVING"},
+    {CANCELED, IDS_STATUS_CANCELED, TransferChange::Stop, false, false, "CStatusDialog::UpdateStatus()->CANCELED"},
+    {RECEIVED, IDS_STATUS_RECEIVED, TransferChange::Start, false, false,
+     "CStatusDialog::UpdateStatus()->RECEIVED"},
+    {PROFILETIMEOUT, IDS_STATUS_PROFILE_TIMEOUT, TransferChange::Stop, false, false,
+     "CStatusDialog::UpdateStatus()->PROFILETIMEOUT"},
+    {CLOSESTATUS, 0, TransferChange::Keep, false, true, nullptr},
+};
+
+constexpr StatusDialogRow kOtherRow = {-1, 0, TransferChange::Keep, false, false, nullptr};
+
+}  // namespace
+
+const StatusDialogRow& StatusDialogRowFor(int32_t nCode) {
+    for (const auto& row : kRows)
+        if (row.nCode == nCode) return row;
+    return kOtherRow;
+}
+
+StackedRects StackUnder(const Rect& rcAbove, int nGap) {
+    const int32_t h = rcAbove.Height();
+    StackedRects r;
+    r.a = Rect{rcAbove.left, rcAbove.bottom + nGap, rcAbove.right, rcAbove.bottom + nGap + h};
+    r.b = Rect{rcAbove.left, r.a.bottom + nGap, rcAbove.right, r.a.bottom + nGap + h};
+    r.c = Rect{rcAbove.left, r.b.bottom + nGap, rcAbove.right, r.b.bottom + nGap + h};
+    return r;
+}
+
+std::u16string MakerInsert(std::u16string_view maker) {
+    std::u16string s(maker);
+    if (!s.empty()) s += u' ';
+    return s;
+}
+
+std::u16string SeriesInsert(std::u16string_view series) {
+    if (series.empty()) return std::u16string();
+    return u" " + std::u16string(series);
+}
+
+std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest) {
+    std::u16string s = u"\"";
+    s.append(user);
+    s += u' ';
+    s.append(profile);
+    s += u'"';
+    s.append(rest);
+    return s;
+}
+
+}  // namespace nortw

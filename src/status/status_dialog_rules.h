@@ -1,0 +1,53 @@
+// What the status window of a network job does with each status code, and
+// where its PRISM layout puts the stacked texts. Plain data and geometry, so
+// both are checked without a window.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/geometry.h"
+
+namespace nortw {
+
+enum class TransferChange {
+    Keep,   // the flag stays as it is
+    Start,  // a transfer is in progress: Cancel asks
+    Stop,   // no transfer: Cancel does nothing
+};
+
+struct StatusDialogRow {
+    int32_t nCode;
+    unsigned nLineId;  // string id of the status line; 0 empties it
+    TransferChange eTransfer;
+    bool bShow;          // the code shows the window (ShowStatus)
+    bool bHide;          // the code hides the window
+    const char* pszLog;  // event line of the trace; nullptr writes none
+};
+
+// The row of a code; every code without one of its own empties the status
+// line and changes nothing else.
+const StatusDialogRow& StatusDialogRowFor(int32_t nCode);
+
+// The PRISM layout: three rectangles as wide as the one given, each as tall
+// as it, stacked under it with gaps of nGap pixels.
+struct StackedRects {
+    Rect a, b, c;
+};
+constexpr int kStackedTextGap = 24;
+StackedRects StackUnder(const Rect& rcAbove, int nGap = kStackedTextGap);
+
+// The inserts of the captions: the maker name with a blank after it, the
+// series name with a blank before it; an empty name gets no blank.
+constexpr char16_t kMakerName[] = u"Norvane";
+constexpr char16_t kSeriesName[] = u"Vela Series";
+std::u16string MakerInsert(std::u16string_view maker = kMakerName);
+std::u16string SeriesInsert(std::u16string_view series = kSeriesName);
+
+// The text of 1052 in the ordinary layout: the user and profile name in
+// double quotes, then the rest of the sentence.
+std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest);
+
+}  // namespace nortw

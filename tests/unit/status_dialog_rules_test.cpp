@@ -1,0 +1,32 @@
+#include "status/status_dialog_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace nortw {
+namespace {
+
+TEST(StackUnderTest, ThreeRectanglesAsTallAsTheOneAbove) {
+    const StackedRects r = StackUnder(Rect{20, 100, 380, 130});
+    EXPECT_EQ(r.a, (Rect{20, 154, 380, 184}));
+    EXPECT_EQ(r.b, (Rect{20, 208, 380, 238}));
+    EXPECT_EQ(r.c, (Rect{20, 262, 380, 292}));
+    // An empty rectangle above still stacks by the gaps alone.
+    const StackedRects flat = StackUnder(Rect{0, 10, 50, 10});
+    EXPECT_EQ(flat.a, (Rect{0, 34, 50, 34}));
+    EXPECT_EQ(flat.c, (Rect{0, 82, 50, 82}));
+}
+
+TEST(CaptionInsertTest, BlankOnlyBesideANonEmptyName) {
+    EXPECT_EQ(MakerInsert(), u"Norvane ");
+    EXPECT_EQ(SeriesInsert(), u" Vela Series");
+    EXPECT_EQ(MakerInsert(u""), u"");
+    EXPECT_EQ(SeriesInsert(u""), u"");
+}
+
+TEST(QuotedJobNamesTest, BlankBetweenTheNamesQuotesAround) {
+    EXPECT_EQ(QuotedJobNames(u"hans", u"TWAIN Scan 01", u" ist bereit."), u"\"hans TWAIN Scan 01\" ist bereit.");
+    EXPECT_EQ(QuotedJobNames(u"Jürgen", u"Büro", u""), u"\"Jürgen Büro\"");
+}
+
+}  // namespace
+}  // namespace nortw

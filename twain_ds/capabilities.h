@@ -1,0 +1,88 @@
+// What the application negotiates: every capability the source offers, its
+// allowed values, default and current value, and the image layout.
+#pragma once
+
+#include <vector>
+
+#include "containers.h"
+#include "protocol.h"
+
+namespace norvela {
+
+// What the scanner can do, as its data source learns it.
+struct DeviceFacts {
+    std::vector<double> resolutions{75, 100, 150, 200, 300, 400, 600, 1200};
+    double dMaxColorDpi = 600;  // highest resolution at 24 bits
+    bool bColor = true;
+    bool bFeeder = true;
+    bool bTwoSided = true;
+    bool bOnline = true;
+    std::vector<TW_UINT16> paperSizes{TWSS_USLETTER, TWSS_A4, TWSS_USLEGAL, TWSS_A5, TWSS_JISB5, TWSS_USEXECUTIVE, TWSS_A6};
+    double dBedWidth = 8.5, dBedHeight = 11.7;  // inches
+};
+
+// A paper size's dimensions in inches; false for sizes the source does not know.
+bool PaperInches(TW_UINT16 nSize, double* pWidth, double* pHeight);
+
+struct Frame {
+    double dLeft = 0, dTop = 0, dRight = 0, dBottom = 0;  // inches
+};
+
+// The negotiated values in the source's own units (inches, dpi).
+struct Settings {
+    int nXferCount = -1;
+    TW_UINT16 nXferMech = TWSX_NATIVE;
+    TW_UINT16 nPixelType = TWPT_RGB;
+    int nBitDepth = 24;
+    double dResolution = 150;  // X and Y alike: the scanner has one
+    TW_UINT16 nUnits = TWUN_INCHES;
+    TW_UINT16 nPaperSize = TWSS_USLETTER;
+    Frame frame{0, 0, 8.5, 11.0};
+    bool bFeeder = false;
+    bool bDuplex = false;
+    int nBrightness = 0;  // -1000 .. 1000 in steps of 250
+    int nContrast = 0;    // 0 .. 1000 in steps of 200
+    bool bIndicators = true;
+};
+
+struct Result {
+    TW_UINT16 nRc = TWRC_SUCCESS;
+    TW_UINT16 nCc = TWCC_SUCCESS;
+};
+
+class Capabilities {
+public:
+    explicit Capabilities(DeviceFacts facts);
+
+    // MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT.
+    Result Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const;
+    Result QuerySupport(TW_UINT16 nCap, TW_INT32* pFlags) const;
+    // TWRC_CHECKSTATUS when the value was changed to the nearest one allowed.
+    Result Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value);
+    Result Reset(TW_UINT16 nCap);
+    void ResetAll();
+
+    // The image layout's frame in the current units.
+    Frame LayoutFrame() const;
+    Result SetLayoutFrame(const Frame& frameInUnits);
+
+    static const std::vector<TW_UINT16>& Supported();
+
+    const Settings& Current() const { return m_now; }
+    // What the dialog chose comes back through here.
+    void Adopt(const Settings& s) { m_now = s; }
+    const DeviceFacts& Facts() const { return m_facts; }
+    Settings Defaults() const;
+
+private:
+    double ToUnits(double dInches) const;
+    double FromUnits(double dValue) const;
+    std::vector<double> Resolutions(int nDepth) const;
+    std::vector<TW_UINT16> PixelTypes() const;
+    Result SetFrameInches(Frame f);
+
+    DeviceFacts m_facts;
+    Settings m_now;
+};
+
+}  // namespace norvela

@@ -1,0 +1,23 @@
+// Negotiated values into the module's settings record and back: what the
+// application set is what the dialog opens with, and what the user chose is
+// what the application reads afterwards.
+#pragma once
+
+#include "capabilities.h"
+#include "nortw_record.h"
+
+namespace norvela {
+
+// Paper catalogue index of the module for a paper size (custom for none).
+int32_t CatalogIndex(TW_UINT16 nPaperSize);
+TW_UINT16 PaperSizeOf(int32_t nCatalogIndex);
+
+void ToRecord(const Settings& s, ScanSettings* pRecord);
+// The values of the record over base (units, transfer and the rest the
+// dialog does not show stay as they were).
+Settings FromRecord(const ScanSettings& record, const Settings& base);
+
+// The scanned area in pixels at the settings' resolution.
+NorRect AreaPixels(const Settings& s);
+
+}  // namespace norvela

@@ -1,0 +1,154 @@
+#include "scan_dialog.h"
+
+#include <string.h>
+
+#include "demo/synthetic_page.h"
+#include "record_map.h"
+
+namespace norvela {
+namespace {
+
+HMODULE g_hSource = nullptr;
+bool g_bUnloading = false;
+ScanDialog* g_pDialog = nullptr;  // the cancel callback carries no user data
+constexpr DWORD kStepMs = 30;
+
+}  // namespace
+
+void SetSourceModule(HMODULE h) { g_hSource = h; }
+void SetUnloading() { g_bUnloading = true; }
+HMODULE SourceModule() { return g_hSource; }
+
+std::string SourceFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(g_hSource, path, MAX_PATH);
+    char* slash = strrchr(path, '\\');
+    if (slash) slash[1] = '\0';
+    return path;
+}
+
+ScanDialog::ScanDialog(HWND hOwner, sim::SimCore* pCore, Events events)
+    : m_hOwner(hOwner), m_pCore(pCore), m_events(std::move(events)) {
+    g_pDialog = this;
+}
+
+ScanDialog::~ScanDialog() {
+    KillTimer(m_hOwner, kJobTimer);
+    if (m_pGui) {
+        m_pGui->CloseDialog();
+        m_pfnDestroy(m_pGui);
+    }
+    m_pGui = nullptr;
+    m_pRecord.reset();
+    if (m_hModule && !g_bUnloading) FreeLibrary(m_hModule);
+    if (g_pDialog == this) g_pDialog = nullptr;
+}
+
+bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
+    const std::string dll = SourceFolder() + "NorTwUI.dll";
+    m_hModule = LoadLibraryA(dll.c_str());
+    if (!m_hModule) {
+        *pError = "cannot load " + dll;
+        return false;
+    }
+    auto create = reinterpret_cast<PFN_CreateUIInstance>(
+        reinterpret_cast<void*>(GetProcAddress(m_hModule, MAKEINTRESOURCEA(1))));
+    m_pfnDestroy = reinterpret_cast<PFN_DestroyUIInstance>(
+        reinterpret_cast<void*>(GetProcAddress(m_hModule, MAKEINTRESOURCEA(2))));
+    if (!create || !m_pfnDestroy) {
+        *pError = "NorTwUI.dll lacks ordinals 1 and 2";
+        return false;
+    }
+    sim::RecordSpec caps = sim::TypicalRecord();
+    m_pRecord = std::make_unique<sim::HostRecord>(caps);
+    ToRecord(s, m_pRecord->get());
+    m_pGui = create(false);
+    if (!m_pGui) {
+        *pError = "CreateUIInstance returned null";
+        return false;
+    }
+    const DWORD user = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(this));
+    m_pGui->SetScanCore(m_pCore);
+    m_pGui->SetScanSettings(m_pRecord->get());
+    m_pGui->SetScanCallback(&ScanDialog::OnScan, user);
+    m_pGui->SetCloseCallback(&ScanDialog::OnClose, user);
+    m_pGui->SetCancelCallback(&ScanDialog::OnCancel);
+    // Modeless on the application's thread: its loop feeds the dialog
+    // through MSG_PROCESSEVENT. The parent is an MFC window object, which
+    // the application's HWND is not.
+    (void)hParent;
+    m_pGui->ShowUI(FALSE, FALSE, nullptr);
+    if (!m_pGui->GetWindowHandle()) {
+        *pError = "the module showed no dialog";
+        return false;
+    }
+    return true;
+}
+
+BOOL ScanDialog::Filter(MSG* pMsg) { return m_pGui ? m_pGui->FilterDialogMessage(pMsg) : FALSE; }
+
+HWND ScanDialog::Window() const { return m_pGui ? m_pGui->GetWindowHandle() : nullptr; }
+
+void ScanDialog::Close() {
+    if (m_events.onClose) m_events.onClose();
+}
+
+void __cdecl ScanDialog::OnScan(DWORD dwUserData, BOOL bPreview) {
+    reinterpret_cast<ScanDialog*>(static_cast<UINT_PTR>(dwUserData))->StartJob(bPreview != 0);
+}
+
+void __cdecl ScanDialog::OnClose(DWORD dwUserData) {
+    // Not from inside the module's handler: its window goes once the
+    // handler has returned.
+    auto* self = reinterpret_cast<ScanDialog*>(static_cast<UINT_PTR>(dwUserData));
+    PostMessageA(self->m_hOwner, kCloseMessage, 0, 0);
+}
+
+void __cdecl ScanDialog::OnCancel() {
+    if (g_pDialog) g_pDialog->m_job.Cancel();
+}
+
+void ScanDialog::StartJob(bool bPreview) {
+    if (m_job.Running() || !m_pGui) return;
+    m_pGui->GetScanSettings(m_pRecord->get());
+    m_job.Start(m_hOwner, kJobTimer, kStepMs,
+                [this](int nStatus, int nValue) {
+                    if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
+                },
+                [this, bPreview](bool bCancelled) {
+                    if (bCancelled) return;
+                    if (bPreview) DeliverPreview();
+                    else if (m_events.onScan) m_events.onScan(**m_pRecord);
+                });
+}
+
+void ScanDialog::DeliverPreview() {
+    // The whole bed at 75 dpi as a 24-bit bottom-up DIB.
+    const int w = static_cast<int>(demo::kBedWidthInches * 75 + 0.5), h = static_cast<int>(demo::kBedHeightInches * 75 + 0.5);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib) {
+        HGDIOBJ old = SelectObject(dc, dib);
+        demo::PaintPage(dc, 75.0, 0, 0, w, h);
+        GdiFlush();
+        PreviewImage image{};
+        image.pHeader = &bi.bmiHeader;
+        image.nWidth = w;
+        image.nHeight = h;
+        image.nBitsPerPixel = 24;
+        image.pBits = bits;
+        if (m_pGui) m_pGui->SetPreviewImage(&image);
+        SelectObject(dc, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(dc);
+}
+
+}  // namespace norvela

@@ -1,0 +1,373 @@
+#include "source.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "identity.h"
+#include "record_map.h"
+
+namespace norvela {
+namespace {
+
+constexpr char kWindowClass[] = "NorVelaSource";
+constexpr UINT kWakeMessage = WM_APP + 0x4f;   // a message waits for MSG_PROCESSEVENT
+constexpr UINT kAcquireMessage = WM_APP + 0x50;  // scan without the dialog
+
+DeviceFacts FactsOf(sim::SimDevice* pDevice) {
+    DeviceFacts f;
+    if (!pDevice) return f;
+    const sim::DeviceConfig& c = pDevice->Config();
+    f.bColor = c.bColor;
+    f.bTwoSided = c.bTwoSided;
+    f.bOnline = c.bReady;
+    f.dMaxColorDpi = c.nMaxResolution[2];
+    return f;
+}
+
+}  // namespace
+
+int FeederSheets() {
+    const char* v = getenv("NORVELA_FEEDER_SHEETS");
+    const int n = v ? atoi(v) : 3;
+    return n > 0 && n < 1000 ? n : 3;
+}
+
+Source::Source() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &Source::WndProc;
+    wc.hInstance = SourceModule();
+    wc.lpszClassName = kWindowClass;
+    RegisterClassA(&wc);
+}
+
+Source::~Source() {
+    Close();
+    UnregisterClassA(kWindowClass, SourceModule());
+}
+
+TW_UINT16 Source::Fail(TW_UINT16 nCc) {
+    m_nCondition = nCc;
+    return TWRC_FAILURE;
+}
+
+TW_UINT16 Source::Answer(const Result& r) {
+    m_nCondition = r.nCc;
+    return r.nRc;
+}
+
+TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF pData) {
+    // The group flags of SupportedGroups never take part in a triplet.
+    dg &= 0xffff;
+    switch (CheckTriplet(m_state, dg, dat, msg)) {
+    case Verdict::Unsupported: return Fail(TWCC_BADPROTOCOL);
+    case Verdict::WrongState:
+        if (dat == DAT_EVENT) return TWRC_NOTDSEVENT;
+        return Fail(TWCC_SEQERROR);
+    case Verdict::Allowed: break;
+    }
+    if (!pData && dat != DAT_NULL) return Fail(TWCC_BADVALUE);
+    if (dat != DAT_STATUS && dat != DAT_EVENT) m_nCondition = TWCC_SUCCESS;
+
+    switch (dat) {
+    case DAT_IDENTITY: return Identity(pOrigin, msg, static_cast<TW_IDENTITY*>(pData));
+    case DAT_ENTRYPOINT: m_dsm.Adopt(*static_cast<TW_ENTRYPOINT*>(pData)); return TWRC_SUCCESS;
+    case DAT_STATUS: {
+        auto* s = static_cast<TW_STATUS*>(pData);
+        s->ConditionCode = m_nCondition;
+        s->Data = 0;
+        m_nCondition = TWCC_SUCCESS;
+        return TWRC_SUCCESS;
+    }
+    case DAT_CAPABILITY: return Capability(msg, static_cast<TW_CAPABILITY*>(pData));
+    case DAT_USERINTERFACE: return UserInterface(msg, static_cast<TW_USERINTERFACE*>(pData));
+    case DAT_EVENT: return Event(static_cast<TW_EVENT*>(pData));
+    case DAT_CALLBACK:
+    case DAT_CALLBACK2: return Callback(dat, pData);
+    case DAT_XFERGROUP: *static_cast<TW_UINT32*>(pData) = DG_IMAGE; return TWRC_SUCCESS;
+    case DAT_SETUPMEMXFER: Transfers::SetupMemory(m_pCaps->Current(), static_cast<TW_SETUPMEMXFER*>(pData)); return TWRC_SUCCESS;
+    case DAT_PENDINGXFERS: return PendingXfers(msg, static_cast<TW_PENDINGXFERS*>(pData));
+    case DAT_IMAGELAYOUT: return ImageLayout(msg, static_cast<TW_IMAGELAYOUT*>(pData));
+    case DAT_IMAGEINFO: return Answer(m_xfers.Info(static_cast<TW_IMAGEINFO*>(pData)));
+    case DAT_IMAGENATIVEXFER: {
+        HGLOBAL h = nullptr;
+        const Result r = m_xfers.Native(&h);
+        if (r.nRc == TWRC_XFERDONE) {
+            *static_cast<TW_HANDLE*>(pData) = h;
+            m_state = DsState::Transferring;
+        }
+        return Answer(r);
+    }
+    case DAT_IMAGEMEMXFER: {
+        const Result r = m_xfers.Memory(m_dsm, static_cast<TW_IMAGEMEMXFER*>(pData));
+        if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        return Answer(r);
+    }
+    }
+    return Fail(TWCC_BADPROTOCOL);
+}
+
+TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) {
+    switch (msg) {
+    case MSG_GET: {
+        // The Id is the source manager's to give; keep the one it gave.
+        const TW_UINT32 id = p->Id;
+        *p = SourceIdentity();
+        p->Id = id;
+        return TWRC_SUCCESS;
+    }
+    case MSG_OPENDS: {
+        const TW_UINT32 id = p->Id;
+        m_self = SourceIdentity();
+        m_self.Id = id;
+        *p = m_self;
+        if (pOrigin) m_app = *pOrigin;
+        Open();
+        m_state = DsState::Open;
+        return TWRC_SUCCESS;
+    }
+    case MSG_CLOSEDS:
+        Close();
+        m_state = DsState::Loaded;
+        return TWRC_SUCCESS;
+    }
+    return Fail(TWCC_BADPROTOCOL);
+}
+
+void Source::Open() {
+    sim::CoreConfig core = sim::TypicalCore();
+    m_pCore = std::make_unique<sim::SimCore>(core);
+    m_pCaps = std::make_unique<Capabilities>(FactsOf(m_pCore->LocalDevice(0)));
+    m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, SourceModule(), nullptr);
+    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_nPendingMsg = MSG_NULL;
+    m_pfnCallback = nullptr;
+}
+
+void Source::Close() {
+    EndDialog();
+    m_xfers.Clear();
+    if (m_hWnd) {
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+    m_pCaps.reset();
+    m_pCore.reset();
+    m_nPendingMsg = MSG_NULL;
+    m_pfnCallback = nullptr;
+}
+
+void Source::EndDialog() { m_pDialog.reset(); }
+
+TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
+    Container c;
+    Result r;
+    switch (msg) {
+    case MSG_GET:
+    case MSG_GETCURRENT:
+    case MSG_GETDEFAULT: r = m_pCaps->Get(p->Cap, msg, &c); break;
+    case MSG_QUERYSUPPORT: {
+        TW_INT32 flags = 0;
+        r = m_pCaps->QuerySupport(p->Cap, &flags);
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
+        c.nConType = TWON_ONEVALUE;
+        c.nItemType = TWTY_INT32;
+        c.items.assign(1, Number(flags));
+        break;
+    }
+    case MSG_SET: {
+        if (!p->hContainer) return Fail(TWCC_BADVALUE);
+        LockedMemory in(m_dsm, p->hContainer);
+        // The handle's own size bounds what is read: applications allocate
+        // it with GlobalAlloc or the source manager's allocator, which is
+        // the same memory under Windows.
+        const size_t size = GlobalSize(p->hContainer);
+        TW_UINT16 type = 0;
+        Item value;
+        if (!DecodeValue(p->ConType, static_cast<const uint8_t*>(in.get()), size, &type, &value)) return Fail(TWCC_BADVALUE);
+        return Answer(m_pCaps->Set(p->Cap, type, value));
+    }
+    case MSG_RESET:
+        r = m_pCaps->Reset(p->Cap);
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
+        r = m_pCaps->Get(p->Cap, MSG_GETCURRENT, &c);
+        break;
+    case MSG_RESETALL: m_pCaps->ResetAll(); return TWRC_SUCCESS;
+    default: return Fail(TWCC_CAPBADOPERATION);
+    }
+    if (r.nRc != TWRC_SUCCESS) return Answer(r);
+    const std::vector<uint8_t> bytes = Encode(c);
+    OwnedMemory out(m_dsm, bytes.size());
+    if (!out.get()) return Fail(TWCC_LOWMEMORY);
+    {
+        LockedMemory locked(m_dsm, out.get());
+        if (!locked.get()) return Fail(TWCC_LOWMEMORY);
+        memcpy(locked.get(), bytes.data(), bytes.size());
+    }
+    p->ConType = c.nConType;
+    p->hContainer = out.release();
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
+    if (msg == MSG_DISABLEDS) {
+        EndDialog();
+        m_xfers.Clear();
+        m_nPendingMsg = MSG_NULL;
+        m_state = DsState::Open;
+        return TWRC_SUCCESS;
+    }
+    m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
+    m_bCloseWanted = false;
+    m_bShowUI = m_bUiOnly || p->ShowUI;
+    if (!m_bShowUI) {
+        // Scans at once with the negotiated values, once the application
+        // is back in its loop.
+        m_state = DsState::Enabled;
+        PostMessageA(m_hWnd, kAcquireMessage, 0, 0);
+        return TWRC_SUCCESS;
+    }
+    ScanDialog::Events events;
+    events.onScan = [this](const ScanSettings& chosen) { OnDialogScan(chosen); };
+    events.onClose = [this] { OnDialogClose(); };
+    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pCore.get(), events);
+    std::string error;
+    if (!m_pDialog->Show(m_pCaps->Current(), static_cast<HWND>(p->hParent), &error)) {
+        m_pDialog.reset();
+        return Fail(TWCC_OPERATIONERROR);
+    }
+    // A modal request is answered modeless: the dialog always runs in the
+    // application's loop.
+    p->ModalUI = 0;
+    m_state = DsState::Enabled;
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::Event(TW_EVENT* p) {
+    p->TWMessage = MSG_NULL;
+    MSG* msg = static_cast<MSG*>(p->pEvent);
+    bool ours = false;
+    if (msg && msg->hwnd == m_hWnd && m_hWnd) {
+        // Our own window's messages are ours to run, whatever the loop does.
+        DispatchMessageA(msg);
+        ours = true;
+    } else if (msg && m_pDialog && m_pDialog->Filter(msg)) {
+        ours = true;
+    }
+    if (m_nPendingMsg != MSG_NULL && ours) {
+        p->TWMessage = m_nPendingMsg;
+        m_nPendingMsg = MSG_NULL;
+    }
+    return ours ? TWRC_DSEVENT : TWRC_NOTDSEVENT;
+}
+
+TW_UINT16 Source::Callback(TW_UINT16 dat, TW_MEMREF p) {
+    m_pfnCallback = reinterpret_cast<DSMENTRYPROC>(dat == DAT_CALLBACK ? static_cast<TW_CALLBACK*>(p)->CallBackProc
+                                                                       : static_cast<TW_CALLBACK2*>(p)->CallBackProc);
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
+    p->EOJ = 0;
+    switch (msg) {
+    case MSG_GET: p->Count = static_cast<TW_UINT16>(m_xfers.Pending()); return TWRC_SUCCESS;
+    case MSG_ENDXFER: p->Count = static_cast<TW_UINT16>(m_xfers.EndOne()); break;
+    case MSG_RESET:
+        m_xfers.Clear();
+        p->Count = 0;
+        break;
+    }
+    if (p->Count > 0) {
+        m_state = DsState::XferReady;
+        return TWRC_SUCCESS;
+    }
+    m_state = DsState::Enabled;
+    // Without the dialog the acquisition is over, and a dialog closed
+    // meanwhile waited for it: the application is told it may close us.
+    if (!m_bShowUI || m_bCloseWanted) {
+        m_bCloseWanted = false;
+        Deliver(MSG_CLOSEDSREQ);
+    }
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
+    switch (msg) {
+    case MSG_SET: {
+        const TW_FRAME& f = p->Frame;
+        return Answer(m_pCaps->SetLayoutFrame(
+            Frame{FromFix32(f.Left), FromFix32(f.Top), FromFix32(f.Right), FromFix32(f.Bottom)}));
+    }
+    case MSG_RESET: m_pCaps->Reset(ICAP_FRAMES); break;
+    }
+    Frame f = m_pCaps->LayoutFrame();
+    if (msg == MSG_GETDEFAULT) {
+        Container c;
+        m_pCaps->Get(ICAP_FRAMES, MSG_GETDEFAULT, &c);
+        f = Frame{c.items[0].dLeft, c.items[0].dTop, c.items[0].dRight, c.items[0].dBottom};
+    }
+    p->Frame = TW_FRAME{ToFix32(f.dLeft), ToFix32(f.dTop), ToFix32(f.dRight), ToFix32(f.dBottom)};
+    p->DocumentNumber = static_cast<TW_UINT32>(m_xfers.Delivered() + 1);
+    p->PageNumber = static_cast<TW_UINT32>(m_xfers.Delivered() + 1);
+    p->FrameNumber = 1;
+    return TWRC_SUCCESS;
+}
+
+void Source::Acquire() {
+    const Settings& s = m_pCaps->Current();
+    int images = s.bFeeder ? FeederSheets() * (s.bDuplex ? 2 : 1) : 1;
+    if (s.nXferCount > 0 && s.nXferCount < images) images = s.nXferCount;
+    m_xfers.Start(s, images);
+    m_state = DsState::XferReady;
+    Deliver(MSG_XFERREADY);
+}
+
+void Source::OnDialogScan(const ScanSettings& chosen) {
+    if (m_state != DsState::Enabled) return;
+    m_pCaps->Adopt(FromRecord(chosen, m_pCaps->Current()));
+    if (m_bUiOnly) {
+        Deliver(MSG_CLOSEDSOK);
+        return;
+    }
+    Acquire();
+}
+
+void Source::OnDialogClose() {
+    if (m_state == DsState::Enabled) Deliver(MSG_CLOSEDSREQ);
+    else if (m_state == DsState::XferReady || m_state == DsState::Transferring) m_bCloseWanted = true;
+}
+
+void Source::Deliver(TW_UINT16 nMsg) {
+    // A callback reached us only because the source manager left it to us
+    // (Wine's passes DAT_CALLBACK on): call it ourselves, once. Otherwise the
+    // source manager passes the message on to the application's callback or
+    // its next MSG_PROCESSEVENT; failing that, our MSG_PROCESSEVENT does.
+    if (m_pfnCallback) {
+        m_pfnCallback(&m_self, &m_app, DG_CONTROL, DAT_NULL, nMsg, nullptr);
+        return;
+    }
+    if (m_dsm.Notify(&m_self, &m_app, nMsg)) return;
+    m_nPendingMsg = nMsg;
+    if (m_hWnd) PostMessageA(m_hWnd, kWakeMessage, 0, 0);
+}
+
+LRESULT CALLBACK Source::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Source*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (self) {
+        switch (nMsg) {
+        case WM_TIMER:
+            if (wParam == ScanDialog::kJobTimer && self->m_pDialog) self->m_pDialog->Tick();
+            return 0;
+        case ScanDialog::kCloseMessage:
+            if (self->m_pDialog) self->m_pDialog->Close();
+            return 0;
+        case kAcquireMessage:
+            if (self->m_state == DsState::Enabled && !self->m_bShowUI) self->Acquire();
+            return 0;
+        case kWakeMessage: return 0;
+        }
+    }
+    return DefWindowProcA(hWnd, nMsg, wParam, lParam);
+}
+
+}  // namespace norvela

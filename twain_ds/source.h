@@ -1,0 +1,76 @@
+// The data source: one session with one application, driven through
+// DS_Entry. Holds the state, the negotiated capabilities, the scanner, the
+// dialog while it is shown and the images of the acquisition.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "capabilities.h"
+#include "dsm_link.h"
+#include "protocol.h"
+#include "scan_dialog.h"
+#include "sim/scan_core.h"
+#include "state_machine.h"
+#include "transfers.h"
+
+namespace norvela {
+
+class Source {
+public:
+    Source();
+    ~Source();
+
+    TW_UINT16 Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF pData);
+
+    DsState State() const { return m_state; }
+    // What DAT_STATUS reports after a failure DS_Entry caught.
+    void SetCondition(TW_UINT16 nCc) { m_nCondition = nCc; }
+
+private:
+    TW_UINT16 Fail(TW_UINT16 nCc);
+    TW_UINT16 Answer(const Result& r);
+    TW_UINT16 Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p);
+    TW_UINT16 Capability(TW_UINT16 msg, TW_CAPABILITY* p);
+    TW_UINT16 UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p);
+    TW_UINT16 Event(TW_EVENT* p);
+    TW_UINT16 PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p);
+    TW_UINT16 ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p);
+    TW_UINT16 Callback(TW_UINT16 dat, TW_MEMREF p);
+
+    void Open();
+    void Close();
+    void EndDialog();
+    // Images of the current settings, as many as the feeder and the
+    // transfer count give.
+    void Acquire();
+    // To the application: through the source manager, a registered
+    // callback, or the next MSG_PROCESSEVENT.
+    void Deliver(TW_UINT16 nMsg);
+    void OnDialogScan(const ScanSettings& chosen);
+    void OnDialogClose();
+
+    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
+
+    DsState m_state = DsState::Loaded;
+    TW_UINT16 m_nCondition = TWCC_SUCCESS;
+    TW_IDENTITY m_self{};
+    TW_IDENTITY m_app{};
+    DsmLink m_dsm;
+    std::unique_ptr<sim::SimCore> m_pCore;
+    std::unique_ptr<Capabilities> m_pCaps;
+    std::unique_ptr<ScanDialog> m_pDialog;
+    Transfers m_xfers;
+    HWND m_hWnd = nullptr;
+    bool m_bUiOnly = false;
+    bool m_bShowUI = false;
+    bool m_bCloseWanted = false;  // the dialog was closed while images were pending
+    TW_UINT16 m_nPendingMsg = MSG_NULL;
+    DSMENTRYPROC m_pfnCallback = nullptr;
+};
+
+// Feeder sheets the simulated scanner holds (NORVELA_FEEDER_SHEETS, 3 unless set).
+int FeederSheets();
+
+}  // namespace norvela
