@@ -43,9 +43,10 @@ std::vector<nortw::ListEntry> CTwainBaseDlg::ListValues(const nortw::win::ComboB
 
 void CTwainBaseDlg::AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries) {
     for (const nortw::ListEntry& e : entries) {
-        // A text of the module's own, else one made by the rules (digits).
+        // The string resource, else the rules' own text (code page 1252,
+        // whatever the host's).
         std::wstring strText = e.nTextId ? nortw::win::LoadTextW(e.nTextId) : std::wstring();
-        if (strText.empty()) strText = nortw::win::Widen(e.strText);
+        if (strText.empty()) strText = nortw::win::FromCodePage1252(e.strText);
         list.Add(strText, static_cast<DWORD_PTR>(static_cast<uint32_t>(e.nValue)));
     }
 }
