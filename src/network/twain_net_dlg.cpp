@@ -8,15 +8,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/product_caption.h"
 #include "controls/help_popup.h"
 #include "dialog_base/name_filter.h"
 #include "log/log.h"
 #include "network/mfp_discovery.h"
 #include "network/net_setting_rules.h"
 #include "resources/ids_network.h"
-#include "resources/ids_status.h"
-#include "status/status_dialog_rules.h"
-#include "win/format_message.h"
 #include "status/failure_dlg.h"
 #include "status/status_dialog.h"
 #include "win/message_box.h"
@@ -133,7 +131,7 @@ BOOL CTwainNetDlg::FilterDialogMessage(MSG* pMsg) {
 
 int CTwainNetDlg::NotifyUser(BOOL bValue) {
     if (bValue) return 0;
-    return nortw::win::ShowMessageBox(Hwnd(), IDS_STATUS_PROFILE_TIMEOUT, IDS_NOTIFY_CAPTION, MB_OK, MB_ICONEXCLAMATION);
+    return nortw::win::ShowMessageBox(Hwnd(), IDS_NOTIFY_TEXT, IDS_NOTIFY_CAPTION, MB_OK, MB_ICONEXCLAMATION);
 }
 
 void CTwainNetDlg::SetDeviceObject(ScanDevice* pDevice) {
@@ -239,14 +237,7 @@ void CTwainNetDlg::DoDataExchange(nortw::win::DataExchange& dx) {
 
 BOOL CTwainNetDlg::OnInitDialog() {
     CTwainBaseDlg::OnInitDialog();
-    {
-        // The status window's caption: maker and series with their blanks.
-        const std::u16string strMaker = nortw::MakerInsert(), strSeries = nortw::SeriesInsert();
-        const std::optional<std::wstring> strCaption = nortw::win::FormatInserts(
-            nortw::win::LoadTextW(IDS_NETWORK_CAPTION),
-            {std::wstring(strMaker.begin(), strMaker.end()), std::wstring(strSeries.begin(), strSeries.end())});
-        if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
-    }
+    SetWindowTextW(Hwnd(), nortw::FormatProductCaption(nortw::win::LoadTextW(IDS_NET_CAPTION)).c_str());
     for (CNorComboBox* pList : {&m_cbPreset, &m_cbContentType, &m_cbResolution, &m_cbColorDepth, &m_cbPaperSize,
                                 &m_cbOrientation})
         pList->EnableContextHelp(false);

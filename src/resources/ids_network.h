@@ -47,10 +47,14 @@
 #define IDC_FAILURE_RETRY 1032   // first of the radio group
 #define IDC_FAILURE_SEARCH 1033
 
-// The caption format, the cancel question with its caption and the profile
-// time-out (the text of NotifyUser) are the status window's texts
-// (ids_status.h); NotifyUser's caption is this dialog's.
+// Texts shared with the status window: the caption format (%1 maker and
+// blank, %2 blank and series), the cancel question and its caption, the
+// profile time-out.
+#define IDS_NET_CAPTION 61505
+#define IDS_CANCEL_CAPTION 61500
+#define IDS_CANCEL_QUESTION 61501
 #define IDS_NOTIFY_CAPTION 61498
+#define IDS_NOTIFY_TEXT 61499
 
 // Texts of the network scan dialog.
 #define IDS_NET_MORE 61519

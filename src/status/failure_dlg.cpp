@@ -3,10 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/product_caption.h"
 #include "resources/ids_network.h"
-#include "resources/ids_status.h"
-#include "status/status_dialog_rules.h"
-#include "win/format_message.h"
 #include "status/failure_picture.h"
 #include "win/message_box.h"
 #include "win/module.h"
@@ -70,14 +68,7 @@ void CFailureDlg::DoDataExchange(nortw::win::DataExchange& dx) {
 }
 
 BOOL CFailureDlg::OnInitDialog() {
-    {
-        // The status window's caption: maker and series with their blanks.
-        const std::u16string strMaker = nortw::MakerInsert(), strSeries = nortw::SeriesInsert();
-        const std::optional<std::wstring> strCaption = nortw::win::FormatInserts(
-            nortw::win::LoadTextW(IDS_NETWORK_CAPTION),
-            {std::wstring(strMaker.begin(), strMaker.end()), std::wstring(strSeries.begin(), strSeries.end())});
-        if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
-    }
+    SetWindowTextW(Hwnd(), nortw::FormatProductCaption(nortw::win::LoadTextW(IDS_NET_CAPTION)).c_str());
     PreparePicture();
 
     HWND hName = Item(IDC_FAILURE_DEVICE);
@@ -141,7 +132,7 @@ void CFailureDlg::OnOK() {
 void CFailureDlg::OnCancel() {
     // Shown as stored: the status window formats the same caption, this
     // dialog does not.
-    if (nortw::win::ShowMessageBox(Hwnd(), IDS_STATUS_CANCEL_QUESTION, IDS_STATUS_CANCEL_CAPTION, MB_YESNO,
+    if (nortw::win::ShowMessageBox(Hwnd(), IDS_CANCEL_QUESTION, IDS_CANCEL_CAPTION, MB_YESNO,
                                    MB_ICONEXCLAMATION) == IDYES)
         Close(IDCANCEL);
 }

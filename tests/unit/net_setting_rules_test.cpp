@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "common/product_caption.h"
 #include "network/net_setting_rules.h"
 #include "resources/ids_network.h"
 #include "status/failure_picture.h"
@@ -123,6 +124,13 @@ TEST(NetSettingRules, ReadNamesEndInsideTheBuffer) {
         nortw::TerminateReadName(sz, sizeof sz, c.nRead);
         EXPECT_EQ(strnlen(sz, sizeof sz), c.nExpectedLength) << c.nRead;
     }
+}
+
+TEST(ProductCaption, InsertsMakerAndSeriesWithTheirBlanks) {
+    EXPECT_EQ(nortw::FormatProductCaption(L"%1TWAIN-Netzwerkscan -%2"), L"Norvane TWAIN-Netzwerkscan - Vela Series");
+    EXPECT_EQ(nortw::FormatProductCaption(L"%1x%2", L"", L""), L"x");
+    EXPECT_EQ(nortw::FormatProductCaption(L"%3 %% %", L"A", L"B"), L"%3 %% %");
+    EXPECT_EQ(nortw::FormatProductCaption(L"%2%1", L"A", L"B"), L" BA ");
 }
 
 TEST(FailurePicture, OnlyPureGreenIsReplaced) {
