@@ -105,26 +105,14 @@ int FindUserEntry(const ComboBox& list, const std::string& strName) {
 
 namespace {
 
-// Appends names with the entry value nKind. The entries go straight into the
-// combo box's own list box, where a combo box keeps them anyway: a message to
-// the combo box itself passes its help hook first, which under Wine costs
-// about ten times the message itself, and a list of a thousand presets would
-// pay that twice per entry at every start.
+// Appends names with the entry value nKind, through the control like any
+// other list; the storage for all of them is reserved at once.
 void AppendPresetEntries(const ComboBox& list, const std::vector<std::string>& names, int32_t nKind) {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof info;
-    HWND hList = GetComboBoxInfo(list.Hwnd(), &info) ? info.hwndList : nullptr;
-    if (!hList) {
-        for (const std::string& name : names) list.Add(name, static_cast<DWORD_PTR>(nKind));
-        return;
-    }
-    const LRESULT nCount = SendMessageA(hList, LB_GETCOUNT, 0, 0);
-    SendMessageA(hList, LB_INITSTORAGE, names.size() + static_cast<size_t>(nCount > 0 ? nCount : 0),
-                 static_cast<LPARAM>(names.size() * 32));
-    for (const std::string& name : names) {
-        const LRESULT nIndex = SendMessageA(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        if (nIndex >= 0) SendMessageA(hList, LB_SETITEMDATA, static_cast<WPARAM>(nIndex), nKind);
-    }
+    if (names.empty()) return;
+    const int nCount = list.Count();
+    list.Send(CB_INITSTORAGE, names.size() + static_cast<size_t>(nCount > 0 ? nCount : 0),
+              static_cast<LPARAM>(names.size() * 32));
+    for (const std::string& name : names) list.Add(name, static_cast<DWORD_PTR>(nKind));
 }
 
 }  // namespace
