@@ -36,7 +36,7 @@ TEST_F(FailureDialogTest, OkWithoutAChangeTriesTheSameDeviceAgain) {
     EXPECT_EQ(n, IDOK);
     EXPECT_EQ(dlg.m_nChoice, 0);
     EXPECT_EQ(strName, L"Vela MF 8200");
-    EXPECT_EQ(strCaption, L"Norvane TWAIN-Netzwerkscan - Vela Series");
+    EXPECT_EQ(strCaption, L"Norvane Netzwerkscan \u2013 Vela Series");
 }
 
 TEST_F(FailureDialogTest, TheSecondButtonAsksForTheSearch) {
@@ -70,8 +70,8 @@ TEST_F(FailureDialogTest, CancelAsksFirstAndNoKeepsTheDialogOpen) {
     const auto boxes = answerer.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     // The caption as stored, not formatted.
-    EXPECT_EQ(harness::Wide(boxes[0].strCaption), harness::ResourceText(IDS_CANCEL_CAPTION));
-    EXPECT_EQ(harness::Wide(boxes[0].strText), harness::ResourceText(IDS_CANCEL_QUESTION));
+    EXPECT_EQ(harness::Wide(boxes[0].strCaption), harness::ResourceText(IDS_STATUS_CANCEL_CAPTION));
+    EXPECT_EQ(harness::Wide(boxes[0].strText), harness::ResourceText(IDS_STATUS_CANCEL_QUESTION));
 }
 
 TEST_F(FailureDialogTest, LongNamesAreCutAtAWordAndTextsAreBold) {
