@@ -70,8 +70,8 @@ TEST_F(FailureDialogTest, CancelAsksFirstAndNoKeepsTheDialogOpen) {
     const auto boxes = answerer.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     // The caption as stored, not formatted.
-    EXPECT_EQ(harness::Wide(boxes[0].strCaption), harness::ResourceText(IDS_STATUS_CANCEL_CAPTION));
-    EXPECT_EQ(harness::Wide(boxes[0].strText), harness::ResourceText(IDS_STATUS_CANCEL_QUESTION));
+    EXPECT_EQ(harness::Wide(boxes[0].strCaption), harness::ResourceText(IDS_CANCEL_CAPTION));
+    EXPECT_EQ(harness::Wide(boxes[0].strText), harness::ResourceText(IDS_CANCEL_QUESTION));
 }
 
 TEST_F(FailureDialogTest, LongNamesAreCutAtAWordAndTextsAreBold) {

@@ -263,7 +263,7 @@ TEST_F(NetWindowTest, NotifyUserAsksOnlyForZero) {
     EXPECT_TRUE(answerer.MessageBoxes().empty());
     EXPECT_EQ(m_dlg->NotifyUser(FALSE), IDOK);
     ASSERT_EQ(answerer.MessageBoxes().size(), 1u);
-    EXPECT_EQ(harness::Wide(answerer.MessageBoxes()[0].strText), harness::ResourceText(IDS_STATUS_PROFILE_TIMEOUT));
+    EXPECT_EQ(harness::Wide(answerer.MessageBoxes()[0].strText), harness::ResourceText(IDS_NOTIFY_TEXT));
     EXPECT_EQ(harness::Wide(answerer.MessageBoxes()[0].strCaption), harness::ResourceText(IDS_NOTIFY_CAPTION));
 }
 
