@@ -47,6 +47,8 @@ constexpr FactoryPreset kPresets[] = {
 
 sim::CoreConfig NetworkDemoCore(const Options& options) {
     sim::CoreConfig core = sim::NetworkCore(300);
+    // A network search takes a while: the device search shows it.
+    core.dwEnumDelayMs = 1500;
     core.bOpenFails = options.bOpenFails;
     core.bEnumLocalFails = core.bEnumNetworkFails = options.bEnumFails;
     if (options.bNoDefaultDevice) core.nDefaultNetwork = -1;

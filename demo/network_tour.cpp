@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "demo_host.h"
@@ -10,17 +12,19 @@ namespace demo {
 namespace {
 
 // Controls of the network dialog.
-constexpr int kMore = 1007, kPreset = 1040, kFailureSearch = 1033;
+constexpr int kMore = 1007, kChangeDevice = 1010, kPreset = 1040, kFailureSearch = 1033;
 // Controls of the device search.
-constexpr int kSearchList = 1023, kSearchAddress = 1025;
+constexpr int kSearchList = 1023, kSearchByAddress = 1024, kSearchAddress = 1025;
 constexpr char kPresetName[] = "Foto (farbig)";
+// Typed into the search: the mono device's address.
+constexpr wchar_t kTypedAddress[] = L"192.168.10.45";
 
 DemoHost* g_pHost = nullptr;
 UINT_PTR g_nTimer = 0;
 int g_nStep = 0;
 DWORD g_dwSince = 0;
 int g_nResult = 1;
-constexpr int kCloseStep = 4;
+constexpr int kCloseStep = 8;
 
 HWND Dialog() { return g_pHost && g_pHost->Gui() ? g_pHost->Gui()->GetWindowHandle() : nullptr; }
 bool Waited(DWORD ms) { return GetTickCount() - g_dwSince >= ms; }
@@ -59,6 +63,16 @@ HWND SearchDialog() {
     HWND found = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), &FindSearch, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// A click on a column's header, as the mouse gives it.
+void ClickHeader(HWND search, int nColumn) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(GetDlgItem(search, kSearchList), LVM_GETHEADER, 0, 0));
+    RECT rc = {};
+    SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(nColumn), reinterpret_cast<LPARAM>(&rc));
+    const LPARAM point = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(header, WM_LBUTTONUP, 0, point);
 }
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
@@ -105,11 +119,52 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
         case 2:
             if (Waited(800)) {
                 TourShot("net-03-preset");
-                g_nResult = 0;
+                Click(dlg, kChangeDevice);
                 Next();
             }
             break;
         case 3:
+            // The search has found the network's devices: sorted by address.
+            if (HWND search = SearchDialog()) {
+                if (IsWindowEnabled(search) && Waited(1000)) {
+                    ClickHeader(search, 1);
+                    Next();
+                }
+            }
+            break;
+        case 4:
+            if (HWND search = SearchDialog(); search && Waited(800)) {
+                TourShot("net-04-search");
+                // A device chosen by its address, typed as a user types it.
+                SendMessageA(GetDlgItem(search, kSearchByAddress), BM_CLICK, 0, 0);
+                HWND address = GetDlgItem(search, kSearchAddress);
+                SetFocus(address);
+                for (const wchar_t* p = kTypedAddress; *p; ++p) SendMessageW(address, WM_CHAR, *p, 1);
+                Next();
+            }
+            break;
+        case 5:
+            if (HWND search = SearchDialog(); search && Waited(800)) {
+                TourShot("net-05-address");
+                Click(search, IDOK);
+                Next();
+            }
+            break;
+        case 6:
+            if (HWND search = SearchDialog()) {
+                // The device could not be opened (--open-fails): the message
+                // has been answered; the search is left with Cancel.
+                if (IsWindowEnabled(search) && Waited(2000)) {
+                    Click(search, IDCANCEL);
+                    g_dwSince = GetTickCount();
+                }
+            } else if (Waited(1000)) {
+                TourShot("net-06-device");
+                g_nResult = 0;
+                Next();
+            }
+            break;
+        case 7:
             g_pHost->Log("tour: closing the network dialog");
             KillTimer(nullptr, g_nTimer);
             if (dlg) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
