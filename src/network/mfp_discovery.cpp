@@ -543,7 +543,7 @@ bool CMfpDiscovery::OnHelp(const HELPINFO& info) {
     // this dialog's controls.
     if (info.iContextType != HELPINFO_WINDOW) return true;
     if (const UINT nString = HelpStringFor(info.iCtrlId))
-        ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+        ShowHelpPopup(nortw::win::LoadTextW(nString), info.MousePos, Hwnd());
     return true;
 }
 

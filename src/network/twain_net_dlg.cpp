@@ -77,21 +77,6 @@ CTwainNetDlg::CTwainNetDlg(HWND hParent) : CTwainBaseDlg(IDD_NET_SCAN, hParent) 
     m_nWaitingValue = -1;
     memset(m_szDeviceName, 0, sizeof m_szDeviceName);
 
-    m_btnDelete.m_nCtrlId = IDC_NET_DELETE;
-    m_btnExport.m_nCtrlId = IDC_NET_EXPORT;
-    m_btnSave.m_nCtrlId = IDC_NET_SAVE;
-    m_btnChangeDevice.m_nCtrlId = IDC_NET_CHANGE_DEVICE;
-    m_btnSend.m_nCtrlId = IDC_NET_SEND;
-    m_btnCancel.m_nCtrlId = IDCANCEL;
-    m_btnMore.m_nCtrlId = IDC_NET_MORE;
-    m_cbPreset.m_nCtrlId = IDC_NET_PRESET;
-    m_cbContentType.m_nCtrlId = IDC_NET_CONTENT_TYPE;
-    m_cbResolution.m_nCtrlId = IDC_NET_RESOLUTION;
-    m_cbColorDepth.m_nCtrlId = IDC_NET_DEPTH;
-    m_cbPaperSize.m_nCtrlId = IDC_NET_PAPER;
-    m_cbOrientation.m_nCtrlId = IDC_NET_ORIENTATION;
-    m_sliderBrightness.m_nCtrlId = IDC_NET_BRIGHTNESS;
-    m_sliderContrast.m_nCtrlId = IDC_NET_CONTRAST;
 
     m_devicePicture.reset(static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(),
                                                           MAKEINTRESOURCEA(IDB_NET_DEVICE), IMAGE_BITMAP, 0, 0,
@@ -499,13 +484,7 @@ void CTwainNetDlg::OnCancel() {
 }
 
 void CTwainNetDlg::OnDestroy() {
-    CTwainBaseDlg::OnDestroy();
-    m_btnChangeDevice.Detach();
-    m_btnSend.Detach();
-    m_btnCancel.Detach();
-    m_btnMore.Detach();
-    m_sliderBrightness.Detach();
-    m_sliderContrast.Detach();
+    // The bound controls are detached by the base once this has run.
     // The preview's copies stay for the next window; the control goes.
     if (m_bPreviewImageSet && m_stcPreview) m_stcPreview.SetBitmap(m_hPreviewTemplateImage);
     m_bPreviewImageSet = false;

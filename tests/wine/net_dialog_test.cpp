@@ -109,7 +109,7 @@ TEST_F(NetHostTest, LastDeviceOpensTheDialogCollapsedAtItsPlace) {
     EXPECT_TRUE(IsWindowVisible(hDlg));
     EXPECT_EQ(OpenedNames(core), std::vector<std::string>{kDeviceName});
     EXPECT_EQ(harness::Utf8(TextOf(Item(IDC_NET_DEVICE_NAME))), kDeviceName);
-    EXPECT_EQ(TextOf(hDlg), L"Norvane TWAIN-Netzwerkscan - Vela Series");
+    EXPECT_EQ(TextOf(hDlg), L"Norvane Netzwerkscan \u2013 Vela Series");
     RECT rc{}, rcEdge{};
     GetWindowRect(hDlg, &rc);
     GetWindowRect(Item(IDC_NET_PANEL_EDGE), &rcEdge);
