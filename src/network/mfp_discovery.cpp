@@ -187,9 +187,6 @@ void CMfpDiscovery::OnDestroy() {
         m_toolTip.DelTool(ti);
     }
     m_rows.clear();
-    for (nortw::win::Window* pCtl : std::initializer_list<nortw::win::Window*>{
-             &m_listDevices, &m_rbFromList, &m_rbByAddress, &m_editAddress, &m_btnOK, &m_btnCancel})
-        pCtl->m_hWnd = nullptr;
     SetBusyState(0);
 }
 
