@@ -39,7 +39,9 @@
 #define IDC_STATUS_STEP1 1059
 #define IDC_STATUS_STEP2_NUMBER 1060
 
-// Texts of the status window and of the network dialog's job.
+// Texts of the status window and of the network dialog's job. The caption
+// format, the cancel question and the time-out text serve the network and
+// failure dialogs too (ids_network.h names them for those).
 #define IDS_COMM_ERROR 61492
 #define IDS_COMM_ERROR_CAPTION 61493
 #define IDS_STATUS_PROFILE_TIMEOUT 61499  // also the text of the network dialog's NotifyUser

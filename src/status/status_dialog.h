@@ -31,6 +31,10 @@ public:
     // 7 shows the wait cursor over the window.
     void SetBusyState(int nState);
 
+    // The end of the session: the host is asked once to cancel the job and
+    // given its time, whether the window or its owner hears of it first.
+    void CancelForSessionEnd();
+
     // The texts of both layouts; a failed insert formatting leaves them as
     // they were.
     void LayoutTexts();
@@ -44,7 +48,8 @@ public:
     int BusyState() const { return m_nBusyState; }
     // True while one of this object's handlers waits for the user or for the
     // host (the cancel question, the cancel callback): status reports can
-    // arrive meanwhile, and the object must outlive the handler.
+    // arrive meanwhile, and the object must outlive the handler (an owner
+    // deletes it through nortw::win::DeleteLater).
     bool InHandler() const { return m_nHandlerDepth > 0; }
 
 protected:
@@ -71,4 +76,5 @@ private:
     nortw::win::CriticalSection m_csBusy;
     nortw::win::Font m_fontBold;
     int m_nHandlerDepth = 0;
+    bool m_bSessionEndCancelled = false;
 };

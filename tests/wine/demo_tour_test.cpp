@@ -94,8 +94,11 @@ TEST(DemoTour, TheModalDialogScansAndClosesToo) {
     EXPECT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
 }
 
-TEST(DemoTour, NetworkSwitchSaysThereIsNoNetworkDialogYet) {
-    EXPECT_EQ(RunDemo("--network --no-shots"), 0u);
+// The network tour opens the settings panel and applies a preset; with a
+// device that does not answer it passes the failure dialog first.
+TEST(DemoTour, TheNetworkTourReachesItsEnd) {
+    EXPECT_EQ(RunDemo("--network --tour --no-shots"), 0u);
+    EXPECT_EQ(RunDemo("--network --open-fails --tour --no-shots"), 0u);
 }
 
 }  // namespace
