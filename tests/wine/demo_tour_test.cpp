@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
@@ -25,18 +26,41 @@ std::string FreshFolder() {
     return dir;
 }
 
+// A demo that has not ended after three minutes is stopped: left running,
+// its windows would stand in the way of the programs that come after it.
 DWORD RunDemo(const std::string& args) {
     std::string cmd = "\"" + ProgramDir() + "vela-demo.exe\" " + args;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFFFFFF;
-    WaitForSingleObject(pi.hProcess, 180000);
+    if (WaitForSingleObject(pi.hProcess, 180000) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 0xFFFFFFFD);
+        WaitForSingleObject(pi.hProcess, 10000);
+    }
     DWORD code = 0xFFFFFFFE;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return code;
+}
+
+struct DialogSearch {
+    DWORD dwProcess;
+    bool bFound;
+};
+
+BOOL CALLBACK FindDialogOf(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
+    DWORD dwProcess = 0;
+    GetWindowThreadProcessId(hWnd, &dwProcess);
+    char cls[16] = "";
+    GetClassNameA(hWnd, cls, sizeof cls);
+    if (dwProcess == search->dwProcess && IsWindowVisible(hWnd) && strcmp(cls, "#32770") == 0) {
+        search->bFound = true;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 struct Settings {
@@ -94,8 +118,22 @@ TEST(DemoTour, TheModalDialogScansAndClosesToo) {
     EXPECT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
 }
 
-TEST(DemoTour, NetworkSwitchSaysThereIsNoNetworkDialogYet) {
-    EXPECT_EQ(RunDemo("--network --no-shots"), 0u);
+// --network shows a dialog of the module, which waits for its user: the
+// test looks for it and then stops the demo.
+TEST(DemoTour, NetworkSwitchShowsADialog) {
+    std::string cmd = "\"" + ProgramDir() + "vela-demo.exe\" --network --no-shots --out \"" + FreshFolder() + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    DialogSearch search{pi.dwProcessId, false};
+    for (int i = 0; i < 300 && !search.bFound && WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT; ++i)
+        EnumWindows(&FindDialogOf, reinterpret_cast<LPARAM>(&search));
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_TRUE(search.bFound);
 }
 
 }  // namespace
