@@ -14,7 +14,10 @@
 // the preview stretched into the page view buffer, the buffer copied to the
 // pane and the frame drawn on it. The stretch here is nearest-neighbour,
 // cheaper than the halftone stretch of the real pane, so the ratios are on
-// the safe side. A second figure compares with the copy alone (no image).
+// the safe side. A second figure compares with the copy alone: the pane keeps
+// the picture scaled in its page view buffer, so that copy (and the frame)
+// is now its full repaint, and the stretch runs only when the image, the
+// buffers or the page area change.
 
 namespace {
 

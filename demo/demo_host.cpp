@@ -8,6 +8,7 @@
 
 #include "box_answerer.h"
 #include "image_file.h"
+#include "network_demo.h"
 #include "synthetic_page.h"
 
 namespace demo {
@@ -113,9 +114,15 @@ bool DemoHost::Load(std::string* pError) {
 
     sim::CoreConfig core = sim::TypicalCore();
     core.localDevices = Scanners(m_options.nScanners);
+    if (m_options.bNetwork) {
+        core = NetworkDemoCore(m_options);
+        if (!PrepareNetworkRegistry()) Log("no registry view of the demo's own: the user's settings are used");
+    }
     if (m_options.bNoDefaultDevice || core.localDevices.empty()) core.nDefaultLocal = -1;
-    core.bOpenFails = m_options.bOpenFails;
-    core.bEnumLocalFails = core.bEnumNetworkFails = m_options.bEnumFails;
+    if (!m_options.bNetwork) {
+        core.bOpenFails = m_options.bOpenFails;
+        core.bEnumLocalFails = core.bEnumNetworkFails = m_options.bEnumFails;
+    }
     m_pCore = std::make_unique<sim::SimCore>(core);
 
     sim::RecordSpec caps = sim::TypicalRecord();
@@ -153,9 +160,8 @@ bool DemoHost::Show() {
     }
     if (m_bClosing) return false;
     if (!m_pGui->GetWindowHandle()) {
-        Log(m_options.bNetwork ? "the network dialog is not part of this build yet: nothing to show"
-                               : "the module showed no dialog");
-        m_nExitCode = m_options.bNetwork ? 0 : 1;
+        Log("the module showed no dialog");
+        m_nExitCode = 1;
         return false;
     }
     return true;

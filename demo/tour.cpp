@@ -9,6 +9,7 @@
 
 #include "box_answerer.h"
 #include "demo_host.h"
+#include "network_demo.h"
 
 namespace demo {
 namespace {
@@ -311,15 +312,25 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
+void TourShot(const char* name) { Shot(name); }
+
 void StartTour(DemoHost* pHost, const BoxAnswerer* pAnswerer) {
     g_pHost = pHost;
     g_pAnswerer = pAnswerer;
+    if (pHost->Opts().bNetwork) {
+        StartNetworkTour(pHost);
+        return;
+    }
     g_nStep = -1;
     Next();
     g_nTimer = SetTimer(nullptr, 0, 200, &OnTick);
 }
 
 void FailTour(const std::string& strWhy) {
+    if (g_pHost && g_pHost->Opts().bNetwork) {
+        g_pHost->Log("tour: the network tour did not complete: " + strWhy);
+        return;
+    }
     if (g_bFailed || g_nStep >= kCloseStep || !g_pHost) return;
     g_bFailed = true;
     g_nResult = 1;
@@ -328,6 +339,6 @@ void FailTour(const std::string& strWhy) {
     Close(Dialog());
 }
 
-int TourResult() { return g_nResult; }
+int TourResult() { return g_pHost && g_pHost->Opts().bNetwork ? NetworkTourResult() : g_nResult; }
 
 }  // namespace demo

@@ -16,7 +16,9 @@ class DemoHost;
 void StartTour(DemoHost* pHost, const BoxAnswerer* pAnswerer);
 // Ends the tour at the step it has reached, naming the step and why.
 void FailTour(const std::string& strWhy);
-// 0 when the tour scanned an image.
+// 0 when the tour scanned an image (the network tour: reached its end).
 int TourResult();
+// Announces a step and waits for its screenshot (when shots are taken).
+void TourShot(const char* name);
 
 }  // namespace demo

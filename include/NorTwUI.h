@@ -4,7 +4,7 @@
 //   HMODULE h = LoadLibraryA("NorTwUI.dll");
 //   auto create  = (PFN_CreateUIInstance)GetProcAddress(h, MAKEINTRESOURCEA(1));
 //   auto destroy = (PFN_DestroyUIInstance)GetProcAddress(h, MAKEINTRESOURCEA(2));
-//   CTwainGUI* ui = create(false);           // false: local, true: network
+//   CTwainGUI* ui = create(false);           // false: local dialog, true: network dialog
 //   ui->SetScanCore(core); ui->SetScanSettings(&settings);
 //   ui->SetScanCallback(OnScan, data); ui->SetCloseCallback(OnClose, data);
 //   ui->ShowUI(FALSE, FALSE, nullptr);

@@ -4,8 +4,8 @@
 
 #include "sim/host_heap.h"
 #include "sim/lists.h"
-#include "sim/swapping_enum.h"
 #include "sim/net_enum.h"
+#include "sim/swapping_enum.h"
 
 namespace sim {
 namespace {

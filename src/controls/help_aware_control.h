@@ -20,10 +20,11 @@ class HelpAwareControl : public TControl, private win::Subclass {
 public:
     HelpAwareControl() = default;
 
-    // Takes the control and hooks its right button.
+    // Takes the control and its dialog id, and hooks its right button.
     void Attach(HWND hWnd) {
         Unhook();
         TControl::Attach(hWnd);
+        if (hWnd) m_nCtrlId = GetDlgCtrlID(hWnd);
         Hook(hWnd);
     }
     HWND Detach() {
@@ -31,8 +32,8 @@ public:
         return TControl::Detach();
     }
 
-    // The control's dialog id, which selects its help text; 0 until the
-    // owning dialog sets it.
+    // The control's dialog id, which selects its help text; taken when the
+    // control is attached, 0 before.
     int m_nCtrlId = 0;
 
 protected:

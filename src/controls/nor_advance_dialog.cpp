@@ -28,13 +28,7 @@ constexpr HelpEntry kHelpTable[] = {
 
 }  // namespace
 
-CNorAdvanceDialog::CNorAdvanceDialog() : Dialog(IDD_NOR_ADVANCE, nullptr) {
-    m_sliderBrightness.m_nCtrlId = IDC_ADV_BRIGHTNESS;
-    m_sliderContrast.m_nCtrlId = IDC_ADV_CONTRAST;
-    m_btnReset.m_nCtrlId = IDC_ADV_RESET;
-    m_btnOK.m_nCtrlId = IDC_ADV_OK;
-    m_btnCancel.m_nCtrlId = IDC_ADV_CANCEL;
-}
+CNorAdvanceDialog::CNorAdvanceDialog() : Dialog(IDD_NOR_ADVANCE, nullptr) {}
 
 CNorAdvanceDialog::~CNorAdvanceDialog() {
     WriteLog("CNorAdvanceDialog::~CNorAdvanceDialog()");
@@ -92,11 +86,11 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
         static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(), MAKEINTRESOURCEA(IDB_ADVANCE_SAMPLE),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (loaded) {
-        m_hDisplayDib = CopyToDib32(loaded.get(), &m_pDisplayBits);
-        m_hSourceDib = CopyToDib32(loaded.get(), &m_pSourceBits);
+        m_displayDib = CopyToDib32(loaded.get(), &m_pDisplayBits);
+        m_sourceDib = CopyToDib32(loaded.get(), &m_pSourceBits);
     }
     // Without both copies the control keeps the template's picture.
-    if (!m_hDisplayDib || !m_hSourceDib) ReleaseSample();
+    if (!m_displayDib || !m_sourceDib) ReleaseSample();
     FitSampleFrame();
 
     InitSlider(m_sliderBrightness, true, false, true);
@@ -176,13 +170,6 @@ void CNorAdvanceDialog::OnCancel() {
 void CNorAdvanceDialog::OnDestroy() {
     // However the window goes, the copies go with it.
     ReleaseSample();
-    // The next run binds the controls of its own window.
-    m_sliderBrightness.Detach();
-    m_sliderContrast.Detach();
-    m_btnReset.Detach();
-    m_btnOK.Detach();
-    m_btnCancel.Detach();
-    m_stcSample.Detach();
 }
 
 bool CNorAdvanceDialog::OnHelp(const HELPINFO& info) {
@@ -226,7 +213,7 @@ void CNorAdvanceDialog::UpdateSample(int nBrightness, int nContrast) {
     m_nBrightnessLevel = nBrightness;
     m_nContrastLevel = nContrast;
 
-    HBITMAP hPrev = m_stcSample.SetBitmap(m_hDisplayDib);
+    HBITMAP hPrev = m_stcSample.SetBitmap(m_displayDib.get());
     if (!m_bImageSet) {
         m_hTemplateImage = hPrev;
         m_bImageSet = true;
@@ -235,20 +222,20 @@ void CNorAdvanceDialog::UpdateSample(int nBrightness, int nContrast) {
     m_stcSample.Invalidate(false);
 }
 
-HBITMAP CNorAdvanceDialog::CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits) {
+nortw::win::Bitmap CNorAdvanceDialog::CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits) {
     *ppBits = nullptr;
     nortw::win::MemoryDC srcDC;
-    if (!srcDC) return nullptr;
+    if (!srcDC) return nortw::win::Bitmap();
     BITMAP bm{};
-    if (!GetObjectA(hBitmap, sizeof bm, &bm)) return nullptr;
+    if (!GetObjectA(hBitmap, sizeof bm, &bm)) return nortw::win::Bitmap();
     const int nWidth = bm.bmWidth;
     const int nHeight = abs(bm.bmHeight);
-    if (nWidth <= 0 || nHeight <= 0) return nullptr;
+    if (nWidth <= 0 || nHeight <= 0) return nortw::win::Bitmap();
     m_nSampleWidth = nWidth;
     m_nSampleHeight = nHeight;
 
     nortw::win::MemoryDC dstDC;
-    if (!dstDC) return nullptr;
+    if (!dstDC) return nortw::win::Bitmap();
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = nWidth;
@@ -258,7 +245,7 @@ HBITMAP CNorAdvanceDialog::CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits) {
     bi.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
     nortw::win::Bitmap dib(CreateDIBSection(dstDC.get(), &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
-    if (!dib || !pBits) return nullptr;
+    if (!dib || !pBits) return nortw::win::Bitmap();
     bool bCopied;
     {
         nortw::win::SelectedObject srcSel(srcDC.get(), hBitmap);
@@ -266,9 +253,9 @@ HBITMAP CNorAdvanceDialog::CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits) {
         bCopied = BitBlt(dstDC.get(), 0, 0, nWidth, nHeight, srcDC.get(), 0, 0, SRCCOPY) != FALSE;
     }
     GdiFlush();
-    if (!bCopied) return nullptr;
+    if (!bCopied) return nortw::win::Bitmap();
     *ppBits = static_cast<uint8_t*>(pBits);
-    return dib.release();
+    return dib;
 }
 
 void CNorAdvanceDialog::ReleaseSample() {
@@ -279,8 +266,7 @@ void CNorAdvanceDialog::ReleaseSample() {
         m_bImageSet = false;
     }
     // Reverse order of making.
-    if (m_hSourceDib) DeleteObject(m_hSourceDib);
-    if (m_hDisplayDib) DeleteObject(m_hDisplayDib);
-    m_hSourceDib = m_hDisplayDib = nullptr;
+    m_sourceDib.reset();
+    m_displayDib.reset();
     m_pSourceBits = m_pDisplayBits = nullptr;
 }

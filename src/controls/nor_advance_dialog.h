@@ -2,14 +2,16 @@
 // scan dialog, with a sample picture rendered live as the sliders move.
 #pragma once
 
-#include <stdint.h>
 #include <windows.h>
+
+#include <stdint.h>
 
 #include "controls/nor_button.h"
 #include "controls/nor_slider_ctrl.h"
 #include "controls/sample_render.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/handles.h"
 
 class CNorAdvanceDialog : public nortw::win::Dialog {
 public:
@@ -31,7 +33,7 @@ public:
     // copies do not exist. For tests.
     const uint8_t* DisplayPixels() const { return m_pDisplayBits; }
     const uint8_t* SourcePixels() const { return m_pSourceBits; }
-    HBITMAP DisplayBitmap() const { return m_hDisplayDib; }
+    HBITMAP DisplayBitmap() const { return m_displayDib.get(); }
     int SampleWidth() const { return m_nSampleWidth; }
     int SampleHeight() const { return m_nSampleHeight; }
 
@@ -49,7 +51,7 @@ private:
     void InitSlider(CNorSliderCtrl& slider, bool bBrightness, bool bUseDefault, bool bSetRange);
     void UpdateSample(int nBrightness, int nContrast);
     void UpdateSampleFromSliders();
-    HBITMAP CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits);
+    nortw::win::Bitmap CopyToDib32(HBITMAP hBitmap, uint8_t** ppBits);
     void ReleaseSample();
     void FocusControl(HWND hCtl);
     void FitSampleFrame();
@@ -67,9 +69,9 @@ public:
     int32_t m_nContrastLevel = 0;
 
 private:
-    HBITMAP m_hDisplayDib = nullptr;
+    nortw::win::Bitmap m_displayDib;
     uint8_t* m_pDisplayBits = nullptr;
-    HBITMAP m_hSourceDib = nullptr;
+    nortw::win::Bitmap m_sourceDib;
     uint8_t* m_pSourceBits = nullptr;
     int m_nSampleWidth = 0;
     int m_nSampleHeight = 0;

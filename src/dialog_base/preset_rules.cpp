@@ -35,7 +35,22 @@ const char* PresetGroupOfKind(int32_t nKind) {
 }
 
 bool IsFactoryPresetPath(std::string_view keyPath) {
-    return keyPath.find(kFactoryPresetsGroup) != std::string_view::npos;
+    // The group is the key right above the preset's own: a user preset whose
+    // name merely contains the group's name stays a user preset.
+    const size_t nNameStart = keyPath.rfind('\\');
+    if (nNameStart == std::string_view::npos || nNameStart == 0) return false;
+    const size_t nGroupStart = keyPath.rfind('\\', nNameStart - 1);
+    const size_t nFrom = nGroupStart == std::string_view::npos ? 0 : nGroupStart + 1;
+    const std::string_view group = keyPath.substr(nFrom, nNameStart - nFrom);
+    const std::string_view factory = kFactoryPresetsGroup;
+    if (group.size() != factory.size()) return false;
+    for (size_t i = 0; i < group.size(); ++i) {
+        const char a = group[i], b = factory[i];
+        const char la = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+        const char lb = b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b;
+        if (la != lb) return false;
+    }
+    return true;
 }
 
 PresetValue ClassifyPresetValue(std::string_view name) {

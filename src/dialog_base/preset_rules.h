@@ -43,7 +43,8 @@ std::string PresetKeyPath(std::string_view base, std::string_view presetsKey, st
                           std::string_view name);
 // The group of an entry kind: UserPresets for 1, FactoryPresets otherwise.
 const char* PresetGroupOfKind(int32_t nKind);
-// The factory adjustment of the paper size applies to keys below this group.
+// The factory adjustment of the paper size applies to keys right below the
+// factory group (case ignored, as the registry ignores it).
 bool IsFactoryPresetPath(std::string_view keyPath);
 
 // --- Applying a preset key ----------------------------------------------

@@ -1,6 +1,7 @@
 // The setting lists of the scan dialogs on their combo boxes: scan source,
 // colour depth, resolution and paper size, filled from the record's
-// capability lists, and the change processing that keeps them consistent.
+// capability lists, the change processing that keeps them consistent, and
+// selecting a value with its change processing (for presets and the record).
 // Which entries a list gets and which one it selects is decided by the
 // rules of setting_rules.h; this file puts them into the controls.
 #include <stdint.h>
@@ -41,11 +42,31 @@ std::vector<nortw::ListEntry> CTwainBaseDlg::ListValues(const nortw::win::ComboB
     return entries;
 }
 
+int CTwainBaseDlg::TopIndex(const nortw::win::ComboBox& list) {
+    const int nTop = static_cast<int>(list.Send(CB_GETTOPINDEX));
+    return nTop == CB_ERR ? 0 : nTop;
+}
+
+int CTwainBaseDlg::SelectOrTop(const nortw::win::ComboBox& list, int nPos) {
+    list.SetCurSel(nPos < 0 ? TopIndex(list) : nPos);
+    return list.CurSel();
+}
+
+void CTwainBaseDlg::SelectValueAndRemember(const nortw::win::ComboBox& list, int nValue, int& nRemembered) {
+    if (!list.Hwnd()) return;
+    nRemembered = SelectOrTop(list, FindValue(list, nValue));
+}
+
+int CTwainBaseDlg::FindValue(const nortw::win::ComboBox& list, int nValue) {
+    return list.Hwnd() ? list.FindValue(static_cast<DWORD_PTR>(static_cast<uint32_t>(nValue))) : CB_ERR;
+}
+
 void CTwainBaseDlg::AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries) {
     for (const nortw::ListEntry& e : entries) {
-        // A text of the module's own, else one made by the rules (digits).
+        // The string resource, else the rules' own text (code page 1252,
+        // whatever the host's).
         std::wstring strText = e.nTextId ? nortw::win::LoadTextW(e.nTextId) : std::wstring();
-        if (strText.empty()) strText = nortw::win::Widen(e.strText);
+        if (strText.empty()) strText = nortw::win::FromCodePage1252(e.strText);
         list.Add(strText, static_cast<DWORD_PTR>(static_cast<uint32_t>(e.nValue)));
     }
 }
@@ -136,4 +157,30 @@ void CTwainBaseDlg::OnScanSourceChanged() {
     } else {
         OnPaperSizeChanged();
     }
+}
+
+void CTwainBaseDlg::SelectColorDepthValue(int nValue) {
+    if (!m_cbColorDepth.Hwnd()) return;
+    const int nPos = FindValue(m_cbColorDepth, nValue);
+    if (nPos != CB_ERR) {
+        m_cbColorDepth.SetCurSel(nPos);
+        OnColorDepthChanged();
+        m_nLastColorIndex = nPos;
+    } else {
+        m_nLastColorIndex = SelectOrTop(m_cbColorDepth, nortw::kNoPosition);
+    }
+    FillResolutionList(SelectedValue(m_cbColorDepth));
+}
+
+void CTwainBaseDlg::SelectScanSourceValue(int nValue) {
+    if (!m_cbScanSource.Hwnd()) return;
+    const int nPos = FindValue(m_cbScanSource, nValue);
+    if (nPos != CB_ERR) {
+        m_cbScanSource.SetCurSel(nPos);
+        OnScanSourceChanged();
+        m_nLastSourceIndex = nPos;
+    } else {
+        m_nLastSourceIndex = SelectOrTop(m_cbScanSource, nortw::kNoPosition);
+    }
+    FillPaperList();
 }

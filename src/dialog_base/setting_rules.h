@@ -23,7 +23,7 @@ constexpr int32_t kNoPosition = -1;
 
 struct ListEntry {
     uint32_t nTextId;     // string resource of the text; 0 for a number
-    std::string strText;  // a number's digits (ASCII)
+    std::string strText;  // code page 1252
     int32_t nValue;       // entry value (CB_SETITEMDATA)
 };
 

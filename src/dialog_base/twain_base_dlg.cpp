@@ -32,7 +32,6 @@ CTwainBaseDlg::CTwainBaseDlg(UINT nIDTemplate, HWND hParent) : Dialog(nIDTemplat
 }
 
 CTwainBaseDlg::~CTwainBaseDlg() {
-    Destroy();
     nortw::RecordDestroy(m_settings);
 }
 
@@ -113,18 +112,6 @@ void CTwainBaseDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
     WriteLog("-CTwainBaseDlg::ShowDialog()");
 }
 
-void CTwainBaseDlg::EnableControl(int nID, BOOL bEnable) {
-    HWND hCtl = Item(nID);
-    if (!hCtl) return;
-    if (!bEnable) {
-        // A disabled control must not keep the focus; the edit field of an
-        // editable list holds it for its list.
-        HWND hFocus = GetFocus();
-        if (hFocus && (hFocus == hCtl || IsChild(hCtl, hFocus))) SendMessageA(Hwnd(), WM_NEXTDLGCTL, 0, 0);
-    }
-    EnableWindow(hCtl, bEnable ? TRUE : FALSE);
-}
-
 void CTwainBaseDlg::FillSettingLists() {
     FillScanSourceList();
     FillPaperList();
@@ -136,6 +123,7 @@ void CTwainBaseDlg::FillSettingLists() {
 }
 
 void CTwainBaseDlg::ActivateDialog() {
+    m_bJobRunning = false;
     HWND hWnd = Hwnd();
     if (!hWnd || !IsWindow(hWnd)) return;
     EnableWindow(hWnd, TRUE);
@@ -168,22 +156,6 @@ void CTwainBaseDlg::OnCancel() {
     CallCloseCallback();
 }
 
-void CTwainBaseDlg::OnDestroy() {
-    // The wrappers let go of the controls, so that the next window of this
-    // object binds its own.
-    m_btnExport.Detach();
-    m_btnSave.Detach();
-    m_btnDelete.Detach();
-    m_chkTwoSided.Detach();
-    m_cbOrientation.Detach();
-    m_cbContentType.Detach();
-    m_cbScanSource.Detach();
-    m_cbPreset.Detach();
-    m_cbResolution.Detach();
-    m_cbColorDepth.Detach();
-    m_cbPaperSize.Detach();
-}
-
 bool CTwainBaseDlg::CheckDiskSpace() {
     if (IsEnoughDiskSpace()) return true;
     nortw::win::ShowMessageBox(Hwnd(), IDS_DISK_SPACE_LOW, IDS_DISK_SPACE_CAPTION, MB_OK, MB_ICONEXCLAMATION);
@@ -192,6 +164,7 @@ bool CTwainBaseDlg::CheckDiskSpace() {
 
 void CTwainBaseDlg::BeginJob(BOOL bPreview) {
     // The window stays disabled until the host reports the end of the job.
+    m_bJobRunning = true;
     EnableWindow(Hwnd(), FALSE);
     CallScanCallback(bPreview);
 }

@@ -12,6 +12,7 @@
 #include "NorTwUI.h"
 #include "controls/nor_button.h"
 #include "controls/nor_combo_box.h"
+#include "dialog_base/scan_choice.h"
 #include "dialog_base/setting_rules.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -68,12 +69,15 @@ public:
     void CallScanCallback(BOOL bPreview);
     // The user edited the preset list's name (edit change, after the filter).
     void OnPresetNameEdited();
+    // Save, Delete and Export as choosing the preset entry sets them: Delete
+    // and Export for a user preset only, Save never.
+    void EnablePresetButtonsFor(int nEntry);
+    void EnablePresetButton(const CNorButton& button, bool bEnable);
 
 protected:
     BOOL OnInitDialog() override;
     // Close, Escape and the close box: the host decides when the window goes.
     void OnCancel() override;
-    void OnDestroy() override;
 
     // The steps every scan start shares once the record holds the chosen
     // values: false, after telling the user, when the disk is too full.
@@ -91,6 +95,17 @@ protected:
     // Appends entries, each with the text of its string resource where it has
     // one and its own text otherwise.
     static void AppendEntries(const nortw::win::ComboBox& list, const std::vector<nortw::ListEntry>& entries);
+    // The entry at the list's top index, where a value has no entry of its own.
+    static int TopIndex(const nortw::win::ComboBox& list);
+    // Selects the position, or the top entry for kNoPosition, and returns what
+    // is now selected (CB_ERR for an empty list).
+    static int SelectOrTop(const nortw::win::ComboBox& list, int nPos);
+    // Selects the first entry with the value (else the top entry) and
+    // remembers the position, so the list's change processing takes it as
+    // handled.
+    static void SelectValueAndRemember(const nortw::win::ComboBox& list, int nValue, int& nRemembered);
+    // First entry with the value, CB_ERR when none has it.
+    static int FindValue(const nortw::win::ComboBox& list, int nValue);
     // The colour depth or scan source of a preset or of the record: its entry
     // runs the list's change step (the top entry, taken as handled, when it
     // has none), then the list that depends on it is rebuilt.
@@ -112,8 +127,13 @@ public:
     int m_nMaxResolution[3] = {0, 0, 0};  // 1-, 8- and 24-bit
     char m_szDeviceName[260] = {};
     int m_bSettingsTouched = 1, m_bPresetApplied = 1;
+    // From the start of a job until the host reports its end.
+    bool m_bJobRunning = false;
     std::string m_strExportPath;
     ScanSettings m_settings;
+    // What the controls show, read back by the data exchange (a derived
+    // dialog binds its lists, duplex box and preset text to it).
+    nortw::ScanChoice m_choice;
     ScanCore* m_pScanCore = nullptr;
     DWORD m_dwUserData = 0;
     CancelCallback m_pfnCancelCallback = nullptr;

@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "common/fixed_slots.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
 #include "network/twain_net_dlg.h"
+#include "win/deferred_delete.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ CTwainBaseDlg* NewScanDialog(bool bNetwork) {
 // that escapes the dialog is traced and the operation's fallback returned.
 template <class F, class R>
 R Guarded(const char* pszWhat, R fallback, F&& f) {
+    const nortw::win::ModuleCall call;
     try {
         return f();
     } catch (...) {
@@ -29,22 +31,12 @@ R Guarded(const char* pszWhat, R fallback, F&& f) {
 
 template <class F>
 void Guarded(const char* pszWhat, F&& f) {
+    const nortw::win::ModuleCall call;
     try {
         f();
     } catch (...) {
         WriteLog(pszWhat);
     }
-}
-
-// Dialogs whose interface object went while their modal loop still ran: a
-// host may destroy the interface from a callback made inside that loop. The
-// dialog lives on until ShowUI, the loop's outermost caller, has it back.
-// Fixed slots: the destructor that fills them must not allocate or throw.
-nortw::FixedSlots<CTwainBaseDlg, 64> g_orphanedDialogs;
-
-void DeleteFinishedOrphans() {
-    g_orphanedDialogs.TakeIf([](CTwainBaseDlg* p) { return !p->IsModal(); },
-                             [](CTwainBaseDlg* p) { delete p; });
 }
 
 }  // namespace
@@ -58,14 +50,15 @@ CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
 
 CTwainGUIImpl::~CTwainGUIImpl() {
     WriteLog("+CTwainGUIImpl::~CTwainGUIImpl()");
-    if (m_pDialog && m_pDialog->IsModal()) {
-        // Called back from inside the dialog's own modal loop: end the loop
-        // and let ShowUI delete the dialog once it has returned.
-        if (HWND hWnd = m_pDialog->Hwnd()) EndDialog(hWnd, IDCANCEL);
-        if (!g_orphanedDialogs.Add(m_pDialog))
-            WriteLog("CTwainGUIImpl::~CTwainGUIImpl() -> no slot for the modal dialog, kept");
-    } else {
-        delete m_pDialog;
+    if (m_pDialog) {
+        // The host may call from a callback made inside one of the dialog's
+        // loops or handlers: the window goes (a modal loop is ended) and the
+        // object once that call has returned.
+        if (!m_pDialog->IsModal())
+            m_pDialog->Destroy();
+        else if (HWND hWnd = m_pDialog->Hwnd())
+            EndDialog(hWnd, IDCANCEL);
+        nortw::win::DestroyAndDeleteLater(m_pDialog);
     }
     m_pDialog = nullptr;
     WriteLog("-CTwainGUIImpl::~CTwainGUIImpl()");
@@ -73,6 +66,7 @@ CTwainGUIImpl::~CTwainGUIImpl() {
 
 // MSVC's scalar deleting destructor: bit 0 of the flags frees the memory.
 void* CTwainGUIImpl::DeletingDtor(unsigned int nFlags) {
+    const nortw::win::ModuleCall call;
     this->~CTwainGUIImpl();
     if (nFlags & 1) ::operator delete(this);
     return this;
@@ -117,12 +111,13 @@ void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
 // created without an owner.
 bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
     // A modal dialog's loop runs inside this call, and the host may destroy
-    // this object from a callback in it: nothing of *this is used after.
+    // this object from a callback in it: nothing of *this is used after, and
+    // the dialog itself goes once this call has returned.
+    const nortw::win::ModuleCall call;
     CTwainBaseDlg* pDialog = m_pDialog;
     Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [pDialog, bSuppress, bModal] {
         if (pDialog) pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
     });
-    DeleteFinishedOrphans();
     return true;
 }
 

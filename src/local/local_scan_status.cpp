@@ -3,37 +3,24 @@
 // job, after which the dialog is usable again.
 #include <new>
 
-#include "common/fixed_slots.h"
 #include "local/twain_local_dlg.h"
 #include "log/log.h"
 #include "resources/resource.h"
 #include "status/indicator.h"
 #include "status/status_table.h"
+#include "win/dialog.h"
 #include "win/message_box.h"
 
 namespace {
 
-// An indicator whose busy dialog is still open when the job ends: the host's
-// timer reports reach us from inside that dialog's modal loop, which runs in
-// the indicator's own handler. Its window goes at once, the object once the
-// loop has returned.
-// Fixed slots: closing happens in destructors, which must not allocate or
-// throw.
-nortw::FixedSlots<CIndicator, 16> g_retiredIndicators;
-
-void DeleteRetiredIndicators() {
-    g_retiredIndicators.TakeIf([](CIndicator* p) { return !p->InModalLoop(); },
-                               [](CIndicator* p) { delete p; });
-}
-
+// The busy dialog may still be open when the job ends: the host's timer
+// reports reach us from inside that dialog's modal loop, which runs in the
+// indicator's own handler. Its window goes at once, the object once that
+// handler has returned.
 void DestroyIndicator(CIndicator*& pIndicator) {
-    DeleteRetiredIndicators();
     if (!pIndicator) return;
     pIndicator->Hide();
-    if (!pIndicator->InModalLoop())
-        delete pIndicator;
-    else if (!g_retiredIndicators.Add(pIndicator))
-        WriteLog("CTwainLocalDlg::CloseIndicator()->no slot for the indicator, kept");
+    nortw::win::DestroyAndDeleteLater(pIndicator);
     pIndicator = nullptr;
 }
 
@@ -68,11 +55,12 @@ void CTwainLocalDlg::UpdateScanStatus(int nStatus, int nValue) {
             // Blocks until the user has read it; the host still ends the job with
             // its own codes. A message box enables its owner when it closes even
             // if the owner was disabled before (Wine does), which would offer
-            // Scan and Preview in the middle of the job: the state is restored.
+            // Scan and Preview in the middle of the job: the state is restored,
+            // unless the host ended the job from inside the box's loop.
             const bool bWasDisabled = Hwnd() && IsWindow(Hwnd()) && !IsWindowEnabled(Hwnd());
             nortw::win::ShowMessageBox(Hwnd(), action.nTextId, IDS_ERROR_CAPTION, MB_OK,
                                        MB_ICONEXCLAMATION | MB_TOPMOST);
-            if (bWasDisabled && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
+            if (bWasDisabled && m_bJobRunning && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
             break;
         }
         case nortw::LocalReaction::CloseJob:

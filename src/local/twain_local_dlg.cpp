@@ -75,10 +75,9 @@ std::wstring FormatCaption(const std::wstring& strFormat) {
     if (!strSeries.empty()) strSeries += L' ';
     DWORD_PTR args[] = {reinterpret_cast<DWORD_PTR>(strMaker.c_str()), reinterpret_cast<DWORD_PTR>(strSeries.c_str())};
     wchar_t* pszText = nullptr;
-    const DWORD nLength =
-        FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                       strFormat.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&pszText), 0,
-                       reinterpret_cast<va_list*>(args));
+    const DWORD nLength = FormatMessageW(
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+        strFormat.c_str(), 0, 0, reinterpret_cast<LPWSTR>(&pszText), 0, reinterpret_cast<va_list*>(args));
     std::wstring strCaption = nLength && pszText ? std::wstring(pszText, nLength) : std::wstring();
     if (pszText) LocalFree(pszText);
     return strCaption;
@@ -103,20 +102,6 @@ CTwainLocalDlg::CTwainLocalDlg(HWND hParent) : CTwainBaseDlg(IDD_LOCAL_SCAN, hPa
     WriteLog("+CTwainLocalDlg::CTwainLocalDlg()");
     m_pIndicator = nullptr;
     m_wndPreview.SetOwnerDialog(this);
-    m_btnDelete.m_nCtrlId = IDC_LOCAL_DELETE;
-    m_btnExport.m_nCtrlId = IDC_LOCAL_EXPORT;
-    m_btnSave.m_nCtrlId = IDC_LOCAL_SAVE;
-    m_btnAdvanced.m_nCtrlId = IDC_LOCAL_ADVANCED;
-    m_btnPreview.m_nCtrlId = IDC_LOCAL_PREVIEW;
-    m_btnScan.m_nCtrlId = IDOK;
-    m_btnInfo.m_nCtrlId = IDC_LOCAL_INFO;
-    m_btnClose.m_nCtrlId = IDCANCEL;
-    m_cbScanner.m_nCtrlId = IDC_LOCAL_SCANNER;
-    m_cbScanSource.m_nCtrlId = IDC_LOCAL_SOURCE;
-    m_cbPreset.m_nCtrlId = IDC_LOCAL_PRESET;
-    m_cbResolution.m_nCtrlId = IDC_LOCAL_RESOLUTION;
-    m_cbColorDepth.m_nCtrlId = IDC_LOCAL_DEPTH;
-    m_cbPaperSize.m_nCtrlId = IDC_LOCAL_PAPER;
     // Brightness 1 to 9 starting at 5, contrast 0 to 5 starting at 0.
     m_dlgAdvanced.SetSliderRanges(1, 9, 5, 0, 5, 0);
     m_nBrightness = 5;
@@ -129,8 +114,6 @@ CTwainLocalDlg::CTwainLocalDlg(HWND hParent) : CTwainBaseDlg(IDD_LOCAL_SCAN, hPa
 CTwainLocalDlg::~CTwainLocalDlg() {
     WriteLog("+CTwainLocalDlg::~CTwainLocalDlg()");
     WriteLog("-CTwainLocalDlg::~CTwainLocalDlg()");
-    // The window goes while every member it reaches still exists.
-    Destroy();
     CloseIndicator();
 }
 
@@ -161,6 +144,10 @@ void CTwainLocalDlg::CreateAndShow(int, BOOL bModal, HWND hParent) {
 
 void CTwainLocalDlg::OnScanSourceChanged() {
     CTwainBaseDlg::OnScanSourceChanged();
+    FollowScanSource();
+}
+
+void CTwainLocalDlg::FollowScanSource() {
     if (m_cbScanSource.CurSel() != 0) {
         // No preview from the feeder: the pane shows its notes instead.
         m_wndPreview.SetPreviewImage(nullptr);
@@ -170,6 +157,20 @@ void CTwainLocalDlg::OnScanSourceChanged() {
         EnableControl(IDC_LOCAL_PREVIEW, TRUE);
         m_wndPreview.SetUnavailable(false);
     }
+}
+
+// A source without an entry selects the top one without its change
+// processing: Preview and the pane are brought in line after every apply.
+LONG CTwainLocalDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
+    const LONG rc = CTwainBaseDlg::ApplyPresetFromKey(hRoot, pszKeyPath);
+    if (rc == ERROR_SUCCESS && m_wndPreview.IsUnavailable() != (m_cbScanSource.CurSel() != 0))
+        FollowScanSource();
+    return rc;
+}
+
+void CTwainLocalDlg::SetDefaultValue() {
+    CTwainBaseDlg::SetDefaultValue();
+    if (m_wndPreview.IsUnavailable() != (m_cbScanSource.CurSel() != 0)) FollowScanSource();
 }
 
 void CTwainLocalDlg::FillPaperListFromCapabilities() {
@@ -195,9 +196,12 @@ void CTwainLocalDlg::PopulateScanner() {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
+                m_scannerNames.clear();
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
                     // The host need not terminate the name inside its field.
-                    m_cbScanner.Add(std::string(entry.szName, strnlen(entry.szName, sizeof entry.szName)));
+                    std::string strName(entry.szName, strnlen(entry.szName, sizeof entry.szName));
+                    m_cbScanner.Add(strName);
+                    m_scannerNames.push_back(std::move(strName));
                 });
                 const int nOpen = m_cbScanner.FindExact(m_szDeviceName);
                 if (nOpen != CB_ERR) m_cbScanner.SetCurSel(nOpen);
@@ -235,6 +239,12 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
         if (strName.size() > sizeof m_szDeviceName - 1) strName.resize(sizeof m_szDeviceName - 1);
         if (strName == m_szDeviceName) {
             bResult = TRUE;
+        } else if (!IsOpenableScannerName(strName)) {
+            // An entry the list got from elsewhere (another process can add
+            // one), or longer than a scanner entry holds: never opened.
+            WriteLog("CTwainLocalDlg::DeviceStatusChange()->name not from EnumScanners, not opened");
+            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
+                                       MB_ICONEXCLAMATION);
         } else if (ChangeDevice(strName.c_str())) {
             memcpy(m_szDeviceName, strName.c_str(), strName.size() + 1);
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned TRUE");
@@ -248,6 +258,13 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
     }
     WriteLog("-CTwainLocalDlg::DeviceStatusChange()");
     return bResult;
+}
+
+bool CTwainLocalDlg::IsOpenableScannerName(const std::string& strName) const {
+    if (strName.empty() || strName.size() > kMaxScannerName) return false;
+    for (const std::string& s : m_scannerNames)
+        if (s == strName) return true;
+    return false;
 }
 
 int CTwainLocalDlg::SelectedResolutionText() const {
@@ -299,6 +316,15 @@ void CTwainLocalDlg::DoDataExchange(nortw::win::DataExchange& dx) {
     dx.Control(IDOK, m_btnScan);
     dx.Control(IDC_LOCAL_INFO, m_btnInfo);
     dx.Control(IDCANCEL, m_btnClose);
+    // The lists and the duplex box are set by their change processing and
+    // the presets, never from members: only what they show is read back.
+    if (!dx.FromControls()) return;
+    dx.ComboValue(IDC_LOCAL_SOURCE, m_choice.nScanSource);
+    dx.ComboValue(IDC_LOCAL_PAPER, m_choice.nPaperSize);
+    dx.ComboValue(IDC_LOCAL_RESOLUTION, m_choice.nResolution);
+    dx.ComboValue(IDC_LOCAL_DEPTH, m_choice.nBitDepth);
+    dx.Check(IDC_LOCAL_TWO_SIDED, m_choice.bTwoSided);
+    dx.Text(IDC_LOCAL_PRESET, m_choice.strPresetText);
 }
 
 BOOL CTwainLocalDlg::OnInitDialog() {
@@ -400,22 +426,16 @@ void CTwainLocalDlg::OnOK() {
 }
 
 void CTwainLocalDlg::OnScan() {
+    m_choice = nortw::ScanChoice();
     ExchangeData(nortw::win::Direction::FromControls);
     if (!DeviceStatusChange()) return;
 
     const std::string strPreset =
-        nortw::PresetNameForScan(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string(), EntryTexts(m_cbPreset),
-                                 EqualNoCase);
+        nortw::PresetNameForScan(m_choice.strPresetText, EntryTexts(m_cbPreset), EqualNoCase);
     nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
-
-    m_settings.nBrightness = m_nBrightness;
-    m_settings.nContrast = m_nContrast;
-    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
-    m_settings.nPaperSize = SelectedValue(m_cbPaperSize);
-    m_settings.nResolution = SelectedValue(m_cbResolution);
-    m_settings.bTwoSided =
-        m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
-    m_settings.nScanSource = SelectedValue(m_cbScanSource);
+    // A disabled duplex box does not count, whatever it shows.
+    if (!m_chkTwoSided.Hwnd() || !m_chkTwoSided.IsEnabled()) m_choice.bTwoSided = false;
+    nortw::WriteScanChoice(m_settings, m_choice, m_nBrightness, m_nContrast);
     m_wndPreview.GetScanArea(&m_settings.rcScanArea);
 
     if (!CheckDiskSpace()) return;
@@ -424,18 +444,13 @@ void CTwainLocalDlg::OnScan() {
 }
 
 void CTwainLocalDlg::OnPreview() {
+    m_choice = nortw::ScanChoice();
     ExchangeData(nortw::win::Direction::FromControls);
     if (!DeviceStatusChange()) return;
 
     // The whole bed at 75 dpi from the flatbed, whatever the lists show; the
     // preset name and both sides stay as they are.
-    m_settings.nBrightness = m_nBrightness;
-    m_settings.nContrast = m_nContrast;
-    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
-    m_settings.nPaperSize = nortw::kPreviewRequest.nPaperSize;
-    m_settings.nResolution = nortw::kPreviewRequest.nResolution;
-    m_settings.nScanSource = nortw::kPreviewRequest.nScanSource;
-    m_settings.rcScanArea = nortw::kPreviewRequest.rcScanArea;
+    nortw::WritePreviewChoice(m_settings, m_choice, m_nBrightness, m_nContrast);
 
     m_wndPreview.SetPreviewImage(nullptr);
     m_bPreviewScan = 1;
@@ -460,16 +475,6 @@ bool CTwainLocalDlg::OnHelp(const HELPINFO& info) {
     return true;
 }
 
-void CTwainLocalDlg::OnDestroy() {
-    CTwainBaseDlg::OnDestroy();
-    m_btnPreview.Detach();
-    m_btnScan.Detach();
-    m_btnInfo.Detach();
-    m_btnClose.Detach();
-    m_btnAdvanced.Detach();
-    m_cbScanner.Detach();
-}
-
 bool CTwainLocalDlg::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT& lResult) {
     if (nMsg != WM_PAINT) return false;
     OnPaint();
@@ -478,8 +483,8 @@ bool CTwainLocalDlg::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT& lResult) {
 }
 
 void CTwainLocalDlg::OnPaint() {
-    PAINTSTRUCT ps;
-    HDC hDC = BeginPaint(Hwnd(), &ps);
+    nortw::win::PaintDC paint(Hwnd());
+    HDC hDC = paint.get();
     HWND hPane = Item(IDC_LOCAL_PANE);
     if (hDC && hPane) {
         // The pane first, so that the shadow lies beside a finished page.
@@ -499,5 +504,4 @@ void CTwainLocalDlg::OnPaint() {
             nGrey += nGrey < 150 ? 75 : 22;
         }
     }
-    EndPaint(Hwnd(), &ps);
 }

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "controls/nor_advance_dialog.h"
 #include "controls/nor_button.h"
 #include "controls/nor_combo_box.h"
@@ -27,6 +30,8 @@ public:
     void OnScanSourceChanged() override;
     void FillPaperListFromCapabilities() override;
     void FillSettingLists() override;
+    LONG ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) override;
+    void SetDefaultValue() override;
 
     // Lists the attached scanners through the scan core and selects the open
     // one.
@@ -36,8 +41,15 @@ public:
     // Makes the scanner chosen in the list the open device; false (after
     // telling the user) when it cannot be opened or none is chosen.
     BOOL DeviceStatusChange();
+    // A name the last EnumScanners returned, of at most kMaxScannerName
+    // characters (what a scanner entry holds with its terminator).
+    bool IsOpenableScannerName(const std::string& strName) const;
+    static constexpr size_t kMaxScannerName = sizeof(ScannerEntry::szName) - 1;
     // Resolution, colour and paper to the preview pane.
     void RefreshPreview();
+    // Preview and the pane as the selected scan source wants them: the
+    // feeder has no preview.
+    void FollowScanSource();
     // Called by the pane while the user drags a selection.
     void SelectCustomPaperSize();
 
@@ -54,7 +66,6 @@ protected:
     bool OnCommand(int nId, int nCode, HWND hCtl) override;
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
-    void OnDestroy() override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
     void OnScan();
@@ -74,6 +85,8 @@ public:
     CNorButton m_btnPreview, m_btnScan, m_btnInfo, m_btnClose, m_btnAdvanced;
     CNorComboBox m_cbScanner;
     CIndicator* m_pIndicator = nullptr;  // the running job's progress window; owned
+    // The names the last EnumScanners returned: only these are opened.
+    std::vector<std::string> m_scannerNames;
     CNorAdvanceDialog m_dlgAdvanced;
     CPrevBoxWnd m_wndPreview;
 };

@@ -1,11 +1,28 @@
 // The log's Win32 side: the clock, the file and the registry switch.
 #include <windows.h>
 
+#include <memory>
+#include <type_traits>
+
+#include "common/registry_names.h"
 #include "log/log.h"
 #include "log/log_line.h"
-#include "common/registry_names.h"
 
 namespace {
+
+// The log sits below the window layer (which traces through it), so its two
+// handles are owned by the standard library's pointer rather than the
+// layer's wrappers.
+struct CloseFileHandle {
+    void operator()(HANDLE h) const noexcept {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+struct CloseKeyHandle {
+    void operator()(HKEY h) const noexcept { RegCloseKey(h); }
+};
+using OwnedFile = std::unique_ptr<std::remove_pointer_t<HANDLE>, CloseFileHandle>;
+using OwnedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, CloseKeyHandle>;
 
 void WriteLogLineUnguarded(const char* pszText) {
     SYSTEMTIME st;
@@ -20,14 +37,13 @@ void WriteLogLineUnguarded(const char* pszText) {
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) return;
+    const OwnedFile file(hFile);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(hFile, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        CloseHandle(hFile);
+    if (!GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return;
-    }
     DWORD dwWritten = 0;
-    WriteFile(hFile, line.data(), static_cast<DWORD>(line.size()), &dwWritten, nullptr);
-    CloseHandle(hFile);
+    WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &dwWritten, nullptr);
 }
 
 }  // namespace
@@ -56,8 +72,9 @@ void InitLog() {
     wsprintfA(szKey, "%s\\%s\\%s", "SOFTWARE", nortw::kRegistryProduct, "Logger");
     HKEY hKey = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return;
+    const OwnedKey key(hKey);
     DWORD dwValue = 0, dwType = 0, cb = sizeof dwValue;
-    LONG rc = RegQueryValueExA(hKey, "StartLog", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cb);
+    LONG rc =
+        RegQueryValueExA(key.get(), "StartLog", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cb);
     g_bLogEnabled = (rc == ERROR_SUCCESS && cb == sizeof dwValue && dwValue == 1) ? 1 : 0;
-    RegCloseKey(hKey);
 }

@@ -56,6 +56,24 @@ UINT HelpStringFor(int nCtrlId) {
     }
 }
 
+// Over the window that asked for the search, kept on its monitor's work area.
+void CenterOverOwner(HWND hDlg) {
+    HWND hOwner = GetWindow(hDlg, GW_OWNER);
+    RECT rcOwner, rcDlg;
+    if (!hOwner || !GetWindowRect(hOwner, &rcOwner) || !GetWindowRect(hDlg, &rcDlg)) return;
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoA(MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const int cx = rcDlg.right - rcDlg.left, cy = rcDlg.bottom - rcDlg.top;
+    int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
+    int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2;
+    if (x + cx > mi.rcWork.right) x = mi.rcWork.right - cx;
+    if (y + cy > mi.rcWork.bottom) y = mi.rcWork.bottom - cy;
+    if (x < mi.rcWork.left) x = mi.rcWork.left;
+    if (y < mi.rcWork.top) y = mi.rcWork.top;
+    SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SelectAllAndShowCaret(const nortw::win::Edit& edit) {
     edit.Focus();
     edit.SelectAll();
@@ -116,10 +134,29 @@ CMfpDiscovery::~CMfpDiscovery() {
 }
 
 INT_PTR CMfpDiscovery::DoModal(HWND hParent) {
+    if (m_bInRun) return IDCANCEL;
     WriteLog("+CMfpDiscovery::DoModal()");
-    const INT_PTR nResult = Dialog::DoModal(hParent);
+    m_bInRun = true;
+    const INT_PTR nResult = Dialog::DoModal(hParent ? hParent : GetActiveWindow());
+    m_bInRun = false;
+    if (m_bDiscarded) {
+        delete this;
+        WriteLog("-CMfpDiscovery::DoModal() -> discarded");
+        return kDiscarded;
+    }
     WriteLog("-CMfpDiscovery::DoModal()");
     return nResult;
+}
+
+void CMfpDiscovery::Discard(CMfpDiscovery* pDlg) {
+    if (!pDlg) return;
+    if (!pDlg->m_bInRun) {
+        delete pDlg;
+        return;
+    }
+    // Its modal loop ends once the window is gone.
+    pDlg->m_bDiscarded = true;
+    pDlg->Destroy();
 }
 
 void CMfpDiscovery::DoDataExchange(nortw::win::DataExchange& dx) {
@@ -134,6 +171,7 @@ void CMfpDiscovery::DoDataExchange(nortw::win::DataExchange& dx) {
 
 BOOL CMfpDiscovery::OnInitDialog() {
     WriteLog("+CMfpDiscovery::OnInitDialog()");
+    CenterOverOwner(Hwnd());
     m_toolTip.AddControlTool(m_listDevices.Hwnd(), LPSTR_TEXTCALLBACKA);
     m_toolTip.AddControlTool(m_editAddress.Hwnd(), LPSTR_TEXTCALLBACKA);
     m_editAddress.LimitText(255);
@@ -226,8 +264,7 @@ void CMfpDiscovery::SearchThread(ScanCore* pCore, HWND hReceiver, unsigned nSear
     if (pResult) pResult->nSearch = nSearch;
     if (pCore) {
         nortw::HostFilledList<ScannerEntry> list;
-        // A list without its sentinel is no list a host could fill.
-        if (list.get()->pHead) {
+        if (list.IsMade()) {
             const bool bFound = pCore->EnumScanners(list.get(), 1);
             try {
                 if (pResult) {
@@ -506,7 +543,7 @@ bool CMfpDiscovery::OnHelp(const HELPINFO& info) {
     // this dialog's controls.
     if (info.iContextType != HELPINFO_WINDOW) return true;
     if (const UINT nString = HelpStringFor(info.iCtrlId))
-        ShowHelpPopup(nortw::win::LoadText(nString).c_str(), info.MousePos, Hwnd());
+        ShowHelpPopup(nortw::win::LoadTextW(nString), info.MousePos, Hwnd());
     return true;
 }
 

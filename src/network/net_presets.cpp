@@ -13,16 +13,13 @@
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
 #include "win/handles.h"
+#include "win/registry_key.h"
 #include "win/strings.h"
 
 using nortw::win::ComboBox;
 using nortw::win::RegKey;
 
 namespace {
-
-int FindValue(const ComboBox& list, int32_t nValue) {
-    return list.Hwnd() ? list.FindValue(static_cast<DWORD_PTR>(static_cast<uint32_t>(nValue))) : CB_ERR;
-}
 
 void SelectTop(const ComboBox& list) {
     const LRESULT nTop = list.Send(CB_GETTOPINDEX);
@@ -40,9 +37,9 @@ bool LocaleUsesA4() {
 }  // namespace
 
 LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
-    RegKey key;
-    const LONG rc = pszKeyPath && *pszKeyPath ? RegOpenKeyExA(hRoot, pszKeyPath, 0, KEY_READ, key.put())
-                                              : static_cast<LONG>(ERROR_INVALID_PARAMETER);
+    nortw::win::RegistryKey key;
+    // An empty path would open the root itself (Open refuses it).
+    const LONG rc = key.Open(hRoot, pszKeyPath ? pszKeyPath : "");
     if (rc != ERROR_SUCCESS) {
         ExchangeData(nortw::win::Direction::ToControls);
         return rc;
@@ -51,7 +48,7 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
 
     bool bContent = false, bDepth = false, bPaper = false, bOrientation = false;
     int32_t nResolution = 0;
-    for (const nortw::PresetValueRead& v : nortw::win::ReadPresetValues(key.get())) {
+    for (const nortw::PresetValueRead& v : nortw::ReadPresetValues(key)) {
         // A value that does not fit the buffers ends the apply there.
         if (!v.bFits) break;
         const int32_t nValue = static_cast<int32_t>(v.nData);
@@ -87,7 +84,7 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
                                              factory.put()) == ERROR_SUCCESS;
                 }
                 const bool bNotImported =
-                    nortw::win::ReadSmallValue(key.get(), nortw::kIsImportedPresetValue).value_or(0) == 0;
+                    key.ReadDword(nortw::kIsImportedPresetValue).value_or(0) == 0;
                 const int32_t nPaper = nortw::NetPresetPaperSize(nValue, bFactory && bNotImported, LocaleUsesA4());
                 const int nPos = FindValue(m_cbPaperSize, nPaper);
                 if (nPos == CB_ERR) break;
@@ -122,7 +119,7 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
                 break;
         }
     }
-    key.reset();
+    key.Close();
 
     if (!bDepth && m_cbColorDepth.Hwnd()) {
         m_nLastColorIndex = 1;

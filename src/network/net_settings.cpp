@@ -118,7 +118,7 @@ void CTwainNetDlg::FillPaperList() {
     m_cbPaperSize.Clear();
     nortw::HostFilledList<int32_t> codes;
     ScanDevice* pDevice = m_settings.pDevice;
-    if (pDevice && pDevice->GetPaperSizes(codes.get(), 1)) {
+    if (pDevice && codes.IsMade() && pDevice->GetPaperSizes(codes.get(), 1)) {
         FillPaperListFromCodes(ToVector(*codes));
         pDevice->ReleasePaperSizes(codes.get());
     } else {

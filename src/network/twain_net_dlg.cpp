@@ -77,21 +77,6 @@ CTwainNetDlg::CTwainNetDlg(HWND hParent) : CTwainBaseDlg(IDD_NET_SCAN, hParent) 
     m_nWaitingValue = -1;
     memset(m_szDeviceName, 0, sizeof m_szDeviceName);
 
-    m_btnDelete.m_nCtrlId = IDC_NET_DELETE;
-    m_btnExport.m_nCtrlId = IDC_NET_EXPORT;
-    m_btnSave.m_nCtrlId = IDC_NET_SAVE;
-    m_btnChangeDevice.m_nCtrlId = IDC_NET_CHANGE_DEVICE;
-    m_btnSend.m_nCtrlId = IDC_NET_SEND;
-    m_btnCancel.m_nCtrlId = IDCANCEL;
-    m_btnMore.m_nCtrlId = IDC_NET_MORE;
-    m_cbPreset.m_nCtrlId = IDC_NET_PRESET;
-    m_cbContentType.m_nCtrlId = IDC_NET_CONTENT_TYPE;
-    m_cbResolution.m_nCtrlId = IDC_NET_RESOLUTION;
-    m_cbColorDepth.m_nCtrlId = IDC_NET_DEPTH;
-    m_cbPaperSize.m_nCtrlId = IDC_NET_PAPER;
-    m_cbOrientation.m_nCtrlId = IDC_NET_ORIENTATION;
-    m_sliderBrightness.m_nCtrlId = IDC_NET_BRIGHTNESS;
-    m_sliderContrast.m_nCtrlId = IDC_NET_CONTRAST;
 
     m_devicePicture.reset(static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(),
                                                           MAKEINTRESOURCEA(IDB_NET_DEVICE), IMAGE_BITMAP, 0, 0,
@@ -110,12 +95,13 @@ CTwainNetDlg::~CTwainNetDlg() {
     // The window goes while every member it reaches still exists.
     Destroy();
     ReleaseAdjustmentPreview();
-    delete m_pDiscoveryDlg;
+    // Destroyed from inside the search's own modal loop, the search goes
+    // once its loop has returned.
+    CMfpDiscovery::Discard(m_pDiscoveryDlg);
     m_pDiscoveryDlg = nullptr;
     // Normally gone with the end of the transfer; one still open goes with
     // the dialog.
-    delete m_pStatusDlg;
-    m_pStatusDlg = nullptr;
+    CloseStatusWindow();
     WriteLog("-CTwainNetDlg::~CTwainNetDlg()");
 }
 
@@ -133,9 +119,6 @@ int CTwainNetDlg::NotifyUser(BOOL bValue) {
     return nortw::win::ShowMessageBox(Hwnd(), IDS_NOTIFY_TEXT, IDS_NOTIFY_CAPTION, MB_OK, MB_ICONEXCLAMATION);
 }
 
-// The network job's status reactions belong to the transfer code.
-void CTwainNetDlg::UpdateScanStatus(int, int) {}
-
 void CTwainNetDlg::SetDeviceObject(ScanDevice* pDevice) {
     if (!pDevice) {
         WriteLog(" CTwainNetDlg::SetDeviceObject failed - pDevice is NULL");
@@ -145,6 +128,7 @@ void CTwainNetDlg::SetDeviceObject(ScanDevice* pDevice) {
     if (pDevice->IsReady()) {
         BuildDefaultProfileName();
         SetUserName();
+        CopyProfileNameToRecord();
     }
 }
 
@@ -321,6 +305,8 @@ void CTwainNetDlg::OnBnClickedBtnChangeDevice() {
     m_pDiscoveryDlg->SetScanCore(m_pScanCore);
     m_pDiscoveryDlg->SetDevice(m_settings.pDevice);
     const INT_PTR nResult = m_pDiscoveryDlg->DoModal(nullptr);
+    // This dialog was destroyed while the search ran: nothing of it is left.
+    if (nResult == CMfpDiscovery::kDiscarded) return;
     TakeSearchResult(nResult, m_pDiscoveryDlg->GetDevice(), m_pDiscoveryDlg->GetChosenDeviceName());
 }
 
@@ -355,15 +341,6 @@ bool CTwainNetDlg::CanSend() {
     // would only move the caret of the edit being typed in to its start.
     return bCan;
 }
-
-// The profile is sent by the transfer code; until then Send has nothing to do.
-void CTwainNetDlg::OnBnClickedBtnSend() {}
-
-void CTwainNetDlg::BuildDefaultProfileName() {
-    m_nProfileNumber = 1;
-}
-
-void CTwainNetDlg::SetUserName() {}
 
 std::string CTwainNetDlg::ReadAccountName() {
     wchar_t szName[260] = {};
@@ -455,6 +432,10 @@ bool CTwainNetDlg::OnCommand(int nId, int nCode, HWND hCtl) {
             }
         case IDC_NET_USER:
         case IDC_NET_PROFILE:
+            if (nCode == EN_UPDATE) {
+                FilterNameEdit(nId);
+                return true;
+            }
             if (nCode != EN_CHANGE) return false;
             // Only the user's edits count: the data exchange sets the texts
             // too, which clears the modified flag and would otherwise read
@@ -503,13 +484,7 @@ void CTwainNetDlg::OnCancel() {
 }
 
 void CTwainNetDlg::OnDestroy() {
-    CTwainBaseDlg::OnDestroy();
-    m_btnChangeDevice.Detach();
-    m_btnSend.Detach();
-    m_btnCancel.Detach();
-    m_btnMore.Detach();
-    m_sliderBrightness.Detach();
-    m_sliderContrast.Detach();
+    // The bound controls are detached by the base once this has run.
     // The preview's copies stay for the next window; the control goes.
     if (m_bPreviewImageSet && m_stcPreview) m_stcPreview.SetBitmap(m_hPreviewTemplateImage);
     m_bPreviewImageSet = false;
@@ -517,7 +492,7 @@ void CTwainNetDlg::OnDestroy() {
     m_stcPreview.Detach();
 }
 
-bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM, LPARAM lParam, LRESULT& lResult) {
+bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
     switch (nMsg) {
         case WM_PAINT: {
             nortw::win::PaintDC paint(Hwnd());
@@ -529,6 +504,13 @@ bool CTwainNetDlg::OnMessage(UINT nMsg, WPARAM, LPARAM lParam, LRESULT& lResult)
             if (m_nBusyState != kBusySending) return false;
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             lResult = TRUE;
+            return true;
+        case WM_QUERYENDSESSION:
+            lResult = OnQueryEndSession();
+            return true;
+        case WM_ENDSESSION:
+            OnEndSession(static_cast<BOOL>(wParam));
+            lResult = 0;
             return true;
         case WM_NOTIFYFORMAT:
             // The tool tip then asks for its texts in UTF-16.

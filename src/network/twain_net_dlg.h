@@ -65,6 +65,20 @@ public:
     // The current user's account name without the characters names may not
     // hold, in the ANSI code page.
     static std::string ReadAccountName();
+    // More of the profile (net_profile.cpp).
+    void CopyProfileNameToRecord();
+    std::string BuildFullProfileName();
+    // The typing filter of the user and profile name edits.
+    void FilterNameEdit(int nCtrlId);
+    static bool ContainsProfileName(const NorList<char*>& names, const std::string& strName);
+
+    // The job's status and the end of the session (net_status.cpp).
+    BOOL OnQueryEndSession();
+    void OnEndSession(BOOL bEnding);
+    // Destroys the status window; the object too, unless one of its handlers
+    // is still waiting.
+    void CloseStatusWindow();
+    void ShowJobNotice(const std::wstring& strText, const std::wstring& strCaption);
 
     // The settings panel (lists, summary, presets, adjustment preview).
     void FillContentTypeList();

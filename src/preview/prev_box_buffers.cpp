@@ -66,6 +66,7 @@ void CPrevBoxWnd::ReleaseBuffers() {
     m_notes.reset();
     m_szBuffers = SIZE{0, 0};
     m_bPictureScaled = false;
+    m_bScreenWhole = false;
 }
 
 bool CPrevBoxWnd::BuffersCoverClient() const {
@@ -95,12 +96,6 @@ void CPrevBoxWnd::DrawNotes(HDC hDC) {
     }
     SetBkMode(hDC, nOldMode);
     SetTextColor(hDC, crOld);
-}
-
-void CPrevBoxWnd::SetPreviewImage(PreviewImage* pImage) {
-    DropImage();
-    if (pImage) TakeImage(*pImage);
-    InvalidateAll(false);
 }
 
 void CPrevBoxWnd::TakeImage(const PreviewImage& img) {
@@ -149,4 +144,15 @@ void CPrevBoxWnd::ScalePicture() {
     SetStretchBltMode(hDC, nOldMode);
     m_bPictureScaled = true;
     m_rcScaled = page;
+}
+
+nortw::win::Font CPrevBoxWnd::MakeFont(LONG nHeight, LONG nWeight) const {
+    LOGFONTA lf = {};
+    HFONT hBase = m_hWnd ? reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
+    if (!hBase) hBase = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (!GetObjectA(hBase, sizeof(lf), &lf)) return nortw::win::Font();
+    lf.lfHeight = nHeight;
+    lf.lfWidth = 0;
+    if (nWeight) lf.lfWeight = nWeight;
+    return nortw::win::Font(CreateFontIndirectA(&lf));
 }

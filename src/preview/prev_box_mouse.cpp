@@ -30,7 +30,7 @@ void CPrevBoxWnd::OnLButtonDown(POINT pt) {
     m_capture.Capture(m_hWnd);
     // The frame goes on afresh in its base pattern, which the drag's erasing
     // passes expect to find.
-    InvalidateAll(false);
+    RestoreBasePattern(false);
 }
 
 void CPrevBoxWnd::OnMouseMove(WPARAM nFlags, POINT pt) {
@@ -71,9 +71,23 @@ void CPrevBoxWnd::EndDrag(POINT pt) {
         if (sel.m_nDragMode == CCorpRect::kDragNewRect) sel.m_bExists = 1;
     }
     if (!m_bUnavailable) StartMarching();
-    // The full repaint covers every pixel when the buffers do: erasing first
+    // A full repaint covers every pixel when the buffers do: erasing first
     // would only draw the pane twice.
-    InvalidateAll(!BuffersCoverClient());
+    RestoreBasePattern(!BuffersCoverClient());
+}
+
+void CPrevBoxWnd::RestoreBasePattern(bool bEraseOnFullRepaint) {
+    if (!m_hWnd) return;
+    if (!m_bScreenWhole || !IsWindowVisible(m_hWnd) || GetUpdateRect(m_hWnd, nullptr, FALSE)) {
+        InvalidateAll(bEraseOnFullRepaint);
+        return;
+    }
+    if (!m_bFrameMarched) return;  // the screen is what a full repaint would draw
+    m_bTurnPatternBack = true;
+    InvalidateArea(m_layout.rcFrame);
+    UpdateWindow(m_hWnd);
+    m_bTurnPatternBack = false;
+    if (m_bFrameMarched) InvalidateAll(bEraseOnFullRepaint);  // the step did not come
 }
 
 bool CPrevBoxWnd::OnSetCursor(WPARAM, LPARAM lParam) {

@@ -58,7 +58,14 @@ void CPrevBoxWnd::OnPaint() {
             MarchFrame(hDC);
             break;
         case nortw::RepaintKind::kFrame:
+            if (m_bTurnPatternBack) {
+                MarchFrame(hDC);
+                break;
+            }
             if ((m_selection.m_bDragging || m_selection.m_bExists) && !m_bUnavailable) {
+                // Without erasing, the frame goes over whatever is there: what
+                // the screen holds is no longer known.
+                if (!m_selection.m_bDragging) m_bScreenWhole = false;
                 DrawFrame(hDC, m_selection.m_bDragging != 0);
                 // The readout follows the selection.
                 if (!bFrameAndBar) InvalidateArea(m_layout.rcBar);
@@ -69,8 +76,10 @@ void CPrevBoxWnd::OnPaint() {
             break;
         case nortw::RepaintKind::kFull:
             DrawPage(hDC);
+            m_bFrameMarched = false;
             if (!m_bUnavailable && (m_selection.m_bExists || m_selection.m_bDragging)) DrawFrame(hDC, false);
             DrawReadoutBar(hDC);
+            if (nortw::ToRect(dc.PaintRect()) == rcClient && BuffersCoverClient()) m_bScreenWhole = true;
             break;
     }
     if (bFrameAndBar) DrawReadoutBar(hDC);
@@ -100,12 +109,14 @@ void CPrevBoxWnd::DrawPage(HDC hDC) {
 }
 
 void CPrevBoxWnd::DrawFrame(HDC hDC, bool bErasePrevious) {
+    m_bFrameMarched = false;
     m_ops.clear();
     m_selection.DrawFrame(&m_ops, bErasePrevious);
     nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
 }
 
 void CPrevBoxWnd::MarchFrame(HDC hDC) {
+    m_bFrameMarched = !m_bFrameMarched;
     m_ops.clear();
     m_selection.MarchFrame(&m_ops);
     nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
@@ -148,15 +159,4 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     MoveToEx(hDC, bar.left, bar.top, nullptr);
     LineTo(hDC, bar.right, bar.top);
     SetBkMode(hDC, nOldMode);
-}
-
-nortw::win::Font CPrevBoxWnd::MakeFont(LONG nHeight, LONG nWeight) const {
-    LOGFONTA lf = {};
-    HFONT hBase = m_hWnd ? reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
-    if (!hBase) hBase = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (!GetObjectA(hBase, sizeof(lf), &lf)) return nortw::win::Font();
-    lf.lfHeight = nHeight;
-    lf.lfWidth = 0;
-    if (nWeight) lf.lfWeight = nWeight;
-    return nortw::win::Font(CreateFontIndirectA(&lf));
 }

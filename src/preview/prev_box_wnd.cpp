@@ -59,6 +59,7 @@ void CPrevBoxWnd::Detach() {
     m_capture.Release();
     m_bButtonDown = false;
     m_selection.m_bDragging = 0;
+    m_bScreenWhole = false;
     Unhook();
     m_hWnd = nullptr;
 }
@@ -114,6 +115,12 @@ void CPrevBoxWnd::SetUnavailable(bool bUnavailable) {
     InvalidateAll(false);
 }
 
+void CPrevBoxWnd::SetPreviewImage(PreviewImage* pImage) {
+    DropImage();
+    if (pImage) TakeImage(*pImage);
+    InvalidateAll(false);
+}
+
 void CPrevBoxWnd::GetScanArea(NorRect* pArea) {
     if (!pArea) return;
     const Rect rc = nortw::ScanAreaFromSelection(m_selection.m_rcRect, m_layout, m_nScanResolution);
@@ -121,28 +128,6 @@ void CPrevBoxWnd::GetScanArea(NorRect* pArea) {
     pArea->top = rc.top;
     pArea->right = rc.right;
     pArea->bottom = rc.bottom;
-}
-
-// ---- Timer and invalidation ----
-
-void CPrevBoxWnd::StartMarching() {
-    if (!m_timer.Running() && m_hWnd) m_timer.Start(m_hWnd, kMarchTimerId, kMarchPeriodMs);
-}
-
-void CPrevBoxWnd::StopMarching() {
-    m_timer.Stop();
-}
-
-void CPrevBoxWnd::InvalidateAll(bool bErase) {
-    if (!m_hWnd) return;
-    InvalidateRect(m_hWnd, nullptr, bErase ? TRUE : FALSE);
-    UpdateWindow(m_hWnd);
-}
-
-void CPrevBoxWnd::InvalidateArea(const Rect& rc) {
-    if (!m_hWnd || rc.IsEmpty()) return;
-    const RECT r = nortw::ToRECT(rc);
-    InvalidateRect(m_hWnd, &r, FALSE);
 }
 
 // ---- Messages ----

@@ -15,9 +15,11 @@
 // onto the screen, so a marching tick or a drag step never restores the
 // picture.
 //
-// The pane's code: prev_box_wnd.cpp (operations and messages),
-// prev_box_buffers.cpp (buffers and image), prev_box_paint.cpp (painting),
-// prev_box_mouse.cpp (the mouse); preview_image.h reads the host's image.
+// The pane's code, each file using only those after it: prev_box_wnd.cpp
+// (operations and messages), prev_box_mouse.cpp (the mouse),
+// prev_box_paint.cpp (painting), prev_box_buffers.cpp (buffers, image,
+// fonts), prev_box_timer.cpp (timer and invalidation); preview_image.h reads
+// the host's image.
 #pragma once
 
 #include <windows.h>
@@ -126,6 +128,11 @@ private:
     // drag step leaves it.
     bool UpdateIsFrameAndBar(const nortw::Rect& rcFrame, const nortw::Rect& rcBar) const;
 
+    // At a press or a release: when the screen holds a full repaint already
+    // and nothing is pending, only the frame's pattern may need turning back
+    // to its base; otherwise the whole pane is repainted.
+    void RestoreBasePattern(bool bEraseOnFullRepaint);
+
     void StartMarching();
     void StopMarching();
     void InvalidateAll(bool bErase);
@@ -154,6 +161,14 @@ private:
     bool m_bPictureScaled = false;
     nortw::Rect m_rcScaled = {};
     SIZE m_szBuffers = {};
+
+    // What the screen holds: a full repaint (since the last one that covered
+    // the client area), with the frame's pattern turned by an odd number of
+    // marching steps since it was last drawn.
+    bool m_bScreenWhole = false;
+    bool m_bFrameMarched = false;
+    // The next frame repaint turns the pattern back instead of drawing.
+    bool m_bTurnPatternBack = false;
 
     // The frame's inversions of one drawing step, kept to reuse the memory.
     nortw::InvertList m_ops;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/product_caption.h"
 #include "log/log.h"
 #include "network/profile_names.h"
 #include "resources/resource.h"
@@ -146,7 +147,7 @@ void CStatusDialog::SetItemText(int nId, const std::wstring& strText) const {
 
 BOOL CStatusDialog::OnInitDialog() {
     const std::optional<std::wstring> strCaption = nortw::win::FormatInserts(
-        Text(IDS_NETWORK_CAPTION), {ToWide(nortw::MakerInsert()), ToWide(nortw::SeriesInsert())});
+        Text(IDS_NET_CAPTION), {nortw::MakerInsert(nortw::kMakerName), nortw::SeriesInsert(nortw::kSeriesName)});
     if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
 
     LOGFONTW lf = {};
@@ -172,34 +173,41 @@ void CStatusDialog::OnCancel() {
     WriteLog("+CStatusDialog::OnCancel()");
     if (m_nTransfer == 1) {
         WriteLog("+CStatusDialog::OnCancel() Scan not complete");
-        const std::wstring strPattern = Text(IDS_STATUS_CANCEL_CAPTION);
+        const std::wstring strPattern = Text(IDS_CANCEL_CAPTION);
         const std::wstring strCaption =
-            nortw::win::FormatInserts(strPattern, {ToWide(nortw::MakerInsert())}).value_or(strPattern);
-        int nAnswer;
-        {
-            // The host's status reports arrive in the question's loop.
-            ++m_nHandlerDepth;
-            nAnswer = nortw::win::ShowMessageBox(Hwnd(), Text(IDS_STATUS_CANCEL_QUESTION), strCaption, MB_YESNO,
-                                                 MB_ICONEXCLAMATION);
-            --m_nHandlerDepth;
-        }
-        if (nAnswer == IDYES) {
-            if (m_pfnCancelCallback) {
-                SetBusyState(kBusyWaitCursor);
-                CallCancelCallback();
-            }
+            nortw::win::FormatInserts(strPattern, {nortw::MakerInsert(nortw::kMakerName)}).value_or(strPattern);
+        // The host's status reports arrive in the question's loop; the job
+        // may end there.
+        ++m_nHandlerDepth;
+        const int nAnswer = nortw::win::ShowMessageBox(Hwnd(), Text(IDS_CANCEL_QUESTION), strCaption, MB_YESNO,
+                                                       MB_ICONEXCLAMATION);
+        --m_nHandlerDepth;
+        // A window gone meanwhile: the job ended while the question was open.
+        if (nAnswer == IDYES && Hwnd()) {
+            // The state first: a host may end the job from inside its
+            // callback.
+            const bool bCallback = m_pfnCancelCallback != nullptr;
+            if (bCallback) SetBusyState(kBusyWaitCursor);
             m_nTransfer = 0;
             if (m_hParent && IsWindow(m_hParent)) EnableWindow(m_hParent, TRUE);
+            if (bCallback) CallCancelCallback();
         }
     }
     WriteLog("-CStatusDialog::OnCancel()");
 }
 
 void CStatusDialog::CallCancelCallback() {
-    // A host may end the job from inside its callback.
     ++m_nHandlerDepth;
     m_pfnCancelCallback();
     --m_nHandlerDepth;
+}
+
+void CStatusDialog::CancelForSessionEnd() {
+    if (m_bSessionEndCancelled) return;
+    m_bSessionEndCancelled = true;
+    if (m_pfnCancelCallback) CallCancelCallback();
+    // Gives the host time to stop the device before the session ends.
+    Sleep(nortw::kEndSessionWaitMs);
 }
 
 bool CStatusDialog::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) {
@@ -210,12 +218,8 @@ bool CStatusDialog::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& 
             lResult = TRUE;
             return true;
         case WM_ENDSESSION:
-            if (wParam) {
-                if (m_pfnCancelCallback) CallCancelCallback();
-                // Gives the host time to stop the device before the session ends.
-                Sleep(nortw::kEndSessionWaitMs);
-            }
             lResult = 0;
+            if (wParam) CancelForSessionEnd();
             return true;
         case WM_POWERBROADCAST:
             if (wParam != PBT_APMQUERYSUSPEND && wParam != PBT_APMSUSPEND) return false;

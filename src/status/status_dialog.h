@@ -31,6 +31,10 @@ public:
     // 7 shows the wait cursor over the window.
     void SetBusyState(int nState);
 
+    // The end of the session: the host is asked once to cancel the job and
+    // given its time, whether the window or its owner hears of it first.
+    void CancelForSessionEnd();
+
     // The texts of both layouts; a failed insert formatting leaves them as
     // they were.
     void LayoutTexts();
@@ -71,4 +75,5 @@ private:
     nortw::win::CriticalSection m_csBusy;
     nortw::win::Font m_fontBold;
     int m_nHandlerDepth = 0;
+    bool m_bSessionEndCancelled = false;
 };

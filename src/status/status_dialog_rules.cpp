@@ -1,7 +1,7 @@
 #include "status/status_dialog_rules.h"
 
 #include "nortw_record.h"
-#include "resources/ids_status.h"
+#include "resources/resource.h"
 
 namespace nortw {
 namespace {
@@ -13,7 +13,7 @@ constexpr StatusDialogRow kRows[] = {
     {CANCELED, IDS_STATUS_CANCELED, TransferChange::Stop, false, false, "CStatusDialog::UpdateStatus()->CANCELED"},
     {RECEIVED, IDS_STATUS_RECEIVED, TransferChange::Start, false, false,
      "CStatusDialog::UpdateStatus()->RECEIVED"},
-    {PROFILETIMEOUT, IDS_STATUS_PROFILE_TIMEOUT, TransferChange::Stop, false, false,
+    {PROFILETIMEOUT, IDS_NOTIFY_TEXT, TransferChange::Stop, false, false,
      "CStatusDialog::UpdateStatus()->PROFILETIMEOUT"},
     {CLOSESTATUS, 0, TransferChange::Keep, false, true, nullptr},
 };
@@ -37,15 +37,15 @@ StackedRects StackUnder(const Rect& rcAbove, int nGap) {
     return r;
 }
 
-std::u16string MakerInsert(std::u16string_view maker) {
-    std::u16string s(maker);
-    if (!s.empty()) s += u' ';
+std::wstring MakerInsert(std::wstring_view maker) {
+    std::wstring s(maker);
+    if (!s.empty()) s += L' ';
     return s;
 }
 
-std::u16string SeriesInsert(std::u16string_view series) {
-    if (series.empty()) return std::u16string();
-    return u" " + std::u16string(series);
+std::wstring SeriesInsert(std::wstring_view series) {
+    if (series.empty()) return std::wstring();
+    return L" " + std::wstring(series);
 }
 
 std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest) {

@@ -41,10 +41,8 @@ StackedRects StackUnder(const Rect& rcAbove, int nGap = kStackedTextGap);
 
 // The inserts of the captions: the maker name with a blank after it, the
 // series name with a blank before it; an empty name gets no blank.
-constexpr char16_t kMakerName[] = u"Norvane";
-constexpr char16_t kSeriesName[] = u"Vela Series";
-std::u16string MakerInsert(std::u16string_view maker = kMakerName);
-std::u16string SeriesInsert(std::u16string_view series = kSeriesName);
+std::wstring MakerInsert(std::wstring_view maker);
+std::wstring SeriesInsert(std::wstring_view series);
 
 // The text of 1052 in the ordinary layout: the user and profile name in
 // double quotes, then the rest of the sentence.

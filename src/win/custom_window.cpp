@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 #include "win/module.h"
 
 namespace nortw::win {
@@ -43,8 +44,10 @@ bool CustomWindow::Create(const char* pszClass, DWORD dwExStyle, DWORD dwStyle, 
         if (!RegisterClassExW(&wc)) return false;
         RegisteredClasses().push_back(pszClass);
     }
-    HWND hWnd = CreateWindowExW(dwExStyle, strClass.c_str(), L"", dwStyle, rc.left, rc.top, rc.right - rc.left,
-                                rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
+    const CreatingWindow creating(this);
+    HWND hWnd =
+        CreateWindowExW(dwExStyle, strClass.c_str(), L"", dwStyle, rc.left, rc.top, rc.right - rc.left,
+                        rc.bottom - rc.top, hParent, nullptr, ModuleInstance(), this);
     return hWnd != nullptr;
 }
 
@@ -60,9 +63,17 @@ bool CustomWindow::Destroy() {
 }
 
 LRESULT CALLBACK CustomWindow::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const ModuleCall call;
     CustomWindow* pThis;
     if (nMsg == WM_NCCREATE) {
-        pThis = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        // Only the creation this module started names its object; the
+        // structure of anyone else's WM_NCCREATE is not even read.
+        pThis = nullptr;
+        if (GetWindowLongPtrA(hWnd, GWLP_USERDATA) == 0 && !SentFromElsewhere() && lParam) {
+            auto* pCandidate = static_cast<CustomWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            if (CreatingWindow::Take(pCandidate)) pThis = pCandidate;
+        }
+        if (!pThis) return DefWindowProcW(hWnd, nMsg, wParam, lParam);
         pThis->m_hWnd = hWnd;
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pThis));
     } else {

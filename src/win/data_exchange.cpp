@@ -8,6 +8,18 @@
 
 namespace nortw::win {
 
+void ControlBindings::Add(void* pControl, void (*pfnDetach)(void*)) {
+    m_bound.push_back(Bound{pControl, pfnDetach});
+}
+
+void ControlBindings::DetachAll() noexcept {
+    while (!m_bound.empty()) {
+        const Bound b = m_bound.back();
+        m_bound.pop_back();
+        b.pfnDetach(b.pControl);
+    }
+}
+
 void DataExchange::Fail(HWND hCtl) {
     if (m_bOk && hCtl && FromControls()) SetFocus(hCtl);
     m_bOk = false;
@@ -100,6 +112,23 @@ void DataExchange::ComboSel(int nId, int& nIndex) {
         nIndex = static_cast<int>(SendMessageA(hCtl, CB_GETCURSEL, 0, 0));  // CB_ERR is -1: none
     else
         SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(nIndex), 0);
+}
+
+void DataExchange::ComboValue(int nId, int& nValue) {
+    HWND hCtl = Item(nId);
+    if (!hCtl) return;
+    if (FromControls()) {
+        const LRESULT nSel = SendMessageA(hCtl, CB_GETCURSEL, 0, 0);
+        nValue = nSel == CB_ERR ? CB_ERR : static_cast<int>(SendMessageA(hCtl, CB_GETITEMDATA, nSel, 0));
+        return;
+    }
+    const LRESULT nCount = SendMessageA(hCtl, CB_GETCOUNT, 0, 0);
+    LRESULT nFound = CB_ERR;
+    for (LRESULT i = 0; i < nCount && nFound == CB_ERR; ++i)
+        if (static_cast<int>(SendMessageA(hCtl, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == nValue)
+            nFound = i;
+    // CB_SETCURSEL(-1) clears the selection.
+    SendMessageA(hCtl, CB_SETCURSEL, static_cast<WPARAM>(nFound), 0);
 }
 
 }  // namespace nortw::win

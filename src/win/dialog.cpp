@@ -1,6 +1,7 @@
 #include "win/dialog.h"
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 #include "win/module.h"
 
 namespace nortw::win {
@@ -13,6 +14,7 @@ Dialog::~Dialog() {
     // The derived parts are gone: the window's last messages must not reach
     // this object any more.
     if (m_hWnd && IsWindow(m_hWnd)) {
+        WriteLog("nortw::win::Dialog::~Dialog()->window destroyed after the derived dialog");
         SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
         DestroyWindow(m_hWnd);
     }
@@ -24,6 +26,7 @@ bool Dialog::CreateModeless(HWND hParent) {
     m_bModal = false;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
+    const CreatingWindow creating(this);
     // The W functions: with the A ones the template's texts pass through the
     // ANSI code page on their way to the controls.
     HWND hWnd = m_pTemplate ? CreateDialogIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
@@ -34,9 +37,12 @@ bool Dialog::CreateModeless(HWND hParent) {
 }
 
 INT_PTR Dialog::DoModal(HWND hParent) {
+    // What its handlers delete later waits for the loop.
+    const ModalLoop loop;
     m_bModal = true;
     HWND hOwner = hParent ? hParent : m_hParent;
     const LPARAM lThis = reinterpret_cast<LPARAM>(this);
+    const CreatingWindow creating(this);
     INT_PTR nResult = m_pTemplate ? DialogBoxIndirectParamW(ModuleInstance(), m_pTemplate, hOwner,
                                                             &Dialog::DialogProc, lThis)
                                   : DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(m_nTemplateId), hOwner,
@@ -60,14 +66,21 @@ void Dialog::Close(INT_PTR nResult) {
 
 bool Dialog::ExchangeData(Direction direction) {
     if (!m_hWnd) return false;
-    DataExchange dx(m_hWnd, direction);
+    DataExchange dx(m_hWnd, direction, &m_bindings);
     DoDataExchange(dx);
     return dx.Ok();
 }
 
 INT_PTR CALLBACK Dialog::DialogProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const ModuleCall call;
     Dialog* pThis;
     if (nMsg == WM_INITDIALOG) {
+        // Only the creation this module started names its object; anyone
+        // else's WM_INITDIALOG (another thread or process) is ignored.
+        if (GetWindowLongPtrA(hWnd, DWLP_USER) != 0 || !CreatingWindow::Take(reinterpret_cast<void*>(lParam))) {
+            WriteLog("nortw::win::Dialog::DialogProc()->foreign WM_INITDIALOG ignored");
+            return FALSE;
+        }
         pThis = reinterpret_cast<Dialog*>(lParam);
         pThis->m_hWnd = hWnd;
         SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
@@ -114,6 +127,8 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
         case WM_NOTIFY:
+            // A pointer from another thread or process is not ours to read.
+            if (!lParam || SentFromElsewhere()) return FALSE;
             if (OnNotify(reinterpret_cast<NMHDR*>(lParam), lResult)) {
                 SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, lResult);
                 return TRUE;
@@ -121,7 +136,7 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         case WM_HELP: {
             const HELPINFO* pRequest = reinterpret_cast<const HELPINFO*>(lParam);
-            if (!pRequest) return FALSE;
+            if (!pRequest || SentFromElsewhere() || pRequest->cbSize < sizeof(HELPINFO)) return FALSE;
             HELPINFO info = *pRequest;
             // F1 names the focused window, which for an editable combo box is
             // its edit field (id 1001): the request concerns the dialog's own
@@ -143,6 +158,9 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY:
             OnDestroy();
+            // The wrappers let go of the controls, so that the next window of
+            // this object binds its own.
+            m_bindings.DetachAll();
             return TRUE;
         default:
             if (OnMessage(nMsg, wParam, lParam, lResult)) {

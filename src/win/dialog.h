@@ -6,12 +6,20 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "win/data_exchange.h"
+#include "win/deferred_delete.h"
 
 namespace nortw::win {
 
 class Dialog {
 public:
+    // A dialog whose window still exists when the object goes is destroyed
+    // here, after the derived parts are gone: its OnDestroy does not run
+    // and its last messages reach nobody. Owners of a modeless dialog delete
+    // it through DestroyAndDelete (or DialogPtr), which destroys the window
+    // while the whole object still exists.
     Dialog(UINT nTemplateId, HWND hParent);
     // A template in memory (DWORD-aligned), which must outlive every creation.
     Dialog(const DLGTEMPLATE* pTemplate, HWND hParent);
@@ -35,6 +43,8 @@ public:
     // Runs DoDataExchange in one direction; false when an exchange failed.
     // Towards the controls it runs once by itself before OnInitDialog.
     bool ExchangeData(Direction direction);
+    // Wrappers attached by the data exchange; detached when the window goes.
+    const ControlBindings& Bindings() const { return m_bindings; }
 
 protected:
     // Bindings of controls and members, both directions (see DataExchange).
@@ -69,6 +79,35 @@ private:
     HWND m_hParent;
     HWND m_hWnd = nullptr;
     bool m_bModal = false;
+    ControlBindings m_bindings;
 };
+
+// Destroys the window of a dialog while the whole object still exists (so
+// the derived dialog's OnDestroy runs on live members), then deletes it.
+template <class TDialog>
+void DestroyAndDelete(TDialog* pDialog) noexcept {
+    if (!pDialog) return;
+    pDialog->Destroy();
+    delete pDialog;
+}
+
+struct DialogDeleter {
+    template <class TDialog>
+    void operator()(TDialog* pDialog) const noexcept {
+        DestroyAndDelete(pDialog);
+    }
+};
+
+// DestroyAndDelete once no module call is running any more (see
+// deferred_delete.h): for a dialog whose loop or handler may still be on the
+// stack. The caller ends or destroys the window first as it needs.
+template <class TDialog>
+void DestroyAndDeleteLater(TDialog* pDialog) noexcept {
+    if (pDialog) DeleteLater(pDialog, [](void* p) { DestroyAndDelete(static_cast<TDialog*>(p)); });
+}
+
+// Owns a heap dialog; reset and destruction go through DestroyAndDelete.
+template <class TDialog>
+using DialogPtr = std::unique_ptr<TDialog, DialogDeleter>;
 
 }  // namespace nortw::win

@@ -1,11 +1,14 @@
 #include "win/message_box.h"
 
+#include "win/deferred_delete.h"
 #include "win/strings.h"
 
 namespace nortw::win {
 
 int ShowMessageBox(HWND hOwner, const std::wstring& strText, const std::wstring& strCaption, UINT uButtons,
                    UINT uIcon) {
+    // What is deleted later from inside the box's loop waits for it.
+    const ModalLoop loop;
     // UTF-16 so the German texts survive any ANSI code page of the host.
     return MessageBoxW(hOwner, strText.c_str(), strCaption.c_str(), uButtons | uIcon);
 }

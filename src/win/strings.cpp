@@ -52,6 +52,10 @@ std::string Narrow(const std::wstring& str) {
     return FromWide(CP_ACP, str);
 }
 
+std::wstring FromCodePage1252(const std::string& str) {
+    return ToWide(1252, str);
+}
+
 std::wstring FromUtf8(const std::string& str) {
     return ToWide(CP_UTF8, str);
 }

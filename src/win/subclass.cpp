@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "log/log.h"
+#include "win/deferred_delete.h"
 #include "win/sync.h"
 
 namespace nortw::win {
@@ -24,7 +25,7 @@ struct SubclassChain {
     // Oldest first; a hook removed while messages run leaves a null, so the
     // positions of running messages stay valid.
     std::vector<Subclass*> hooks;
-    int nRunning = 0;  // messages of this window inside the chain
+    int nRunning = 0;       // messages of this window inside the chain
     bool bRemoved = false;  // a hook went while messages ran
     bool bDestroyed = false;
 
@@ -174,8 +175,10 @@ void SubclassChain::Release() {
 }
 
 LRESULT CALLBACK SubclassChain::WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const ModuleCall call;
     SubclassChain* pChain = Table().Find(hWnd);
-    if (!pChain) return DefWindowProcA(hWnd, nMsg, wParam, lParam);  // cannot happen: the chain outlives the procedure
+    if (!pChain)
+        return DefWindowProcA(hWnd, nMsg, wParam, lParam);  // cannot happen: the chain outlives the procedure
     if (nMsg != WM_NCDESTROY) return pChain->Dispatch(pChain->hooks.size(), nMsg, wParam, lParam);
 
     // The window ends: every hook lets go, and the window's last message goes

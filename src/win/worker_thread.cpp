@@ -13,12 +13,12 @@ bool WorkerThread::Start(std::function<void()> fnBody) {
     Join();  // closes the handle of an earlier run
     m_bStop = false;
     m_fnBody = std::move(fnBody);
-    m_hThread = CreateThread(nullptr, 0, &WorkerThread::ThreadProc, this, 0, &m_dwThreadId);
-    return m_hThread != nullptr;
+    m_thread.reset(CreateThread(nullptr, 0, &WorkerThread::ThreadProc, this, 0, &m_dwThreadId));
+    return static_cast<bool>(m_thread);
 }
 
 bool WorkerThread::Running() const {
-    return m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT;
+    return m_thread && WaitForSingleObject(m_thread.get(), 0) == WAIT_TIMEOUT;
 }
 
 DWORD WINAPI WorkerThread::ThreadProc(LPVOID pParam) {
@@ -32,11 +32,12 @@ DWORD WINAPI WorkerThread::ThreadProc(LPVOID pParam) {
 }
 
 void WorkerThread::Join() {
-    if (!m_hThread || GetCurrentThreadId() == m_dwThreadId) return;
+    if (!m_thread || GetCurrentThreadId() == m_dwThreadId) return;
     bool bQuit = false;
     WPARAM nQuitCode = 0;
     for (;;) {
-        const DWORD dwWait = MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_ALLINPUT);
+        HANDLE hThread = m_thread.get();
+        const DWORD dwWait = MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_ALLINPUT);
         if (dwWait != WAIT_OBJECT_0 + 1) break;  // the thread ended, or the wait failed
         MSG msg;
         // PeekMessage also delivers messages the worker sends to our windows.
@@ -50,8 +51,7 @@ void WorkerThread::Join() {
             DispatchMessageA(&msg);
         }
     }
-    CloseHandle(m_hThread);
-    m_hThread = nullptr;
+    m_thread.reset();
     m_fnBody = nullptr;
     if (bQuit) PostQuitMessage(static_cast<int>(nQuitCode));
 }

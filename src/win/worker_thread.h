@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 
+#include "win/handles.h"
+
 namespace nortw::win {
 
 class WorkerThread {
@@ -36,7 +38,7 @@ public:
 private:
     static DWORD WINAPI ThreadProc(LPVOID pParam);
 
-    HANDLE m_hThread = nullptr;
+    KernelHandle m_thread;
     DWORD m_dwThreadId = 0;
     std::function<void()> m_fnBody;
     std::atomic<bool> m_bStop{false};

@@ -29,6 +29,27 @@ TEST(PresetPathTest, KeyPathsAreJoinedWithBackslashes) {
     EXPECT_FALSE(IsFactoryPresetPath(PresetKeyPath(base, "Presets", "UserPresets", "x")));
 }
 
+// The group decides, not a part of the name: a user preset named after the
+// factory group keeps the user rule.
+TEST(PresetRulesTest, AFactoryPresetIsOneBelowTheFactoryGroup) {
+    const std::string base = "SOFTWARE\\Norvane\\Vela Series\\Scan\\TWAIN";
+    const struct {
+        const char* pszGroup;
+        const char* pszName;
+        bool bFactory;
+    } cases[] = {
+        {"FactoryPresets", "Foto", true},         {"factorypresets", "Foto", true},
+        {"UserPresets", "FactoryPresets", false}, {"UserPresets", "Meine FactoryPresets", false},
+        {"UserPresets", "Foto", false},           {"FactoryPresetsX", "Foto", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFactoryPresetPath(PresetKeyPath(base, "Presets", c.pszGroup, c.pszName)), c.bFactory)
+            << c.pszGroup << "\\" << c.pszName;
+    EXPECT_FALSE(IsFactoryPresetPath(""));
+    EXPECT_FALSE(IsFactoryPresetPath("FactoryPresets"));
+    EXPECT_TRUE(IsFactoryPresetPath("FactoryPresets\\Foto"));
+}
+
 TEST(PresetValueTest, NamesAreMatchedExactly) {
     EXPECT_EQ(ClassifyPresetValue("ColorDepth"), PresetValue::ColorDepth);
     EXPECT_EQ(ClassifyPresetValue("Contrast"), PresetValue::Contrast);

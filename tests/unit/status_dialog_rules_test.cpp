@@ -17,10 +17,10 @@ TEST(StackUnderTest, ThreeRectanglesAsTallAsTheOneAbove) {
 }
 
 TEST(CaptionInsertTest, BlankOnlyBesideANonEmptyName) {
-    EXPECT_EQ(MakerInsert(), u"Norvane ");
-    EXPECT_EQ(SeriesInsert(), u" Vela Series");
-    EXPECT_EQ(MakerInsert(u""), u"");
-    EXPECT_EQ(SeriesInsert(u""), u"");
+    EXPECT_EQ(MakerInsert(L"Norvane"), L"Norvane ");
+    EXPECT_EQ(SeriesInsert(L"Vela Series"), L" Vela Series");
+    EXPECT_EQ(MakerInsert(L""), L"");
+    EXPECT_EQ(SeriesInsert(L""), L"");
 }
 
 TEST(QuotedJobNamesTest, BlankBetweenTheNamesQuotesAround) {

@@ -108,10 +108,6 @@ void Click(HWND hDlg, int nId) {
     harness::ClickButton(GetDlgItem(hDlg, nId));
 }
 
-std::wstring TextOf(HWND hWnd) {
-    return harness::ReadText(hWnd);
-}
-
 struct Sample {
     std::vector<uint8_t> source, display;
 };
@@ -185,11 +181,11 @@ TEST_F(AdvanceDialogTest, TemplateHasItsControlsAndTexts) {
     ConfigureLocal(dlg, 5, 0);
     INT_PTR nResult = ModalRun::Run(
         dlg, {[&](HWND h) {
-            EXPECT_EQ(TextOf(h), L"Erweiterte Bildeinstellungen");
+            EXPECT_EQ(harness::ReadText(h), L"Erweiterte Bildeinstellungen");
             EXPECT_TRUE(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTEXTHELP)
                 << "no help button in the caption";
             for (const Item& item : items)
-                EXPECT_EQ(TextOf(GetDlgItem(h, item.nId)), item.pszText) << item.nId;
+                EXPECT_EQ(harness::ReadText(GetDlgItem(h, item.nId)), item.pszText) << item.nId;
             EXPECT_EQ(LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)), IDC_ADV_OK);
             struct Slider {
                 int nId, nMin, nMax, nTics;
@@ -521,7 +517,7 @@ TEST_F(AdvanceDialogTest, HelpOnTheLighterLabelShowsTheBrightnessText) {
                       RequestHelp(h, IDC_ADV_LIGHTER, POINT{300, 200});
                       HWND hPopup = nortw::OpenHelpPopup();
                       ASSERT_NE(hPopup, nullptr);
-                      EXPECT_EQ(TextOf(hPopup), kBrightnessHelp);
+                      EXPECT_EQ(harness::ReadText(hPopup), kBrightnessHelp);
                       RECT rc;
                       GetWindowRect(hPopup, &rc);
                       EXPECT_LE(std::abs(rc.left - 300) + std::abs(rc.top - 200), 40)
@@ -537,7 +533,7 @@ TEST_F(AdvanceDialogTest, F1OnTheOkButtonShowsItsText) {
                       harness::PressF1(GetDlgItem(h, IDC_ADV_OK));
                       HWND hPopup = nortw::OpenHelpPopup();
                       ASSERT_NE(hPopup, nullptr);
-                      EXPECT_EQ(TextOf(hPopup), kOkHelp);
+                      EXPECT_EQ(harness::ReadText(hPopup), kOkHelp);
                       nortw::CloseHelpPopup();
                       Click(h, IDC_ADV_CANCEL);
                   }});
@@ -582,23 +578,18 @@ class AdvancedButtonTest : public harness::HostTest {
 protected:
     void SetUp() override {
         harness::HostTest::SetUp();
-        m_core = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_record = std::make_unique<sim::HostRecord>(sim::TypicalRecord());
-        m_dlg = std::make_unique<AdvancedButtonDlg>();
-        m_dlg->SetScanCore(m_core.get());
-        m_dlg->SetScanSettings(m_record->get());
-        m_dlg->SetScanCallback(&sim::OnScan, 1);
-        m_dlg->SetCloseCallback(&sim::OnClose, 1);
+        m_host = std::make_unique<harness::HostSession>();
+        m_dlg = nortw::win::DialogPtr<AdvancedButtonDlg>(new AdvancedButtonDlg());
+        m_host->HandOver(m_dlg.get(), {true, true, false});
         m_dlg->ShowUI(FALSE, FALSE, nullptr, TRUE);
-        harness::Pump(20);
+        harness::PumpPending();
         ASSERT_TRUE(IsWindow(m_dlg->Hwnd()));
         m_nChangesAtStart = m_dlg->m_nSettingChanges;
     }
     void TearDown() override {
         m_dlg.reset();
-        m_record.reset();
-        m_core.reset();
-        harness::Pump(20);
+        m_host.reset();
+        harness::PumpPending();
         harness::HostTest::TearDown();
     }
 
@@ -613,9 +604,8 @@ protected:
     }
     int Changes() const { return m_dlg->m_nSettingChanges - m_nChangesAtStart; }
 
-    std::unique_ptr<sim::SimCore> m_core;
-    std::unique_ptr<sim::HostRecord> m_record;
-    std::unique_ptr<AdvancedButtonDlg> m_dlg;
+    std::unique_ptr<harness::HostSession> m_host;
+    nortw::win::DialogPtr<AdvancedButtonDlg> m_dlg;
     int m_nChangesAtStart = 0;
 };
 
@@ -635,9 +625,9 @@ TEST_F(AdvancedButtonTest, ChangedValuesReachTheDialogAndTheRecordAtScan) {
     EXPECT_EQ(Changes(), 1);
 
     harness::ClickButton(GetDlgItem(hLocal, IDOK));
-    m_dlg->GetScanSettings(m_record->get());
-    EXPECT_EQ((*m_record)->nBrightness, 7);
-    EXPECT_EQ((*m_record)->nContrast, 2);
+    m_host->ReadBack(m_dlg.get());
+    EXPECT_EQ(m_host->Settings().nBrightness, 7);
+    EXPECT_EQ(m_host->Settings().nContrast, 2);
 }
 
 TEST_F(AdvancedButtonTest, OnlyAChangeConfirmedWithOkCounts) {

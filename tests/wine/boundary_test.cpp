@@ -14,13 +14,9 @@ using sim::CallbackKind;
 
 class BoundaryTest : public harness::ModuleTest {};
 
-// What a host hands a new interface before ShowUI: its core, its record and
-// the close callback with its user data.
-void HandOver(CTwainGUI* gui, sim::SimCore& core, sim::HostRecord& rec, DWORD dwCloseData) {
-    gui->SetScanCore(&core);
-    gui->SetScanSettings(rec.get());
-    gui->SetCloseCallback(&sim::OnClose, dwCloseData);
-}
+// What a host hands a new interface before ShowUI here: its core, its record
+// and the close callback with its user data.
+constexpr harness::HostCallbacks kCloseOnly = {false, true, false};
 
 BOOL CALLBACK CountWindow(HWND, LPARAM l) {
     ++*reinterpret_cast<size_t*>(l);
@@ -210,11 +206,10 @@ TEST_F(BoundaryTest, TheParentObjectIsNeverRead) {
 // it and leaves the object, which can show again; destroying the object
 // with its window open closes the window.
 TEST_F(BoundaryTest, WindowFollowsShowCloseAndDestroy) {
-    sim::SimCore core(sim::TypicalCore());
-    sim::HostRecord rec;
+    const harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), 1);
     harness::BoxAnswerer answerer;
     UiInstance ui(module(), false);
-    HandOver(ui.get(), core, rec, 1);
+    host.HandOver(ui.get(), kCloseOnly);
     ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
     HWND hWnd = ui->GetWindowHandle();
     ASSERT_NE(hWnd, nullptr) << "the local dialog did not create its window";
@@ -247,11 +242,10 @@ TEST_F(BoundaryTest, AHostMayDestroyTheInterfaceFromItsCloseCallback) {
         WPARAM wParam;
     } closers[] = {{WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)}, {WM_CLOSE, 0}, {WM_SYSCOMMAND, SC_CLOSE}};
     for (const auto& closer : closers) {
-        sim::SimCore core(sim::TypicalCore());
-        sim::HostRecord rec;
+        const harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), 7);
         harness::BoxAnswerer answerer;
         UiInstance ui(module(), false);
-        HandOver(ui.get(), core, rec, 7);
+        host.HandOver(ui.get(), kCloseOnly);
         ASSERT_TRUE(ui->ShowUI(FALSE, FALSE, nullptr));
         HWND hWnd = ui->GetWindowHandle();
         ASSERT_NE(hWnd, nullptr);
@@ -291,12 +285,11 @@ void CALLBACK CloseTheModalDialog(HWND, UINT, UINT_PTR nId, DWORD) {
 // closing the window first, gets ShowUI back once the loop has ended.
 TEST_F(BoundaryTest, AModalDialogOutlivesItsInterfaceUntilShowUIReturns) {
     for (bool bCloseFirst : {true, false}) {
-        sim::SimCore core(sim::TypicalCore());
-        sim::HostRecord rec;
+        const harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), 9);
         harness::BoxAnswerer answerer;
         auto* pUi = new UiInstance(module(), false);
         CTwainGUI* gui = pUi->get();
-        HandOver(gui, core, rec, 9);
+        host.HandOver(gui, kCloseOnly);
         sim::Callbacks().onEvent = [&](const sim::CallbackEvent& e) {
             if (e.kind != CallbackKind::Close || !pUi) return;
             if (bCloseFirst) (*pUi)->CloseDialog();

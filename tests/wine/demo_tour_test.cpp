@@ -45,24 +45,6 @@ DWORD RunDemo(const std::string& args) {
     return code;
 }
 
-struct DialogSearch {
-    DWORD dwProcess;
-    bool bFound;
-};
-
-BOOL CALLBACK FindDialogOf(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<DialogSearch*>(lParam);
-    DWORD dwProcess = 0;
-    GetWindowThreadProcessId(hWnd, &dwProcess);
-    char cls[16] = "";
-    GetClassNameA(hWnd, cls, sizeof cls);
-    if (dwProcess == search->dwProcess && IsWindowVisible(hWnd) && strcmp(cls, "#32770") == 0) {
-        search->bFound = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 struct Settings {
     int resolution = 0, bitdepth = 0, left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -118,22 +100,11 @@ TEST(DemoTour, TheModalDialogScansAndClosesToo) {
     EXPECT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
 }
 
-// --network shows a dialog of the module, which waits for its user: the
-// test looks for it and then stops the demo.
-TEST(DemoTour, NetworkSwitchShowsADialog) {
-    std::string cmd = "\"" + ProgramDir() + "vela-demo.exe\" --network --no-shots --out \"" + FreshFolder() + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    DialogSearch search{pi.dwProcessId, false};
-    for (int i = 0; i < 300 && !search.bFound && WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT; ++i)
-        EnumWindows(&FindDialogOf, reinterpret_cast<LPARAM>(&search));
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_TRUE(search.bFound);
+// The network tour opens the settings panel and applies a preset; with a
+// device that does not answer it passes the failure dialog first.
+TEST(DemoTour, TheNetworkTourReachesItsEnd) {
+    EXPECT_EQ(RunDemo("--network --tour --no-shots"), 0u);
+    EXPECT_EQ(RunDemo("--network --open-fails --tour --no-shots"), 0u);
 }
 
 }  // namespace

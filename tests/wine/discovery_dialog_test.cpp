@@ -536,6 +536,23 @@ TEST_F(DiscoveryDialogTest, ToolsGoWithTheirWindow) {
     EXPECT_EQ(SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
+// A second DoModal while a run is open (a click that came through before the
+// owner was disabled) returns at once and leaves the run alone.
+TEST_F(DiscoveryDialogTest, DoModalWhileARunIsOpenReturnsAtOnce) {
+    INT_PTR nInner = 0;
+    HWND hDuring = nullptr, hAfter = nullptr;
+    const INT_PTR nResult = Run({SearchDone(m_dlg), Do([&](HWND hDlg) {
+                                     hDuring = hDlg;
+                                     nInner = m_dlg.DoModal(nullptr);
+                                     hAfter = m_dlg.Hwnd();
+                                 }),
+                                 Press(IDCANCEL)});
+    EXPECT_EQ(nInner, IDCANCEL);
+    EXPECT_EQ(hAfter, hDuring);
+    EXPECT_EQ(nResult, IDCANCEL);
+    EXPECT_EQ(m_search.Searches(), 1);
+}
+
 // The tab order walked from the checked radio button: an unchecked radio
 // button and disabled controls are passed over, as the dialog manager does.
 std::vector<int> TabOrderFrom(HWND hDlg, int nFirst) {

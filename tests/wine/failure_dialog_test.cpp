@@ -36,7 +36,7 @@ TEST_F(FailureDialogTest, OkWithoutAChangeTriesTheSameDeviceAgain) {
     EXPECT_EQ(n, IDOK);
     EXPECT_EQ(dlg.m_nChoice, 0);
     EXPECT_EQ(strName, L"Vela MF 8200");
-    EXPECT_EQ(strCaption, L"Norvane TWAIN-Netzwerkscan - Vela Series");
+    EXPECT_EQ(strCaption, L"Norvane Netzwerkscan \u2013 Vela Series");
 }
 
 TEST_F(FailureDialogTest, TheSecondButtonAsksForTheSearch) {

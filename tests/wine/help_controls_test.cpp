@@ -62,21 +62,11 @@ const DLGTEMPLATE* HelpTemplate() {
     return s_template.Get();
 }
 
-// Stands for a scan dialog: tells its help-aware controls their ids in the
-// constructor, binds them, answers help requests and tool tip requests.
+// Stands for a scan dialog: binds its help-aware controls (which take their
+// ids as they are attached), answers help requests and tool tip requests.
 class HelpDialog : public nortw::win::Dialog {
 public:
     HelpDialog() : Dialog(HelpTemplate(), nullptr) {
-        m_btnScan.m_nCtrlId = kScan;
-        m_btnClose.m_nCtrlId = kClose;
-        m_btnPreview.m_nCtrlId = kPreview;
-        m_btnDelete.m_nCtrlId = kDelete;
-        m_btnDisabled.m_nCtrlId = kDisabled;
-        m_cbScanSource.m_nCtrlId = kScanSource;
-        m_cbScanner.m_nCtrlId = kScanner;
-        m_cbNoHelp.m_nCtrlId = kNoHelpList;
-        m_sliderBrightness.m_nCtrlId = kBrightness;
-        m_sliderContrast.m_nCtrlId = kContrast;
         // Before the dialog's window exists: a tool tip without owner.
         m_toolTip.Create(Hwnd());
     }
@@ -230,8 +220,8 @@ TEST_F(HelpControlsTest, EscapeInTheMenuShowsNothing) {
     EXPECT_EQ(harness::FindWindowOfThread(harness::ClassIs(nortw::kHelpPopupClass)), nullptr);
 }
 
-TEST_F(HelpControlsTest, AButtonWithoutItsIdOffersTheMenuButShowsNoText) {
-    EXPECT_EQ(m_dlg.m_btnUnset.m_nCtrlId, 0);
+TEST_F(HelpControlsTest, AButtonWhoseIdHasNoTextOffersTheMenuButShowsNoText) {
+    EXPECT_EQ(m_dlg.m_btnUnset.m_nCtrlId, kUnset);
     EXPECT_TRUE(RightClickAndAnswer(Ctl(kUnset), POINT{5, 5}, &ChooseDirectHelp));
     Pump(200);
     EXPECT_EQ(nortw::OpenHelpPopup(), nullptr);

@@ -20,20 +20,6 @@
 
 namespace {
 
-std::wstring TextOf(HWND hWnd) {
-    wchar_t sz[512] = L"";
-    GetWindowTextW(hWnd, sz, 512);
-    return sz;
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 // The module's trace, switched on for the test that wants to read it.
 void StartLog() {
     harness::SetLogSwitch(1);
@@ -43,7 +29,7 @@ void StartLog() {
 class IndicatorTest : public harness::HostTest {
 protected:
     void TearDown() override {
-        Pump();
+        harness::PumpPending();
         g_bLogEnabled = 0;
         harness::HostTest::TearDown();
     }
@@ -70,12 +56,12 @@ TEST_F(IndicatorTest, CreatedHiddenTopmostWithoutParent) {
     for (LONG lBit : {WS_EX_TOPMOST, WS_EX_CONTROLPARENT, WS_EX_CLIENTEDGE, WS_EX_WINDOWEDGE})
         EXPECT_TRUE(lExStyle & lBit) << std::hex << lBit;
 
-    EXPECT_EQ(TextOf(ind.Hwnd()), L"Norvane Vela Series TWAIN");
-    EXPECT_EQ(TextOf(Comment(ind)), L"");
+    EXPECT_EQ(harness::ReadText(ind.Hwnd()), L"Norvane Vela Series TWAIN");
+    EXPECT_EQ(harness::ReadText(Comment(ind)), L"");
     EXPECT_EQ(BarPos(ind), 0);
     EXPECT_EQ(SendMessageA(Bar(ind), PBM_GETRANGE, TRUE, 0), 0);
     EXPECT_EQ(SendMessageA(Bar(ind), PBM_GETRANGE, FALSE, 0), 100);
-    EXPECT_EQ(TextOf(GetDlgItem(ind.Hwnd(), IDCANCEL)), L"&Abbrechen");
+    EXPECT_EQ(harness::ReadText(GetDlgItem(ind.Hwnd(), IDCANCEL)), L"&Abbrechen");
 }
 
 TEST_F(IndicatorTest, TitleSuffixOfScanAndPreview) {
@@ -87,11 +73,11 @@ TEST_F(IndicatorTest, TitleSuffixOfScanAndPreview) {
                           Case{IDS_TITLE_PREVIEW, L"Norvane Vela Series TWAIN Vorschau..."}}) {
         CIndicator ind(nullptr);
         ind.SetTitleSuffix(c.nId);
-        EXPECT_EQ(TextOf(ind.Hwnd()), c.pszTitle);
+        EXPECT_EQ(harness::ReadText(ind.Hwnd()), c.pszTitle);
         // Showing keeps the title.
         ind.ShowIndicator();
         EXPECT_TRUE(IsWindowVisible(ind.Hwnd()));
-        EXPECT_EQ(TextOf(ind.Hwnd()), c.pszTitle);
+        EXPECT_EQ(harness::ReadText(ind.Hwnd()), c.pszTitle);
     }
 }
 
@@ -145,7 +131,7 @@ TEST_F(IndicatorTest, EachCodeSetsCommentAndBar) {
         ind.SetComment(L"vorher");
         ind.SetProgress(37);
         ind.UpdateStatus(c.nCode, c.nValue);
-        EXPECT_EQ(TextOf(Comment(ind)), c.pszComment);
+        EXPECT_EQ(harness::ReadText(Comment(ind)), c.pszComment);
         EXPECT_EQ(BarPos(ind), c.nBar < 0 ? 37 : c.nBar);
     }
 }
@@ -194,7 +180,7 @@ TEST_F(IndicatorTest, CancelAsksTheHostAndStaysOpen) {
     for (WPARAM vk : {WPARAM{VK_ESCAPE}, WPARAM{VK_RETURN}}) {
         MSG msg = {GetDlgItem(ind.Hwnd(), IDCANCEL), WM_KEYDOWN, vk, 0, 0, {0, 0}};
         EXPECT_TRUE(ind.FilterMessage(&msg));
-        Pump();
+        harness::PumpPending();
     }
     // Enter on the focused Cancel button clicks it, so both keys count.
     EXPECT_GE(sim::Callbacks().Count(sim::CallbackKind::Cancel), 2u);
@@ -255,14 +241,15 @@ TEST_F(IndicatorTest, SuspendQueriesWhileTheBusyDialogIsOpenAreRefusedAtOnce) {
     });
     std::vector<LRESULT> nested;
     size_t nSeenMeanwhile = 0;
-    harness::WhenWindowAppears whenUp(harness::TextContains(L"Norvane Kestrel TWAIN Scannen"), [&](HWND hBusy) {
-        for (int i = 0; i < 3; ++i)
-            nested.push_back(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0));
-        nSeenMeanwhile = answer.Count("Norvane Kestrel TWAIN Scannen");
-        // Ended from outside: a nested dialog would have taken the busy
-        // dialog object over, and OK would no longer close this one.
-        EndDialog(hBusy, IDOK);
-    });
+    harness::WhenWindowAppears whenUp(
+        harness::TextContains(L"Norvane Kestrel TWAIN Scannen"), [&](HWND hBusy) {
+            for (int i = 0; i < 3; ++i)
+                nested.push_back(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0));
+            nSeenMeanwhile = answer.Count("Norvane Kestrel TWAIN Scannen");
+            // Ended from outside: a nested dialog would have taken the busy
+            // dialog object over, and OK would no longer close this one.
+            EndDialog(hBusy, IDOK);
+        });
     EXPECT_EQ(SendMessageA(ind.Hwnd(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
     ASSERT_TRUE(whenUp.Done());
     EXPECT_EQ(nested, (std::vector<LRESULT>(3, BROADCAST_QUERY_DENY)));
@@ -399,15 +386,16 @@ TEST_F(IndicatorTest, HideIsGuardedAcrossIndicators) {
 
 /* Pictures for the documentation, taken by tools/screenshot.sh while these
    run (they are skipped in ordinary runs):
-     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross docs/screenshots/indicator.png -- \
-       wine_indicator_test.exe --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureDuringAScan'
-   and the same with DISABLED_PictureOfTheBusyDialog for docs/screenshots/busy-dialog.png. */
+     NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER=shot.marker tools/screenshot.sh build/cross
+   docs/screenshots/indicator.png -- \ wine_indicator_test.exe --gtest_also_run_disabled_tests
+   --gtest_filter='*DISABLED_PictureDuringAScan' and the same with DISABLED_PictureOfTheBusyDialog for
+   docs/screenshots/busy-dialog.png. */
 namespace shot {
 
 // Tells the script the picture can be taken, then keeps the windows painted
 // until the script ends the program.
 void MarkReadyAndWait() {
-    Pump();
+    harness::PumpPending();
     char szMarker[MAX_PATH] = "";
     if (GetEnvironmentVariableA("NORTW_SHOT_MARKER_WIN", szMarker, MAX_PATH)) {
         HANDLE h = CreateFileA(szMarker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -416,13 +404,13 @@ void MarkReadyAndWait() {
     const DWORD dwEnd = GetTickCount() + 60000;
     while (GetTickCount() < dwEnd) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-        Pump();
+        harness::PumpPending();
     }
 }
 
 void CALLBACK MarkWhenBusyDialogIsUp(HWND, UINT, UINT_PTR nId, DWORD) {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-        if (IsWindowVisible(h) && TextOf(h) == L"Norvane Kestrel TWAIN Scannen") {
+        if (IsWindowVisible(h) && harness::ReadText(h) == L"Norvane Kestrel TWAIN Scannen") {
             KillTimer(nullptr, nId);
             MarkReadyAndWait();
             PostMessageA(h, WM_COMMAND, IDOK, 0);

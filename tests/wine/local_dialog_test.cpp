@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,30 +25,6 @@ namespace {
 
 constexpr DWORD kUserData = 0x5EED;
 
-std::wstring TextOf(HWND hWnd) {
-    return harness::ReadText(hWnd);
-}
-
-std::wstring EntryText(HWND hCombo, int i) {
-    const LRESULT n = SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (n == CB_ERR) return std::wstring();
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
-std::vector<std::wstring> Entries(HWND hCombo) {
-    std::vector<std::wstring> v;
-    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) v.push_back(EntryText(hCombo, i));
-    return v;
-}
-
-int CurSel(HWND hCombo) {
-    return static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
-}
-
 // ---------------------------------------------------------------------------
 // Through the DLL, as a host.
 
@@ -61,7 +38,7 @@ protected:
     void TearDown() override {
         if (m_ui && *m_ui) (*m_ui)->CloseDialog();
         m_ui.reset();
-        harness::Pump(20);
+        harness::PumpPending();
         harness::ModuleTest::TearDown();
     }
     CTwainGUI* ui() { return m_ui->get(); }
@@ -133,12 +110,13 @@ TEST_F(LocalHostTest, WindowOpensAtItsPlaceWithTheCaptionAndTheScanners) {
     GetWindowRect(hDlg, &rc);
     EXPECT_EQ(rc.left, 50);
     EXPECT_EQ(rc.top, 30);
-    EXPECT_EQ(TextOf(hDlg), L"Norvane Vela Series TWAIN Scannennen");
-    EXPECT_EQ(TextOf(hDlg), L"Norvane Vela Series " + harness::ResourceText(IDS_LOCAL_CAPTION).substr(4));
+    EXPECT_EQ(harness::ReadText(hDlg), L"Norvane Vela Series TWAIN Scannennen");
+    EXPECT_EQ(harness::ReadText(hDlg),
+              L"Norvane Vela Series " + harness::ResourceText(IDS_LOCAL_CAPTION).substr(4));
 
     HWND hScanner = GetDlgItem(hDlg, IDC_LOCAL_SCANNER);
-    EXPECT_EQ(Entries(hScanner), (std::vector<std::wstring>{L"Vela 2400", L"Vela 1200 Photo"}));
-    EXPECT_EQ(CurSel(hScanner), 0);
+    EXPECT_EQ(harness::ComboEntries(hScanner), (std::vector<std::wstring>{L"Vela 2400", L"Vela 1200 Photo"}));
+    EXPECT_EQ(harness::ComboSel(hScanner), 0);
     EXPECT_EQ(core.CountCalls("OpenDevice"), 1u);
     EXPECT_EQ(core.CountCalls("EnumScanners"), 1u);
     EXPECT_EQ(core.CountCalls("ReleaseScannerList"), 1u);
@@ -159,8 +137,8 @@ TEST_F(LocalHostTest, RecordWithADeviceSkipsTheDefaultDevice) {
 
     EXPECT_EQ(core.CountCalls("OpenDevice"), 0u);
     HWND hScanner = GetDlgItem(hDlg, IDC_LOCAL_SCANNER);
-    EXPECT_EQ(CurSel(hScanner), 1);
-    EXPECT_EQ(EntryText(hScanner, CurSel(hScanner)), L"Vela 1200 Photo");
+    EXPECT_EQ(harness::ComboSel(hScanner), 1);
+    EXPECT_EQ(harness::ComboEntryText(hScanner, harness::ComboSel(hScanner)), L"Vela 1200 Photo");
     // That device cannot scan both sides.
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDlg, IDC_LOCAL_TWO_SIDED)));
 }
@@ -177,12 +155,12 @@ TEST_F(LocalHostTest, EscapeAndTheCloseBoxOnlyCallTheCloseCallback) {
     SetForegroundWindow(hDlg);
     SetFocus(GetDlgItem(hDlg, IDC_LOCAL_SCANNER));
     harness::PostKey(GetDlgItem(hDlg, IDC_LOCAL_SCANNER), VK_ESCAPE);
-    harness::Pump(100);
+    harness::PumpUntil([] { return sim::Callbacks().Count(sim::CallbackKind::Close) >= 1; }, 2000);
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
     EXPECT_TRUE(IsWindow(hDlg));
 
     PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
-    harness::Pump(100);
+    harness::PumpUntil([] { return sim::Callbacks().Count(sim::CallbackKind::Close) >= 2; }, 2000);
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 2u);
     EXPECT_TRUE(IsWindow(hDlg));
     EXPECT_TRUE(IsWindowVisible(hDlg));
@@ -208,7 +186,7 @@ TEST_F(LocalHostTest, ShownAgainAfterCloseDialogWorksAsTheFirstTime) {
     ui()->ShowUI(FALSE, FALSE, nullptr);
     HWND hDlg = ui()->GetWindowHandle();
     ASSERT_TRUE(IsWindow(hDlg));
-    EXPECT_EQ(Entries(GetDlgItem(hDlg, IDC_LOCAL_SCANNER)).size(), 2u);
+    EXPECT_EQ(harness::ComboEntries(GetDlgItem(hDlg, IDC_LOCAL_SCANNER)).size(), 2u);
     EXPECT_GT(SendDlgItemMessageA(hDlg, IDC_LOCAL_RESOLUTION, CB_GETCOUNT, 0, 0), 0);
     harness::ClickButton(GetDlgItem(hDlg, IDOK));
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
@@ -308,9 +286,13 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
     for (const ControlRow& row : kTemplate302) {
         SCOPED_TRACE(testing::Message() << "control " << row.nId << " at " << row.x << "," << row.y);
         ASSERT_NE(hChild, nullptr);
-        if (row.nId != -1) { EXPECT_EQ(GetDlgCtrlID(hChild), row.nId); }
+        if (row.nId != -1) {
+            EXPECT_EQ(GetDlgCtrlID(hChild), row.nId);
+        }
         EXPECT_EQ(harness::ClassOf(hChild), row.pszClass);
-        if (row.pszText) { EXPECT_EQ(TextOf(hChild), row.pszText); }
+        if (row.pszText) {
+            EXPECT_EQ(harness::ReadText(hChild), row.pszText);
+        }
         const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(hChild, GWL_STYLE));
         EXPECT_EQ(dwStyle & row.dwStyleMask, row.dwStyle);
         EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop);
@@ -326,8 +308,12 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         EXPECT_EQ(rcHave.left, rcPos.left);
         EXPECT_EQ(rcHave.top, rcPos.top);
         // A closed combo box is as high as its field, a bitmap as its picture.
-        if (row.dwStyle != SS_BITMAP) { EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right); }
-        if (!bCombo && row.dwStyle != SS_BITMAP) { EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom); }
+        if (row.dwStyle != SS_BITMAP) {
+            EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
+        }
+        if (!bCombo && row.dwStyle != SS_BITMAP) {
+            EXPECT_EQ(rcHave.bottom - rcHave.top, rcSize.bottom);
+        }
         if (row.dwStyle == SS_BITMAP) {
             // Bitmap 412, the banner along the bottom.
             EXPECT_EQ(rcHave.right - rcHave.left, 925);
@@ -445,28 +431,26 @@ class LocalDialogTest : public harness::HostTest {
 protected:
     void TearDown() override {
         m_dlg.reset();
-        m_record.reset();
-        m_core.reset();
+        m_host.reset();
         nortw::CloseHelpPopup();
-        harness::Pump(20);
+        harness::PumpPending();
         harness::HostTest::TearDown();
     }
 
-    HWND Show(const sim::RecordSpec& caps = sim::TypicalRecord(), const sim::CoreConfig& config = sim::TypicalCore()) {
-        m_core = std::make_unique<sim::SimCore>(config);
-        m_record = std::make_unique<sim::HostRecord>(caps);
-        m_dlg = std::make_unique<TestLocalDlg>();
-        m_dlg->SetScanCore(m_core.get());
-        m_dlg->SetScanSettings(m_record->get());
-        m_dlg->SetScanCallback(&sim::OnScan, kUserData);
-        m_dlg->SetCloseCallback(&sim::OnClose, kUserData);
+    HWND Show(const sim::RecordSpec& caps = sim::TypicalRecord(),
+              const sim::CoreConfig& config = sim::TypicalCore(),
+              const std::function<void(ScanSettings&)>& adjust = nullptr) {
+        m_host = std::make_unique<harness::HostSession>(caps, config, kUserData);
+        if (adjust) adjust(m_host->Settings());
+        m_dlg = nortw::win::DialogPtr<TestLocalDlg>(new TestLocalDlg());
+        m_host->HandOver(m_dlg.get(), {true, true, false});
         m_dlg->ShowUI(FALSE, FALSE, nullptr, TRUE);
-        harness::Pump(20);
+        harness::PumpPending();
         return m_dlg->Hwnd();
     }
     HWND Item(int nId) const { return GetDlgItem(m_dlg->Hwnd(), nId); }
     void Choose(int nId, const std::wstring& strText) {
-        const std::vector<std::wstring> all = Entries(Item(nId));
+        const std::vector<std::wstring> all = harness::ComboEntries(Item(nId));
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i] == strText) {
                 ASSERT_TRUE(harness::ChooseComboEntry(Item(nId), static_cast<int>(i)));
@@ -475,12 +459,62 @@ protected:
         FAIL() << "no entry " << harness::Utf8(strText) << " in " << nId;
     }
     // The host reads the record back.
-    void ReadBack() { m_dlg->GetScanSettings(m_record->get()); }
+    void ReadBack() { m_host->ReadBack(m_dlg.get()); }
 
-    std::unique_ptr<sim::SimCore> m_core;
-    std::unique_ptr<sim::HostRecord> m_record;
-    std::unique_ptr<TestLocalDlg> m_dlg;
+    std::unique_ptr<harness::HostSession> m_host;
+    nortw::win::DialogPtr<TestLocalDlg> m_dlg;
 };
+
+// A user preset of the local dialog, as the dialog saves one.
+void WriteUserPreset(const std::string& strName, DWORD dwSource) {
+    const std::string strKey =
+        "SOFTWARE\\Norvane\\Vela Series\\Scan\\TWAIN\\Presets\\UserPresets\\" + strName;
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &hKey, nullptr),
+              ERROR_SUCCESS);
+    const struct {
+        const char* pszName;
+        DWORD dwValue;
+    } values[] = {{"ScanSource", dwSource}, {"ColorDepth", 8}, {"Resolution", 150}, {"PaperSize", 0}};
+    for (const auto& v : values)
+        RegSetValueExA(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.dwValue),
+                       sizeof v.dwValue);
+    RegCloseKey(hKey);
+}
+
+// A scan source without an entry takes the top one, the flatbed: Preview,
+// the pane and the paper list then follow it as a choice of the flatbed
+// would, also when the feeder was chosen before.
+TEST_F(LocalDialogTest, AnUnknownScanSourceAfterTheFeederGivesPreviewAndThePaneBack) {
+    const auto expectFlatbed = [this](const char* pszWhen) {
+        SCOPED_TRACE(pszWhen);
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), 0);
+        EXPECT_TRUE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+        EXPECT_FALSE(m_dlg->m_wndPreview.IsUnavailable());
+        const std::vector<std::wstring> papers = harness::ComboEntries(Item(IDC_LOCAL_PAPER));
+        EXPECT_NE(std::find(papers.begin(), papers.end(), L"Benutzerdefiniert"), papers.end());
+    };
+    // The record's source: the start applies the feeder preset, then the
+    // record's values.
+    WriteUserPreset("Einzug", 1);
+    Show(sim::TypicalRecord(), sim::TypicalCore(), [](ScanSettings& s) {
+        s.nScanSource = 7;
+        s.nBitDepth = 8;
+    });
+    expectFlatbed("record");
+
+    // A preset's source, chosen after the feeder.
+    WriteUserPreset("Unbekannt", 7);
+    m_dlg.reset();
+    Show();
+    Choose(IDC_LOCAL_PRESET, L"Einzug");
+    ASSERT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), 1);
+    ASSERT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+    ASSERT_TRUE(m_dlg->m_wndPreview.IsUnavailable());
+    Choose(IDC_LOCAL_PRESET, L"Unbekannt");
+    expectFlatbed("preset");
+}
 
 TEST_F(LocalDialogTest, ScanWritesTheChosenValuesAndCallsTheHostWithTheWindowDisabled) {
     sim::RecordSpec caps = sim::TypicalRecord();
@@ -508,25 +542,25 @@ TEST_F(LocalDialogTest, ScanWritesTheChosenValuesAndCallsTheHostWithTheWindowDis
     EXPECT_EQ(m_dlg->m_nDiskQuestions, 1);
 
     ReadBack();
-    EXPECT_EQ((*m_record)->nBitDepth, 24);
-    EXPECT_EQ((*m_record)->nResolution, 300);
-    EXPECT_EQ((*m_record)->nPaperSize, 4);
-    EXPECT_EQ((*m_record)->nScanSource, 0);
-    EXPECT_EQ((*m_record)->bTwoSided, 1);
-    EXPECT_EQ((*m_record)->nBrightness, 7);
-    EXPECT_EQ((*m_record)->nContrast, 2);
+    EXPECT_EQ(m_host->Settings().nBitDepth, 24);
+    EXPECT_EQ(m_host->Settings().nResolution, 300);
+    EXPECT_EQ(m_host->Settings().nPaperSize, 4);
+    EXPECT_EQ(m_host->Settings().nScanSource, 0);
+    EXPECT_EQ(m_host->Settings().bTwoSided, 1);
+    EXPECT_EQ(m_host->Settings().nBrightness, 7);
+    EXPECT_EQ(m_host->Settings().nContrast, 2);
     NorRect rcPane;
     m_dlg->m_wndPreview.GetScanArea(&rcPane);
-    EXPECT_EQ((*m_record)->rcScanArea.left, rcPane.left);
-    EXPECT_EQ((*m_record)->rcScanArea.top, rcPane.top);
-    EXPECT_EQ((*m_record)->rcScanArea.right, rcPane.right);
-    EXPECT_EQ((*m_record)->rcScanArea.bottom, rcPane.bottom);
+    EXPECT_EQ(m_host->Settings().rcScanArea.left, rcPane.left);
+    EXPECT_EQ(m_host->Settings().rcScanArea.top, rcPane.top);
+    EXPECT_EQ(m_host->Settings().rcScanArea.right, rcPane.right);
+    EXPECT_EQ(m_host->Settings().rcScanArea.bottom, rcPane.bottom);
     EXPECT_GT(rcPane.right, 0);
     // The list's text names no entry: the name handed back is empty.
-    EXPECT_EQ(m_record->PresetName(), "");
+    EXPECT_EQ(m_host->Record().PresetName(), "");
     // Nothing reopened: the list shows the open device.
-    EXPECT_EQ(m_core->CountCalls("OpenDevice"), 1u);
-    EXPECT_EQ(m_core->CountCalls("CloseDevice"), 0u);
+    EXPECT_EQ(m_host->Core().CountCalls("OpenDevice"), 1u);
+    EXPECT_EQ(m_host->Core().CountCalls("CloseDevice"), 0u);
 
     m_dlg->ActivateDialog();
     EXPECT_TRUE(IsWindowEnabled(hDlg));
@@ -552,7 +586,7 @@ TEST_F(LocalDialogTest, ScanHandsOverThePresetNameOnlyWhenTheListHasIt) {
         harness::ClickButton(Item(IDOK));
         m_dlg->ActivateDialog();
         ReadBack();
-        EXPECT_EQ(m_record->PresetName(), c.pszSent);
+        EXPECT_EQ(m_host->Record().PresetName(), c.pszSent);
     }
 }
 
@@ -561,8 +595,8 @@ TEST_F(LocalDialogTest, PreviewSendsTheWholeBedAndLeavesBothSidesAndThePresetAlo
     caps.strPresetName = "Alt";
     HWND hDlg = Show(caps);
     ASSERT_TRUE(IsWindow(hDlg));
-    (*m_record)->bTwoSided = 1;
-    m_dlg->SetScanSettings(m_record->get());
+    m_host->Settings().bTwoSided = 1;
+    m_dlg->SetScanSettings(m_host->Record().get());
     Choose(IDC_LOCAL_DEPTH, L"Grau");
     Choose(IDC_LOCAL_RESOLUTION, L"600");
     Choose(IDC_LOCAL_PAPER, L"A5");
@@ -580,16 +614,16 @@ TEST_F(LocalDialogTest, PreviewSendsTheWholeBedAndLeavesBothSidesAndThePresetAlo
     EXPECT_EQ(m_dlg->m_nDiskQuestions, 0);
     EXPECT_FALSE(m_dlg->m_wndPreview.HasImage()) << "the old picture is dropped first";
     ReadBack();
-    EXPECT_EQ((*m_record)->nPaperSize, 2);
-    EXPECT_EQ((*m_record)->nResolution, 75);
-    EXPECT_EQ((*m_record)->nScanSource, 0);
-    EXPECT_EQ((*m_record)->nBitDepth, 8);
-    EXPECT_EQ((*m_record)->rcScanArea.left, 0);
-    EXPECT_EQ((*m_record)->rcScanArea.top, 0);
-    EXPECT_EQ((*m_record)->rcScanArea.right, 637);
-    EXPECT_EQ((*m_record)->rcScanArea.bottom, 877);
-    EXPECT_EQ((*m_record)->bTwoSided, 1);
-    EXPECT_EQ(m_record->PresetName(), "Alt");
+    EXPECT_EQ(m_host->Settings().nPaperSize, 2);
+    EXPECT_EQ(m_host->Settings().nResolution, 75);
+    EXPECT_EQ(m_host->Settings().nScanSource, 0);
+    EXPECT_EQ(m_host->Settings().nBitDepth, 8);
+    EXPECT_EQ(m_host->Settings().rcScanArea.left, 0);
+    EXPECT_EQ(m_host->Settings().rcScanArea.top, 0);
+    EXPECT_EQ(m_host->Settings().rcScanArea.right, 637);
+    EXPECT_EQ(m_host->Settings().rcScanArea.bottom, 877);
+    EXPECT_EQ(m_host->Settings().bTwoSided, 1);
+    EXPECT_EQ(m_host->Record().PresetName(), "Alt");
 
     // The host delivers the picture; the pane shows it.
     m_dlg->SetPreviewImage(picture.get());
@@ -617,25 +651,25 @@ TEST_F(LocalDialogTest, AScannerThatCannotBeOpenedStartsNothing) {
         EXPECT_STREQ(m_dlg->m_szDeviceName, "");
     }
     // The old device was closed before the failed open, and only once.
-    EXPECT_EQ(m_core->CountCalls("CloseDevice"), 1u);
-    EXPECT_EQ(m_core->Calls().back().strWhat, "OpenDevice");
-    EXPECT_EQ(m_core->Violations(), 0u);
+    EXPECT_EQ(m_host->Core().CountCalls("CloseDevice"), 1u);
+    EXPECT_EQ(m_host->Core().Calls().back().strWhat, "OpenDevice");
+    EXPECT_EQ(m_host->Core().Violations(), 0u);
 }
 
 TEST_F(LocalDialogTest, ChoosingAnotherScannerOpensItOnScan) {
     HWND hDlg = Show();
     ASSERT_TRUE(IsWindow(hDlg));
     Choose(IDC_LOCAL_SCANNER, L"Vela 1200 Photo");
-    EXPECT_EQ(m_core->CountCalls("OpenDevice"), 1u) << "the list alone changes nothing";
+    EXPECT_EQ(m_host->Core().CountCalls("OpenDevice"), 1u) << "the list alone changes nothing";
 
     harness::ClickButton(Item(IDOK));
 
-    EXPECT_EQ(m_core->CountCalls("CloseDevice"), 1u);
-    EXPECT_EQ(m_core->CountCalls("OpenDevice"), 2u);
-    EXPECT_EQ(m_core->Calls().back().strArg, "Vela 1200 Photo");
+    EXPECT_EQ(m_host->Core().CountCalls("CloseDevice"), 1u);
+    EXPECT_EQ(m_host->Core().CountCalls("OpenDevice"), 2u);
+    EXPECT_EQ(m_host->Core().Calls().back().strArg, "Vela 1200 Photo");
     EXPECT_STREQ(m_dlg->m_szDeviceName, "Vela 1200 Photo");
     ReadBack();
-    EXPECT_EQ((*m_record)->pDevice, m_core->LocalDevice(1));
+    EXPECT_EQ(m_host->Settings().pDevice, m_host->Core().LocalDevice(1));
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
 }
 
@@ -663,6 +697,48 @@ TEST_F(LocalDialogTest, TooLittleDiskSpaceWarnsAndStartsNothing) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
 }
 
+// Only a name the last EnumScanners returned reaches OpenDevice, and at most
+// the 100 characters a scanner entry holds: an entry another process adds to
+// the list, or a name of 101 characters, is refused with the failure notice
+// and no device is closed or opened. A listed name of 100 characters opens.
+TEST_F(LocalDialogTest, OnlyAnEnumeratedNameOfAtMostAHundredCharactersIsOpened) {
+    sim::CoreConfig config = sim::TypicalCore();
+    config.localDevices[1].strName = std::string(100, 'L');
+    ScannerEntry listed = {}, tooLong = {};
+    memset(listed.szName, 'L', 100);  // terminated in its 101st byte
+    memset(tooLong.szName, 'M', sizeof tooLong.szName);  // 101 characters
+    config.rawLocalEntries = {listed, tooLong};
+    HWND hDlg = Show(sim::TypicalRecord(), config);
+    ASSERT_TRUE(IsWindow(hDlg));
+    // What another process could add to the list.
+    SendMessageW(Item(IDC_LOCAL_SCANNER), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Vela 1200 Photo"));
+
+    struct Case {
+        std::wstring strEntry;
+        bool bOpened;
+    };
+    const Case cases[] = {
+        {L"Vela 1200 Photo", false},
+        {std::wstring(101, L'M'), false},
+        {std::wstring(100, L'L'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bOpened);
+        const size_t nOpens = m_host->Core().CountCalls("OpenDevice");
+        const size_t nCloses = m_host->Core().CountCalls("CloseDevice");
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        Choose(IDC_LOCAL_SCANNER, c.strEntry);
+        harness::BoxAnswerer boxes;
+        harness::ClickButton(Item(IDOK));
+        EXPECT_EQ(m_host->Core().CountCalls("OpenDevice"), nOpens + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(m_host->Core().CountCalls("CloseDevice"), nCloses + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + (c.bOpened ? 1 : 0));
+        EXPECT_EQ(boxes.MessageBoxes().size(), c.bOpened ? 0u : 1u);
+        EnableWindow(hDlg, TRUE);
+    }
+    EXPECT_EQ(m_host->Core().Calls().back().strArg, std::string(100, 'L'));
+}
+
 TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     sim::CoreConfig config = sim::TypicalCore();
     config.localDevices[0].strName = std::string(400, 'N');
@@ -674,9 +750,10 @@ TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     HWND hDlg = Show(sim::TypicalRecord(), config);
     ASSERT_TRUE(IsWindow(hDlg));
     EXPECT_EQ(strlen(m_dlg->m_szDeviceName), 259u);
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_SCANNER)), std::vector<std::wstring>{std::wstring(101, L'M')});
-    EXPECT_EQ(CurSel(Item(IDC_LOCAL_SCANNER)), CB_ERR) << "the open device is not listed";
-    EXPECT_EQ(m_core->LiveEntries(), 0);
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_SCANNER)),
+              std::vector<std::wstring>{std::wstring(101, L'M')});
+    EXPECT_EQ(harness::ComboSel(Item(IDC_LOCAL_SCANNER)), CB_ERR) << "the open device is not listed";
+    EXPECT_EQ(m_host->Core().LiveEntries(), 0);
 }
 
 TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
@@ -699,7 +776,7 @@ TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
         harness::PressF1(Item(c.nId));
         HWND hPopup = nortw::OpenHelpPopup();
         ASSERT_NE(hPopup, nullptr);
-        EXPECT_EQ(TextOf(hPopup), harness::ResourceText(c.nString));
+        EXPECT_EQ(harness::ReadText(hPopup), harness::ResourceText(c.nString));
     }
     EXPECT_EQ(harness::ResourceText(IDS_HELP_SCAN),
               L"Klicken Sie auf diese Schaltfl\u00e4che, um einen Scanvorgang zu starten.");
@@ -710,7 +787,7 @@ TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
     nortw::CloseHelpPopup();
     harness::PressF1(info.hwndItem);
     ASSERT_NE(nortw::OpenHelpPopup(), nullptr);
-    EXPECT_EQ(TextOf(nortw::OpenHelpPopup()), harness::ResourceText(IDS_HELP_PRESETS));
+    EXPECT_EQ(harness::ReadText(nortw::OpenHelpPopup()), harness::ResourceText(IDS_HELP_PRESETS));
 }
 
 TEST_F(LocalDialogTest, HelpTableNamesTheStringOfEachControl) {
@@ -734,10 +811,10 @@ TEST_F(LocalDialogTest, InfoShowsTheAboutBoxWithVersion12) {
     harness::BoxAnswerer boxes;
     std::wstring strTitle, strVersion, strProduct, strCopyright;
     boxes.Handle("Version 12.0", [&](HWND hBox, const harness::SeenBox&) {
-        strTitle = TextOf(hBox);
-        strVersion = TextOf(GetDlgItem(hBox, IDC_ABOUT_VERSION));
-        strProduct = TextOf(GetDlgItem(hBox, IDC_ABOUT_PRODUCT));
-        strCopyright = TextOf(GetDlgItem(hBox, IDC_ABOUT_COPYRIGHT));
+        strTitle = harness::ReadText(hBox);
+        strVersion = harness::ReadText(GetDlgItem(hBox, IDC_ABOUT_VERSION));
+        strProduct = harness::ReadText(GetDlgItem(hBox, IDC_ABOUT_PRODUCT));
+        strCopyright = harness::ReadText(GetDlgItem(hBox, IDC_ABOUT_COPYRIGHT));
         PostMessageA(hBox, WM_COMMAND, IDOK, 0);
     });
 
@@ -851,14 +928,14 @@ TEST_F(LocalDialogTest, TheDeviceDecidesWhetherBothSidesAreOffered) {
     ASSERT_TRUE(IsWindow(hDlg));
     EXPECT_FALSE(IsWindowVisible(Item(IDC_LOCAL_TWO_SIDED)));
     ReadBack();
-    EXPECT_EQ((*m_record)->bTwoSidedCapable, 0) << "the device's answer replaces the record's";
+    EXPECT_EQ(m_host->Settings().bTwoSidedCapable, 0) << "the device's answer replaces the record's";
     m_dlg.reset();
 
     hDlg = Show();
     ASSERT_TRUE(IsWindow(hDlg));
     EXPECT_TRUE(IsWindowVisible(Item(IDC_LOCAL_TWO_SIDED)));
     ReadBack();
-    EXPECT_EQ((*m_record)->bTwoSidedCapable, 1);
+    EXPECT_EQ(m_host->Settings().bTwoSidedCapable, 1);
 }
 
 class LocalTraceTest : public harness::HostTest {

@@ -20,31 +20,10 @@ namespace {
 
 using Texts = std::vector<std::wstring>;
 
-std::wstring EntryText(HWND hCombo, int i) {
-    const LRESULT n = SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (n == CB_ERR) return std::wstring();
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
-Texts Entries(HWND hCombo) {
-    Texts v;
-    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) v.push_back(EntryText(hCombo, i));
-    return v;
-}
-
 // The selected entry's text; empty when nothing is selected.
 std::wstring Selected(HWND hCombo) {
     const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
-    return n == CB_ERR ? std::wstring() : EntryText(hCombo, n);
-}
-
-int SelectedValue(HWND hCombo) {
-    const LRESULT n = SendMessageW(hCombo, CB_GETCURSEL, 0, 0);
-    return n == CB_ERR ? -1 : static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(n), 0));
+    return n == CB_ERR ? std::wstring() : harness::ComboEntryText(hCombo, n);
 }
 
 // Counts the setting changes, and leaves the lists as their own filling
@@ -64,29 +43,24 @@ class LocalListsTest : public harness::HostTest {
 protected:
     void TearDown() override {
         m_dlg.reset();
-        m_record.reset();
-        m_core.reset();
-        harness::Pump(20);
+        m_host.reset();
+        harness::PumpPending();
         harness::HostTest::TearDown();
     }
 
     // Shows the dialog for a record; adjust changes the host's record first.
     void Show(const sim::RecordSpec& caps, const std::function<void(ScanSettings&)>& adjust = nullptr) {
-        m_core = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_record = std::make_unique<sim::HostRecord>(caps);
-        if (adjust) adjust(**m_record);
-        m_dlg = std::make_unique<CountingLocalDlg>();
-        m_dlg->SetScanCore(m_core.get());
-        m_dlg->SetScanSettings(m_record->get());
-        m_dlg->SetScanCallback(&sim::OnScan, 1);
-        m_dlg->SetCloseCallback(&sim::OnClose, 1);
+        m_host = std::make_unique<harness::HostSession>(caps);
+        if (adjust) adjust(m_host->Settings());
+        m_dlg = nortw::win::DialogPtr<CountingLocalDlg>(new CountingLocalDlg());
+        m_host->HandOver(m_dlg.get(), {true, true, false});
         m_dlg->ShowUI(FALSE, FALSE, nullptr, TRUE);
         ASSERT_TRUE(IsWindow(m_dlg->Hwnd()));
-        harness::Pump(20);
+        harness::PumpPending();
     }
     HWND Item(int nId) const { return GetDlgItem(m_dlg->Hwnd(), nId); }
     void Choose(int nId, const std::wstring& strText) {
-        const Texts all = Entries(Item(nId));
+        const Texts all = harness::ComboEntries(Item(nId));
         for (size_t i = 0; i < all.size(); ++i)
             if (all[i] == strText) {
                 ASSERT_TRUE(harness::ChooseComboEntry(Item(nId), static_cast<int>(i)));
@@ -95,9 +69,8 @@ protected:
         FAIL() << "no entry " << harness::Utf8(strText);
     }
 
-    std::unique_ptr<sim::SimCore> m_core;
-    std::unique_ptr<sim::HostRecord> m_record;
-    std::unique_ptr<CountingLocalDlg> m_dlg;
+    std::unique_ptr<harness::HostSession> m_host;
+    nortw::win::DialogPtr<CountingLocalDlg> m_dlg;
 };
 
 sim::RecordSpec WithResolutions(std::vector<double> resolutions) {
@@ -122,7 +95,7 @@ TEST_F(LocalListsTest, ResolutionListFollowsTheHostsListUpToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         Show(WithResolutions(c.offered));
-        EXPECT_EQ(Entries(Item(IDC_LOCAL_RESOLUTION)), c.entries);
+        EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_RESOLUTION)), c.entries);
         EXPECT_EQ(Selected(Item(IDC_LOCAL_RESOLUTION)), c.selected);
         m_dlg.reset();
     }
@@ -142,9 +115,9 @@ TEST_F(LocalListsTest, ColourDepthListNamesEachDepthInTheHostsOrder) {
     sim::RecordSpec caps = sim::TypicalRecord();
     caps.bitDepths = {24, 1, 8};
     Show(caps);
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_DEPTH)), (Texts{L"Farbe", L"Schwarzwei\u00df", L"Grau"}));
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_DEPTH)), (Texts{L"Farbe", L"Schwarzwei\u00df", L"Grau"}));
     EXPECT_EQ(Selected(Item(IDC_LOCAL_DEPTH)), L"Farbe");
-    EXPECT_EQ(SelectedValue(Item(IDC_LOCAL_DEPTH)), 24);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), 24);
 }
 
 TEST_F(LocalListsTest, AnotherColourDepthKeepsTheResolution) {
@@ -205,7 +178,7 @@ const Texts kFeederPapers = {L"Letter", L"A4", L"A5", L"B5", L"Executive", L"A6"
 
 TEST_F(LocalListsTest, PaperListOffersWhatFitsTheFlatbedThenTheCustomSize) {
     Show(PaperRecord());
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_PAPER)), kFlatbedPapers);
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_PAPER)), kFlatbedPapers);
     // Nothing was selected before: Letter.
     EXPECT_EQ(Selected(Item(IDC_LOCAL_PAPER)), L"Letter");
     HWND hPaper = Item(IDC_LOCAL_PAPER);
@@ -221,14 +194,14 @@ TEST_F(LocalListsTest, FeederDropsCardsPhotosAndTheCustomSizeAndDisablesPreview)
 
     Choose(IDC_LOCAL_SOURCE, L"Automatische Dokumentzuf\u00fchrung");
 
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_PAPER)), kFeederPapers);
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_PAPER)), kFeederPapers);
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
     EXPECT_TRUE(m_dlg->m_wndPreview.IsUnavailable());
     EXPECT_FALSE(m_dlg->m_wndPreview.HasImage());
 
     Choose(IDC_LOCAL_SOURCE, L"Flachbett");
 
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_PAPER)), kFlatbedPapers);
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_PAPER)), kFlatbedPapers);
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
     EXPECT_FALSE(m_dlg->m_wndPreview.IsUnavailable());
     EXPECT_FALSE(m_dlg->m_wndPreview.HasImage()) << "the old picture does not come back";
@@ -255,7 +228,7 @@ TEST_F(LocalListsTest, WithoutFeederOnlyTheFlatbedIsOffered) {
     sim::RecordSpec caps = PaperRecord();
     caps.bFeederPresent = false;
     Show(caps);
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
     EXPECT_EQ(Selected(Item(IDC_LOCAL_SOURCE)), L"Flachbett");
 }
 
@@ -263,12 +236,12 @@ TEST_F(LocalListsTest, AFeederSourceWithoutFeederSelectsNoSourceAndMeasuresOnThe
     sim::RecordSpec caps = PaperRecord();
     caps.bFeederPresent = false;
     Show(caps, [](ScanSettings& rec) { rec.nScanSource = 1; });
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
     EXPECT_EQ(Selected(Item(IDC_LOCAL_SOURCE)), L"");
     // The flatbed's area decides; without a chosen source there is no
     // custom size, and the feeder's exclusions do not apply.
     Texts want(kFlatbedPapers.begin(), kFlatbedPapers.end() - 1);
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_PAPER)), want);
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_PAPER)), want);
 }
 
 TEST_F(LocalListsTest, ThePaneGetsThePaperButNotTheCustomSize) {
@@ -298,7 +271,7 @@ TEST_F(LocalListsTest, APaperWithoutDimensionsGivesThePaneTheWholeBed) {
     Show(caps);
     Choose(IDC_LOCAL_PAPER, L"A5");
     Choose(IDC_LOCAL_PAPER, L"Autoformat");
-    EXPECT_EQ(SelectedValue(Item(IDC_LOCAL_PAPER)), 14);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_PAPER)), 14);
     // 8.5 x 11.7 inches at 150 dpi.
     NorRect rc;
     m_dlg->m_wndPreview.GetScanArea(&rc);
@@ -324,16 +297,16 @@ TEST_F(LocalListsTest, SelectCustomPaperSizeChoosesTheCustomEntry) {
 
 TEST_F(LocalListsTest, EmptyCapabilitiesGiveEmptyListsAndScanSendsMinusOne) {
     Show(sim::EmptyRecord());
-    EXPECT_TRUE(Entries(Item(IDC_LOCAL_RESOLUTION)).empty());
-    EXPECT_TRUE(Entries(Item(IDC_LOCAL_DEPTH)).empty());
+    EXPECT_TRUE(harness::ComboEntries(Item(IDC_LOCAL_RESOLUTION)).empty());
+    EXPECT_TRUE(harness::ComboEntries(Item(IDC_LOCAL_DEPTH)).empty());
     // On the flatbed only the custom size is left.
-    EXPECT_EQ(Entries(Item(IDC_LOCAL_PAPER)), Texts{L"Benutzerdefiniert"});
+    EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_PAPER)), Texts{L"Benutzerdefiniert"});
 
     harness::ClickButton(Item(IDOK));
-    m_dlg->GetScanSettings(m_record->get());
-    EXPECT_EQ((*m_record)->nResolution, -1);
-    EXPECT_EQ((*m_record)->nBitDepth, -1);
-    EXPECT_EQ((*m_record)->nPaperSize, -1);
+    m_host->ReadBack(m_dlg.get());
+    EXPECT_EQ(m_host->Settings().nResolution, -1);
+    EXPECT_EQ(m_host->Settings().nBitDepth, -1);
+    EXPECT_EQ(m_host->Settings().nPaperSize, -1);
 }
 
 }  // namespace

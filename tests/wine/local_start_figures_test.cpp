@@ -55,8 +55,7 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
     QueryPerformanceFrequency(&freq);
     HHOOK hHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterMessage, nullptr, GetCurrentThreadId());
     ASSERT_NE(hHook, nullptr);
-    sim::SimCore core(sim::TypicalCore());
-    sim::HostRecord record;
+    const harness::HostSession host;
     harness::BoxAnswerer boxes;
 
     auto elapsedMs = [&](const LARGE_INTEGER& start) {
@@ -67,9 +66,7 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
     for (int i = 0; i < kWarmUp + kRuns; ++i) {
         {
             harness::UiInstance ui(module(), false);
-            ui->SetScanCore(&core);
-            ui->SetScanSettings(record.get());
-            ui->SetCloseCallback(&sim::OnClose, 1);
+            host.HandOver(ui.get(), {false, true, false});
             g_bPainted = false;
             LARGE_INTEGER start;
             QueryPerformanceCounter(&start);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/counts.h"
 #include "harness/harness.h"
 #include "harness/robot.h"
 #include "nortw_record.h"
@@ -22,67 +23,13 @@ namespace {
 
 constexpr DWORD kUserData = 0x5EED;
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-std::wstring TextOf(HWND hWnd) {
-    wchar_t sz[1024] = L"";
-    GetWindowTextW(hWnd, sz, 1024);
-    return sz;
-}
-
-std::string ClassOf(HWND hWnd) {
-    char sz[64] = "";
-    GetClassNameA(hWnd, sz, sizeof sz);
-    return sz;
-}
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
-    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
-    return TRUE;
-}
-
-BOOL CALLBACK CountWindow(HWND, LPARAM lParam) {
-    ++*reinterpret_cast<size_t*>(lParam);
-    return TRUE;
-}
-
-// Top-level windows of this thread, hidden ones too.
-std::vector<HWND> AllThreadWindows() {
-    std::vector<HWND> v;
-    EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&v));
-    return v;
-}
-
-size_t CountWindowsWithChildren() {
-    size_t n = 0;
-    for (HWND h : AllThreadWindows()) {
-        ++n;
-        EnumChildWindows(h, &CountWindow, reinterpret_cast<LPARAM>(&n));
-    }
-    return n;
-}
-
-// Live GDI objects of the process. GetGuiResources is a stub in Wine, so the
-// handle table is probed: every 16-bit index that names an object.
-size_t CountGdiObjects() {
-    size_t n = 0;
-    for (ULONG_PTR i = 1; i < 0x10000; ++i)
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(i))) ++n;
-    return n;
-}
-
 // The indicators of this thread: dialogs carrying the progress bar 2005.
 std::vector<HWND> Indicators() {
     std::vector<HWND> v;
-    for (HWND h : AllThreadWindows()) {
+    for (HWND h : harness::AllThreadWindows()) {
         HWND hBar = GetDlgItem(h, IDC_INDICATOR_PROGRESS);
-        if (ClassOf(h) == "#32770" && hBar && ClassOf(hBar) == "msctls_progress32") v.push_back(h);
+        if (harness::ClassOf(h) == "#32770" && hBar && harness::ClassOf(hBar) == "msctls_progress32")
+            v.push_back(h);
     }
     return v;
 }
@@ -93,7 +40,7 @@ HWND Indicator() {
 }
 
 std::wstring CommentOf(HWND hInd) {
-    return TextOf(GetDlgItem(hInd, IDC_INDICATOR_COMMENT));
+    return harness::ReadText(GetDlgItem(hInd, IDC_INDICATOR_COMMENT));
 }
 int BarOf(HWND hInd) {
     return static_cast<int>(SendDlgItemMessageA(hInd, IDC_INDICATOR_PROGRESS, PBM_GETPOS, 0, 0));
@@ -104,7 +51,7 @@ int BarOf(HWND hInd) {
 std::vector<int> VisibleButtons(HWND hBox) {
     std::vector<int> ids;
     for (HWND h = GetWindow(hBox, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
+        if (harness::ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE))
             ids.push_back(GetDlgCtrlID(h));
     return ids;
 }
@@ -115,26 +62,20 @@ protected:
         harness::ModuleTest::SetUp();
         // The module reads the switch when the interface object is made.
         if (WithLog()) harness::SetLogSwitch(1);
-        m_pCore = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_pRecord = std::make_unique<sim::HostRecord>();
+        m_pHost = std::make_unique<harness::HostSession>(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
         m_pUi = std::make_unique<harness::UiInstance>(module(), false);
         ASSERT_TRUE(*m_pUi);
-        ui()->SetScanCore(m_pCore.get());
-        ui()->SetScanSettings(m_pRecord->get());
-        ui()->SetScanCallback(&sim::OnScan, kUserData);
-        ui()->SetCloseCallback(&sim::OnClose, kUserData);
-        ui()->SetCancelCallback(&sim::OnCancel);
+        m_pHost->HandOver(ui());
         ui()->ShowUI(FALSE, FALSE, nullptr);
         m_hDlg = ui()->GetWindowHandle();
         ASSERT_TRUE(IsWindow(m_hDlg));
-        Pump();
+        harness::PumpPending();
     }
     void TearDown() override {
         if (m_pUi && *m_pUi) ui()->CloseDialog();
         m_pUi.reset();
-        Pump();
-        m_pRecord.reset();
-        m_pCore.reset();
+        harness::PumpPending();
+        m_pHost.reset();
         harness::ModuleTest::TearDown();
     }
 
@@ -165,8 +106,7 @@ protected:
         EXPECT_EQ(GetForegroundWindow(), m_hDlg);
     }
 
-    std::unique_ptr<sim::SimCore> m_pCore;
-    std::unique_ptr<sim::HostRecord> m_pRecord;
+    std::unique_ptr<harness::HostSession> m_pHost;
     std::unique_ptr<harness::UiInstance> m_pUi;
     HWND m_hDlg = nullptr;
 };
@@ -202,7 +142,7 @@ TEST_F(LocalStatusTest, AWholeScan) {
     HWND hInd = Indicator();
     ASSERT_TRUE(hInd);
     EXPECT_FALSE(IsWindowVisible(hInd));
-    EXPECT_EQ(TextOf(hInd), L"Norvane Vela Series TWAIN Scannen...");
+    EXPECT_EQ(harness::ReadText(hInd), L"Norvane Vela Series TWAIN Scannen...");
     EXPECT_EQ(GetWindowLongA(hInd, GWL_EXSTYLE) & WS_EX_TOPMOST, WS_EX_TOPMOST);
 
     for (const Step& s : kScanSteps) {
@@ -212,7 +152,7 @@ TEST_F(LocalStatusTest, AWholeScan) {
         EXPECT_TRUE(IsWindowVisible(hInd));
         EXPECT_EQ(CommentOf(hInd), s.pszComment);
         EXPECT_EQ(BarOf(hInd), s.nBar);
-        EXPECT_EQ(TextOf(hInd), L"Norvane Vela Series TWAIN Scannen...");
+        EXPECT_EQ(harness::ReadText(hInd), L"Norvane Vela Series TWAIN Scannen...");
         EXPECT_FALSE(IsWindowEnabled(m_hDlg));
     }
 
@@ -235,14 +175,14 @@ TEST_F(LocalStatusTest, AWholePreview) {
     EXPECT_TRUE(Status(OPENSTATUS));
     HWND hInd = Indicator();
     ASSERT_TRUE(hInd);
-    EXPECT_EQ(TextOf(hInd), L"Norvane Vela Series TWAIN Vorschau...");
+    EXPECT_EQ(harness::ReadText(hInd), L"Norvane Vela Series TWAIN Vorschau...");
     EXPECT_FALSE(IsWindowVisible(hInd));
     for (const Step& s : kScanSteps) {
         SCOPED_TRACE(s.nStatus);
         EXPECT_TRUE(Status(s.nStatus, s.nValue));
         EXPECT_EQ(CommentOf(hInd), s.pszComment);
         EXPECT_EQ(BarOf(hInd), s.nBar);
-        EXPECT_EQ(TextOf(hInd), L"Norvane Vela Series TWAIN Vorschau...");
+        EXPECT_EQ(harness::ReadText(hInd), L"Norvane Vela Series TWAIN Vorschau...");
         EXPECT_FALSE(IsWindowEnabled(m_hDlg));
     }
     EndJob();
@@ -251,7 +191,7 @@ TEST_F(LocalStatusTest, AWholePreview) {
     StartJob(false);
     EXPECT_TRUE(Status(OPENSTATUS));
     ASSERT_TRUE(Indicator());
-    EXPECT_EQ(TextOf(Indicator()), L"Norvane Vela Series TWAIN Scannen...");
+    EXPECT_EQ(harness::ReadText(Indicator()), L"Norvane Vela Series TWAIN Scannen...");
     EndJob();
 }
 
@@ -375,6 +315,48 @@ TEST_F(LocalStatusTest, NoticesHaveOnlyOkAndBelongToTheDialog) {
     EndJob();
 }
 
+// A host that reports from a timer may end the job while a notice is open:
+// the end arrives inside the box's loop. Once the box is answered the dialog
+// is usable; it is disabled again only while a job still runs (above).
+// The host's timer, firing inside the notice's loop, ends the job.
+struct TimerHost {
+    static CTwainGUI* s_pUi;
+    static HWND s_hBox;
+    static bool s_bEnded;
+    static void CALLBACK EndJob(HWND, UINT, UINT_PTR nId, DWORD) {
+        KillTimer(nullptr, nId);
+        s_bEnded = s_pUi->UpdateScanStatus(CLOSESTATUS, 0);
+        PostMessageA(s_hBox, WM_COMMAND, IDOK, 0);
+    }
+};
+CTwainGUI* TimerHost::s_pUi = nullptr;
+HWND TimerHost::s_hBox = nullptr;
+bool TimerHost::s_bEnded = false;
+
+TEST_F(LocalStatusTest, AJobEndingWhileANoticeIsOpenLeavesTheDialogUsable) {
+    TimerHost::s_pUi = ui();
+    for (const int nNotice : {COMMERROR, SCANNERBUSY, BANKNOTE}) {
+        SCOPED_TRACE(nNotice);
+        StartJob(false);
+        Status(OPENSTATUS);
+        Status(WAITING);
+        TimerHost::s_hBox = nullptr;
+        TimerHost::s_bEnded = false;
+        harness::BoxAnswerer answer;
+        answer.Handle("Fehler", [](HWND h, const harness::SeenBox&) {
+            TimerHost::s_hBox = h;
+            SetTimer(nullptr, 0, 10, &TimerHost::EndJob);
+        });
+        EXPECT_TRUE(Status(nNotice));
+        EXPECT_TRUE(TimerHost::s_bEnded);
+        EXPECT_TRUE(Indicators().empty());
+        EXPECT_TRUE(IsWindowEnabled(m_hDlg));
+        // Usable: the next Scan starts a job.
+        StartJob(false);
+        EndJob();
+    }
+}
+
 TEST_F(LocalStatusTest, ASecondOpenKeepsOnlyTheNewestIndicator) {
     StartJob(true);
     Status(OPENSTATUS);
@@ -386,7 +368,7 @@ TEST_F(LocalStatusTest, ASecondOpenKeepsOnlyTheNewestIndicator) {
     ASSERT_EQ(v.size(), 1u);
     EXPECT_FALSE(IsWindow(hFirst));
     EXPECT_FALSE(IsWindowVisible(v[0]));
-    EXPECT_EQ(TextOf(v[0]), L"Norvane Vela Series TWAIN Vorschau...");
+    EXPECT_EQ(harness::ReadText(v[0]), L"Norvane Vela Series TWAIN Vorschau...");
     Status(WAITING);
     EXPECT_TRUE(IsWindowVisible(v[0]));
     EndJob();
@@ -516,16 +498,16 @@ TEST_F(LocalStatusTest, TenJobsLeaveNothingBehind) {
         Status(DATAPERCENT, 10 * i);
         Status(JOBEND);
         Status(CLOSESTATUS);
-        Pump();
+        harness::PumpPending();
     };
     runJob(0);
-    const size_t nWindows = CountWindowsWithChildren();
-    const size_t nGdi = CountGdiObjects();
+    const size_t nWindows = harness::CountThreadWindows();
+    const size_t nGdi = harness::CountGdiObjects();
     const DWORD dwGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     const DWORD dwUser = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     for (int i = 1; i <= 10; ++i) runJob(i);
-    EXPECT_EQ(CountWindowsWithChildren(), nWindows);
-    EXPECT_EQ(CountGdiObjects(), nGdi);
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), dwGdi);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), dwUser);
     EXPECT_TRUE(Indicators().empty());

@@ -41,6 +41,14 @@ void AnswerFailure(harness::BoxAnswerer& answerer, int nRadio, int nButton, int*
     });
 }
 
+// The device search, once it is up, is cancelled: these tests are about
+// how the dialog gets there.
+void CancelSearch(harness::BoxAnswerer& answerer) {
+    answerer.Handle("Netzwerkgerät suchen", [](HWND hWnd, const harness::SeenBox&) {
+        PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Through the DLL, as a host.
 
@@ -50,11 +58,14 @@ protected:
         harness::ModuleTest::SetUp();
         m_ui = std::make_unique<harness::UiInstance>(module(), true);
         ASSERT_TRUE(*m_ui);
+        m_answerer = std::make_unique<harness::BoxAnswerer>();
+        CancelSearch(*m_answerer);
     }
     void TearDown() override {
         if (m_ui && *m_ui) (*m_ui)->CloseDialog();
         m_ui.reset();
         harness::Pump(20);
+        m_answerer.reset();
         harness::ModuleTest::TearDown();
     }
     CTwainGUI* ui() { return m_ui->get(); }
@@ -74,6 +85,7 @@ protected:
     }
 
     std::unique_ptr<harness::UiInstance> m_ui;
+    std::unique_ptr<harness::BoxAnswerer> m_answerer;
 };
 
 TEST_F(NetHostTest, WithoutScanCoreOnlyTheCloseCallbackRuns) {
@@ -97,7 +109,7 @@ TEST_F(NetHostTest, LastDeviceOpensTheDialogCollapsedAtItsPlace) {
     EXPECT_TRUE(IsWindowVisible(hDlg));
     EXPECT_EQ(OpenedNames(core), std::vector<std::string>{kDeviceName});
     EXPECT_EQ(harness::Utf8(TextOf(Item(IDC_NET_DEVICE_NAME))), kDeviceName);
-    EXPECT_EQ(TextOf(hDlg), L"Norvane TWAIN-Netzwerkscan - Vela Series");
+    EXPECT_EQ(TextOf(hDlg), L"Norvane Netzwerkscan \u2013 Vela Series");
     RECT rc{}, rcEdge{};
     GetWindowRect(hDlg, &rc);
     GetWindowRect(Item(IDC_NET_PANEL_EDGE), &rcEdge);
@@ -154,6 +166,7 @@ TEST_F(NetHostTest, EmptyLastDeviceOpensWithoutDeviceAndSearches) {
     EXPECT_EQ(TextOf(Item(IDC_NET_DEVICE_NAME)), harness::ResourceText(IDS_NET_NO_DEVICE));
     // The posted search ran (and was cancelled): without a device Send stays off.
     harness::Pump(100);
+    EXPECT_EQ(m_answerer->Count("Netzwerkgerät suchen"), 1u);
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_NET_SEND)));
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 0u);
 }
@@ -212,11 +225,14 @@ TEST_F(NetHostTest, SearchingForAnotherDeviceOpensTheDialogWithoutOne) {
     harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
     Prepare(core, record);
     harness::BoxAnswerer answerer;
+    CancelSearch(answerer);
     int nShown = 0;
     AnswerFailure(answerer, IDC_FAILURE_SEARCH, IDOK, &nShown);
     ui()->ShowUI(FALSE, FALSE, nullptr);
     EXPECT_EQ(nShown, 1);
     ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    harness::Pump(100);
+    EXPECT_EQ(answerer.Count("Netzwerkgerät suchen"), 1u) << "the search opens at once";
     EXPECT_EQ(OpenedNames(core).size(), 1u);
     EXPECT_EQ(TextOf(Item(IDC_NET_DEVICE_NAME)), harness::ResourceText(IDS_NET_NO_DEVICE));
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 0u);

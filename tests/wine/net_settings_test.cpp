@@ -44,12 +44,26 @@ bool LocaleIsA4() {
 
 class NetSettingsTest : public harness::HostTest {
 protected:
+    void SetUp() override {
+        harness::HostTest::SetUp();
+        // A dialog without a device opens the device search at once: it is
+        // cancelled, these tests are about the dialog itself.
+        m_answerer = std::make_unique<harness::BoxAnswerer>();
+        m_answerer->Handle("Netzwerkgerät suchen", [](HWND hWnd, const harness::SeenBox&) {
+            PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+    }
     void TearDown() override {
+        Reset();
+        m_answerer.reset();
+        harness::HostTest::TearDown();
+    }
+    // The dialog gone, for the next case of a table.
+    void Reset() {
         m_dlg.reset();
         m_record.reset();
         m_core.reset();
         harness::Pump(20);
-        harness::HostTest::TearDown();
     }
     // Shows the dialog; bDevice false opens none (the dialog then has only
     // the record), adjust changes the core and the record first.
@@ -85,6 +99,7 @@ protected:
     std::unique_ptr<sim::SimCore> m_core;
     std::unique_ptr<sim::HostRecord> m_record;
     std::unique_ptr<CTwainNetDlg> m_dlg;
+    std::unique_ptr<harness::BoxAnswerer> m_answerer;
 };
 
 TEST_F(NetSettingsTest, OrientationsFollowTheDeviceFamily) {
@@ -107,14 +122,14 @@ TEST_F(NetSettingsTest, OrientationsFollowTheDeviceFamily) {
         EXPECT_EQ(Values(Item(IDC_NET_ORIENTATION)), c.values);
         EXPECT_EQ(IsWindowEnabled(Item(IDC_NET_ORIENTATION)) != FALSE, c.bEnabled);
         EXPECT_EQ(IsWindowEnabled(Item(IDC_NET_ORIENTATION_LABEL)) != FALSE, c.bEnabled);
-        TearDown();
+        Reset();
     }
 }
 
 TEST_F(NetSettingsTest, ColourDependsOnTheDevice) {
     Show(true, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].bColor = false; });
     EXPECT_EQ(Values(Item(IDC_NET_DEPTH)), (std::vector<int>{1, 8}));
-    TearDown();
+    Reset();
     Show(false, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].bColor = false; });
     EXPECT_EQ(Values(Item(IDC_NET_DEPTH)), (std::vector<int>{1, 8, 24}));
 }
@@ -123,13 +138,13 @@ TEST_F(NetSettingsTest, PaperFromTheDeviceOrFromTheRecord) {
     Show(true, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].paperCodes = {4, 17, 0}; });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
     EXPECT_EQ(m_core->CountCalls("ReleasePaperSizes"), m_core->CountCalls("GetPaperSizes"));
-    TearDown();
+    Reset();
     Show(true, [](sim::CoreConfig& config, sim::RecordSpec& caps) {
         config.networkDevices[0].bPaperSizesFail = true;
         caps.paperCodes = {1, 9999, 3};
     });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
-    TearDown();
+    Reset();
     Show(false, [](sim::CoreConfig&, sim::RecordSpec& caps) { caps.paperCodes = {1, 9999, 3}; });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
 }
@@ -244,7 +259,7 @@ TEST_F(NetSettingsTest, SummaryShowsTheRecordsValues) {
         m_dlg->SetDefaultValue();
         EXPECT_EQ(Text(IDC_NET_ORIENTATION_SUMMARY), harness::ResourceText(c.nOrientationText));
         EXPECT_EQ(Text(IDC_NET_DEPTH_SUMMARY), harness::ResourceText(c.nDepthText));
-        TearDown();
+        Reset();
     }
 }
 

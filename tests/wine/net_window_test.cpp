@@ -52,11 +52,21 @@ size_t CountGdiObjects() {
 
 class NetWindowTest : public harness::HostTest {
 protected:
+    void SetUp() override {
+        harness::HostTest::SetUp();
+        // A dialog without a device opens the device search at once: it is
+        // cancelled, these tests are about the dialog itself.
+        m_answerer = std::make_unique<harness::BoxAnswerer>();
+        m_answerer->Handle("Netzwerkgerät suchen", [](HWND hWnd, const harness::SeenBox&) {
+            PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+    }
     void TearDown() override {
         m_dlg.reset();
         m_record.reset();
         m_core.reset();
         harness::Pump(20);
+        m_answerer.reset();
         harness::HostTest::TearDown();
     }
     void Show(sim::CoreConfig config = sim::TypicalCore(), const char* pszLastDevice = kDeviceName) {
@@ -96,6 +106,7 @@ protected:
     std::unique_ptr<sim::SimCore> m_core;
     std::unique_ptr<sim::HostRecord> m_record;
     std::unique_ptr<CTwainNetDlg> m_dlg;
+    std::unique_ptr<harness::BoxAnswerer> m_answerer;
 };
 
 TEST_F(NetWindowTest, TheMoreButtonShowsAndHidesThePanel) {

@@ -66,41 +66,6 @@ inline DWORD ReadDword(const std::string& strKey, const char* pszName) {
     return dw;
 }
 
-inline std::wstring EntryText(HWND hCombo, int i) {
-    const LRESULT n = SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (n == CB_ERR) return std::wstring();
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
-inline std::vector<std::wstring> Entries(HWND hCombo) {
-    std::vector<std::wstring> v;
-    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) v.push_back(EntryText(hCombo, i));
-    return v;
-}
-
-inline int CurSel(HWND hCombo) {
-    return static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
-}
-
-// The entry value of the selection; -1 when nothing is selected.
-inline int SelValue(HWND hCombo) {
-    const int n = CurSel(hCombo);
-    return n == CB_ERR ? -1
-                       : static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(n), 0));
-}
-
-inline int FindValue(HWND hCombo, int nValue) {
-    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i)
-        if (static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == nValue)
-            return i;
-    return -1;
-}
-
 // The local dialog of a fresh interface object with a typical scan core and
 // record; everything is read from its windows.
 class PresetDialogTest : public harness::ModuleTest {
@@ -113,8 +78,10 @@ protected:
     // Shows the dialog; the record's preset name and values may be set first.
     HWND Open(const sim::RecordSpec& caps = sim::TypicalRecord()) {
         Close();
-        if (!m_core) m_core = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_record = std::make_unique<sim::HostRecord>(caps);
+        if (!m_host)
+            m_host = std::make_unique<harness::HostSession>(caps, sim::TypicalCore(), kUserData);
+        else
+            m_host->NewRecord(caps);
         return Show();
     }
     // Shows the dialog for the record as it is (after SetRecordValues).
@@ -122,11 +89,7 @@ protected:
         m_ui = std::make_unique<harness::UiInstance>(module(), false);
         EXPECT_TRUE(*m_ui);
         CTwainGUI* ui = m_ui->get();
-        ui->SetScanCore(m_core.get());
-        ui->SetScanSettings(m_record->get());
-        ui->SetScanCallback(&sim::OnScan, kUserData);
-        ui->SetCloseCallback(&sim::OnClose, kUserData);
-        ui->SetCancelCallback(&sim::OnCancel);
+        m_host->HandOver(ui);
         ui->ShowUI(FALSE, FALSE, nullptr);
         m_hDlg = ui->GetWindowHandle();
         EXPECT_TRUE(IsWindow(m_hDlg));
@@ -136,7 +99,7 @@ protected:
         if (m_ui && *m_ui) (*m_ui)->CloseDialog();
         m_ui.reset();
         m_hDlg = nullptr;
-        harness::Pump(10);
+        harness::PumpPending();
     }
 
     HWND Item(int nId) const { return GetDlgItem(m_hDlg, nId); }
@@ -148,7 +111,7 @@ protected:
         return info.hwndItem;
     }
     std::wstring PresetText() const { return harness::ReadText(PresetList()); }
-    std::vector<std::wstring> PresetEntries() const { return Entries(PresetList()); }
+    std::vector<std::wstring> PresetEntries() const { return harness::ComboEntries(PresetList()); }
     bool Enabled(int nId) const { return IsWindowEnabled(Item(nId)) != FALSE; }
     // Delete, Export and Save, in that order.
     std::vector<bool> Buttons() const {
@@ -189,7 +152,7 @@ protected:
         return harness::ChooseComboText(PresetList(), strName);
     }
     bool ChooseValue(int nListId, int nValue) const {
-        const int nPos = FindValue(Item(nListId), nValue);
+        const int nPos = harness::ComboFindValue(Item(nListId), nValue);
         return nPos >= 0 && harness::ChooseComboEntry(Item(nListId), nPos);
     }
 
@@ -199,13 +162,12 @@ protected:
         const size_t nBefore = sim::Callbacks().Count(sim::CallbackKind::Scan);
         Click(IDOK);
         ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nBefore + 1);
-        (*m_ui)->GetScanSettings(m_record->get());
+        m_host->ReadBack(m_ui->get());
         EnableWindow(m_hDlg, TRUE);
     }
-    sim::HostRecord& Record() { return *m_record; }
+    sim::HostRecord& Record() { return m_host->Record(); }
 
-    std::unique_ptr<sim::SimCore> m_core;
-    std::unique_ptr<sim::HostRecord> m_record;
+    std::unique_ptr<harness::HostSession> m_host;
     std::unique_ptr<harness::UiInstance> m_ui;
     HWND m_hDlg = nullptr;
 };

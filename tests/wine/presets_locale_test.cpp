@@ -31,7 +31,9 @@ TEST(PresetLocale, TheLocaleIsTheOneThisRunIsFor) {
     const bool bA4 = LocaleIsA4();
     printf("user locale %04lx, paper %s\n", static_cast<unsigned long>(GetUserDefaultLCID()),
            bA4 ? "A4" : "Letter");
-    if (pszExpect) { EXPECT_EQ(bA4, atoi(pszExpect) != 0); }
+    if (pszExpect) {
+        EXPECT_EQ(bA4, atoi(pszExpect) != 0);
+    }
 }
 
 enum class Imported { Missing, Zero, One, TooLong };
@@ -71,7 +73,8 @@ TEST_P(PresetPaperLocaleTest, ChoosesThePaperSize) {
     // A paper that no case expects, so that the apply must choose.
     ASSERT_TRUE(ChooseValue(IDC_LOCAL_PAPER, kB5));
     ASSERT_TRUE(ChoosePreset("Papier"));
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_PAPER)), LocaleIsA4() ? c.nExpectedA4 : c.nExpectedLetter) << c.what;
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_PAPER)), LocaleIsA4() ? c.nExpectedA4 : c.nExpectedLetter)
+        << c.what;
     EXPECT_EQ(PresetText(), L"Papier") << c.what;
 }
 

@@ -85,7 +85,7 @@ TEST_F(PresetStartupTest, StartWithAThousandUserPresetsAgainstNone) {
                 // The list really holds them, and the last one is applied.
                 Show();
                 EXPECT_EQ(static_cast<int>(PresetEntries().size()), kPresetCount);
-                EXPECT_EQ(CurSel(PresetList()), kPresetCount - 1);
+                EXPECT_EQ(harness::ComboSel(PresetList()), kPresetCount - 1);
                 Close();
             }
         }

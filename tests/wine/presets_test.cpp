@@ -97,7 +97,7 @@ struct SaveAsPlayer {
                 HWND hName = GetDlgItem(hWnd, 0x47C);
                 if (!hName) hName = GetDlgItem(hWnd, 0x480);
                 strInitialName = harness::ReadText(hName);
-                strFirstType = EntryText(GetDlgItem(hWnd, 0x470), 0);  // cmb1, the file types
+                strFirstType = harness::ComboEntryText(GetDlgItem(hWnd, 0x470), 0);  // cmb1, the file types
                 HWND hReadOnly = GetDlgItem(hWnd, 0x410);              // chx1
                 bReadOnlyBoxShown = hReadOnly && IsWindowVisible(hReadOnly);
                 hOwner = GetWindow(hWnd, GW_OWNER);
@@ -160,7 +160,7 @@ TEST_F(PresetDialogTest, ListHoldsFactoryThenUserThenSavedPresetsAndAppliesTheLa
     Open(caps);
 
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Foto", L"Text", L"Archiv", L"B\u00fcro"}));
-    EXPECT_EQ(CurSel(PresetList()), 3);
+    EXPECT_EQ(harness::ComboSel(PresetList()), 3);
     EXPECT_EQ(PresetText(), L"B\u00fcro");
     // Only the apply of a user preset enables Delete and Export; the start
     // disabled all three and the restoring of the record leaves them.
@@ -173,7 +173,7 @@ TEST_F(PresetDialogTest, ListHoldsFactoryThenUserThenSavedPresetsAndAppliesTheLa
     Click(IDC_LOCAL_SAVE);
     EXPECT_EQ(PresetEntries(),
               (std::vector<std::wstring>{L"Foto", L"Text", L"Archiv", L"B\u00fcro", L"Zoo", L"Aaa"}));
-    EXPECT_EQ(CurSel(PresetList()), 5);
+    EXPECT_EQ(harness::ComboSel(PresetList()), 5);
 }
 
 TEST_F(PresetDialogTest, WithoutUserPresetsNothingIsSelectedOrApplied) {
@@ -182,7 +182,7 @@ TEST_F(PresetDialogTest, WithoutUserPresetsNothingIsSelectedOrApplied) {
     Open();
 
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Foto", L"Text"}));
-    EXPECT_EQ(CurSel(PresetList()), CB_ERR);
+    EXPECT_EQ(harness::ComboSel(PresetList()), CB_ERR);
     EXPECT_EQ(PresetText(), kPlaceholder);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false}));
     // Reading the list creates nothing.
@@ -195,12 +195,50 @@ TEST_F(PresetDialogTest, RecordNameSelectsItsEntryCaseIgnoredAndAnUnknownNameLea
     sim::RecordSpec caps = sim::TypicalRecord();
     caps.strPresetName = "archiv";
     Open(caps);
-    EXPECT_EQ(CurSel(PresetList()), 0);
+    EXPECT_EQ(harness::ComboSel(PresetList()), 0);
     EXPECT_EQ(PresetText(), L"Archiv");
 
     caps.strPresetName = "Gibt es nicht";
     Open(caps);
-    EXPECT_EQ(CurSel(PresetList()), 1) << "the automatic apply's selection stays";
+    EXPECT_EQ(harness::ComboSel(PresetList()), 1) << "the automatic apply's selection stays";
+}
+
+// The record names a preset whose values it carries: restoring them runs the
+// lists' change processing, and the buttons end as choosing that entry sets
+// them, whichever preset the start applied before.
+TEST_F(PresetDialogTest, ARecordNamingAPresetLeavesTheButtonsAsChoosingItWould) {
+    WriteTypical(kUser, "Archiv", 150, 8);
+    WriteTypical(kUser, "Foto", 300, 24);
+    WriteTypical(kFactory, "Text", 200, 1);
+    struct Case {
+        const char* pszName;
+        int nDepth, nResolution, nSource;
+        std::vector<bool> buttons;  // Delete, Export, Save
+    };
+    // The start applies "Foto" (the last entry) first; each record differs
+    // from it in colour depth or scan source.
+    const Case cases[] = {
+        {"Archiv", 8, 150, 0, {true, true, false}},
+        {"Foto", 24, 300, 1, {true, true, false}},
+        {"Text", 1, 200, 0, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        sim::RecordSpec caps = sim::TypicalRecord();
+        caps.strPresetName = c.pszName;
+        m_host = std::make_unique<harness::HostSession>(caps, sim::TypicalCore(), kUserData);
+        ScanSettings& s = m_host->Settings();
+        s.nBitDepth = c.nDepth;
+        s.nResolution = c.nResolution;
+        s.nScanSource = c.nSource;
+        s.nPaperSize = 4;
+        Show();
+        EXPECT_EQ(harness::Utf8(PresetText()), c.pszName);
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), c.nDepth);
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), c.nSource);
+        EXPECT_EQ(Buttons(), c.buttons);
+        Close();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +322,7 @@ TEST_F(PresetDialogTest, FirstSaveCreatesTheWholeKeyPathAppendsAndSelectsTheEntr
     EXPECT_EQ(ReadDword(strKey, "Orientation"), 0u);
 
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Mein Scan"}));
-    EXPECT_EQ(CurSel(PresetList()), 0);
+    EXPECT_EQ(harness::ComboSel(PresetList()), 0);
     EXPECT_EQ(PresetText(), L"Mein Scan");
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, false}));
 }
@@ -388,9 +426,9 @@ TEST_F(PresetDeleteTest, DeletingTheLastEntrySelectsAndAppliesTheFirst) {
     Delete();
     EXPECT_FALSE(harness::RegKeyExists(HKEY_CURRENT_USER, PresetKey(kUser, "Zwei")));
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"Werk", L"Eins"}));
-    EXPECT_EQ(CurSel(PresetList()), 0);
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_DEPTH)), 1) << "the factory preset is applied";
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
+    EXPECT_EQ(harness::ComboSel(PresetList()), 0);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), 1) << "the factory preset is applied";
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false}));
 }
 
@@ -403,7 +441,7 @@ TEST_F(PresetDeleteTest, DeletingAMiddleEntrySelectsTheOneThatMovesUp) {
     Delete();
     EXPECT_EQ(PresetEntries(), (std::vector<std::wstring>{L"A", L"C"}));
     EXPECT_EQ(PresetText(), L"C");
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, false}));
 }
 
@@ -415,10 +453,10 @@ TEST_F(PresetDeleteTest, DeletingTheOnlyEntryLeavesNothingSelected) {
 
     Delete();
     EXPECT_TRUE(PresetEntries().empty());
-    EXPECT_EQ(CurSel(PresetList()), CB_ERR);
+    EXPECT_EQ(harness::ComboSel(PresetList()), CB_ERR);
     EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false}));
     // Nothing applied: the lists keep what the preset gave them.
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 150);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 150);
     EXPECT_TRUE(harness::RegKeyExists(HKEY_CURRENT_USER, GroupKey(kUser)));
     EXPECT_TRUE(harness::RegSubkeys(HKEY_CURRENT_USER, GroupKey(kUser)).empty());
 }
@@ -480,10 +518,10 @@ TEST_F(PresetDialogTest, ChoosingAPresetAppliesEveryValue) {
     SendMessageW(Item(IDC_LOCAL_TWO_SIDED), BM_SETCHECK, BST_UNCHECKED, 0);
     ASSERT_TRUE(ChoosePreset("Alles"));
 
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_DEPTH)), 8);
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 400);
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_SOURCE)), 1);
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_PAPER)), 5);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), 8);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 400);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), 1);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_PAPER)), 5);
     EXPECT_TRUE(TwoSidedChecked());
     EXPECT_EQ(PresetText(), L"Alles");
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, false}));
@@ -534,16 +572,16 @@ TEST_P(PresetStopTest, AValueThatDoesNotFitEndsTheApplyThere) {
 
     // Before the odd value: in force in every case.
     EXPECT_EQ(Record()->nBrightness, 9) << c.what;
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_DEPTH)), 8) << c.what;
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), 8) << c.what;
     if (c.bStops) {
         EXPECT_FALSE(TwoSidedChecked()) << c.what;
-        EXPECT_EQ(SelValue(Item(IDC_LOCAL_SOURCE)), 0) << c.what;
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), 0) << c.what;
         // No resolution was read: 0 has no entry, so the top entry is taken.
-        EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), nTopResolution) << c.what;
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), nTopResolution) << c.what;
     } else {
         EXPECT_TRUE(TwoSidedChecked()) << c.what;
-        EXPECT_EQ(SelValue(Item(IDC_LOCAL_SOURCE)), 1) << c.what;
-        EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 600) << c.what;
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_SOURCE)), 1) << c.what;
+        EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 600) << c.what;
     }
 }
 
@@ -578,12 +616,13 @@ TEST_F(PresetDialogTest, AResolutionThatIsNotOfferedTakesTheTopEntryAndStillCoun
     WritePreset(kUser, "Hoch", {{"ColorDepth", 8}, {"Resolution", 1200}});
     Open();
     ASSERT_TRUE(ChoosePreset("Gut"));
-    const int nBefore = CurSel(Item(IDC_LOCAL_RESOLUTION));
+    const int nBefore = harness::ComboSel(Item(IDC_LOCAL_RESOLUTION));
     ASSERT_NE(nBefore, 0);
 
     ASSERT_TRUE(ChoosePreset("Hoch"));
     HWND hResolution = Item(IDC_LOCAL_RESOLUTION);
-    EXPECT_EQ(CurSel(hResolution), static_cast<int>(SendMessageW(hResolution, CB_GETTOPINDEX, 0, 0)));
+    EXPECT_EQ(harness::ComboSel(hResolution),
+              static_cast<int>(SendMessageW(hResolution, CB_GETTOPINDEX, 0, 0)));
     ASSERT_EQ(PresetText(), L"Hoch");
 
     // Back to the resolution shown before: a change like any other.
@@ -598,8 +637,8 @@ TEST_F(PresetDialogTest, AKeyThatCannotBeOpenedChangesNothingButTheButtons) {
     ASSERT_TRUE(ChoosePreset("Da"));
     harness::RegDeleteKeyTree(HKEY_CURRENT_USER, PresetKey(kUser, "Weg"));
     ASSERT_TRUE(ChoosePreset("Weg"));
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 150);
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_DEPTH)), 8);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 150);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_DEPTH)), 8);
     EXPECT_EQ(Buttons(), (std::vector<bool>{true, true, false}));
 }
 
@@ -654,20 +693,23 @@ protected:
         boxes.Handle("", m_player.Handler());
         const auto watch = m_player.Watch();
         Click(IDC_LOCAL_EXPORT);
-        harness::Pump(20);
+        harness::PumpPending();
         EXPECT_EQ(m_player.nUnexpected, 0);
     }
     const std::string& Path() const { return m_player.strPath; }
     SaveAsPlayer m_player;
 };
 
+// The paper goes into the file as its catalogue index, the number the
+// registry keeps and an imported file brings back: Letter is index 0, its
+// paper code 3.
 TEST_F(PresetExportTest, TheFileHoldsExactlyTheExpectedBytes) {
     WritePreset(kUser, "Export Test",
                 {{"Brightness", 7},
                  {"ColorDepth", 8},
                  {"Contrast", 2},
                  {"Duplex", 1},
-                 {"PaperSize", 5},
+                 {"PaperSize", 0},
                  {"Resolution", 200},
                  {"ScanSource", 1}});
     Open();
@@ -784,7 +826,7 @@ TEST_F(PresetDialogTest, SavedPresetsComeBackInANewInterfaceObjectAndReachTheHos
     Close();
     Show();
     EXPECT_EQ(PresetText(), L"Zwei");
-    EXPECT_EQ(SelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_LOCAL_RESOLUTION)), 200);
 }
 
 }  // namespace

@@ -236,10 +236,10 @@ TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
 
     const nortw::Rect r = pane.Selection().m_rcRect;
     const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    std::vector<double> press, release;
+    // The marching pattern is left in either phase, as a user finds it.
+    std::vector<double> press, release, pressPhase[2];
     for (int i = 0; i < 60; ++i) {
         SendMessageA(hPane, WM_MOUSEMOVE, 0, At(x, y));
-        // The marching pattern is left in either phase, as a user finds it.
         if (i % 2) {
             SendMessageA(hPane, WM_TIMER, CPrevBoxWnd::kMarchTimerId, 0);
             Flush(hPane);
@@ -248,6 +248,7 @@ TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
         SendMessageA(hPane, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
         Flush(hPane);
         press.push_back(Now() - t0);
+        pressPhase[i % 2].push_back(press.back());
         t0 = Now();
         SendMessageA(hPane, WM_LBUTTONUP, 0, At(x, y));
         Flush(hPane);
@@ -255,8 +256,11 @@ TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
     }
     std::sort(press.begin(), press.end());
     std::sort(release.begin(), release.end());
+    for (auto& v : pressPhase) std::sort(v.begin(), v.end());
     const double full = FullRepaintSeconds(hPane, 40);
     printf("press to frame   %8.1f us (median of %zu)\n", press[press.size() / 2] * 1e6, press.size());
+    printf("  in the base pattern %8.1f us, in the other %8.1f us\n", pressPhase[0][15] * 1e6,
+           pressPhase[1][15] * 1e6);
     printf("release to frame %8.1f us\n", release[release.size() / 2] * 1e6);
     printf("full repaint     %8.1f us (picture held)\n", full * 1e6);
     RecordProperty("press_to_frame_us", static_cast<int>(press[press.size() / 2] * 1e6));

@@ -496,6 +496,36 @@ TEST_F(PreviewPaneTest, EveryDragStepLeavesThePictureOfAFullRepaint) {
          CCorpRect::kDragResize);
 }
 
+// A press turns the frame back to its base pattern and a release leaves the
+// pane as a full repaint draws it, whatever phase the marching pattern is in
+// and whether or not a repaint is still pending.
+TEST_F(PreviewPaneTest, APressAndAReleaseLeaveThePictureOfAFullRepaintInEveryPhase) {
+    pane.SetPreviewImage(QuadrantImage(64, 88, 24, kQuadrantColors, 0).get());
+    pane.SetPaper(0, 5.0, 4.0);
+    const Rect page = Page();
+    const POINT inside = {page.left + 40, page.top + 40};
+    for (int nTicks = 0; nTicks < 4; ++nTicks) {
+        for (const bool bPending : {false, true}) {
+            FullRepaint();
+            for (int i = 0; i < nTicks; ++i) MarchTick();
+            Hover(inside.x, inside.y);
+            if (bPending) pane.SetResolution(150 + nTicks);  // the bar waits to be repainted
+            Press(inside.x, inside.y);
+            Flush();
+            const Picture pressed = Snapshot(hPane);
+            FullRepaint();
+            EXPECT_TRUE(SamePicture(pressed, Snapshot(hPane)))
+                << nTicks << " ticks" << (bPending ? ", a repaint pending" : "") << ": after the press";
+            if (bPending) pane.SetColorType(nTicks % 3);
+            Release(inside.x, inside.y);
+            const Picture released = Snapshot(hPane);
+            FullRepaint();
+            EXPECT_TRUE(SamePicture(released, Snapshot(hPane)))
+                << nTicks << " ticks" << (bPending ? ", a repaint pending" : "") << ": after the release";
+        }
+    }
+}
+
 TEST_F(PreviewPaneTest, DraggingOutOfThePaneKeepsThePointOnThePageEdge) {
     pane.SetPaper(1, 5.0, 5.0);
     const int x0 = Page().left + 100, y0 = Page().top + 100;

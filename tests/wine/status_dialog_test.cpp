@@ -87,7 +87,10 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
     ASSERT_TRUE(IsWindow(dlg.Hwnd()));
     EXPECT_FALSE(IsWindowVisible(dlg.Hwnd()));
     EXPECT_EQ(GetWindow(dlg.Hwnd(), GW_OWNER), m_hOwner);
-    EXPECT_EQ(TextOf(dlg.Hwnd()), L"Norvane Netzwerkscan – Vela Series");
+    std::wstring strCaption = ResourceText(IDS_NET_CAPTION);
+    strCaption.replace(strCaption.find(L"%1"), 2, L"Norvane ");
+    strCaption.replace(strCaption.find(L"%2"), 2, L" Vela Series");
+    EXPECT_EQ(TextOf(dlg.Hwnd()), strCaption);
     EXPECT_EQ(dlg.WaitingValue(), 0);
     EXPECT_EQ(dlg.DeviceFamily(), 0);
     EXPECT_FALSE(dlg.InTransfer());
@@ -244,7 +247,7 @@ TEST_F(StatusDialogTest, EachCodeSetsTheStatusLineTheTransferFlagAndTheButton) {
         {RECEIVING, IDS_STATUS_RECEIVING, 1, "CStatusDialog::UpdateStatus()->RECEIVING"},
         {CANCELED, IDS_STATUS_CANCELED, 0, "CStatusDialog::UpdateStatus()->CANCELED"},
         {RECEIVED, IDS_STATUS_RECEIVED, 1, "CStatusDialog::UpdateStatus()->RECEIVED"},
-        {PROFILETIMEOUT, IDS_STATUS_PROFILE_TIMEOUT, 0, "CStatusDialog::UpdateStatus()->PROFILETIMEOUT"},
+        {PROFILETIMEOUT, IDS_NOTIFY_TEXT, 0, "CStatusDialog::UpdateStatus()->PROFILETIMEOUT"},
         {COMMERROR, 0, -1, nullptr},
         {CLOSESTATUS, 0, -1, nullptr},
         {STATUS_UNASSIGNED, 0, -1, nullptr},
@@ -286,8 +289,7 @@ TEST_F(StatusDialogTest, EachCodeSetsTheStatusLineTheTransferFlagAndTheButton) {
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_LINE), L"Das Gerät wartet auf Ihren Scan.");
     EXPECT_EQ(ItemText(dlg, IDCANCEL), L"Scan &abbrechen");
     dlg.UpdateStatus(PROFILETIMEOUT);
-    EXPECT_EQ(ItemText(dlg, IDC_STATUS_LINE),
-              L"Am Gerät wurde kein Scan gestartet. Die Wartezeit ist abgelaufen, und das Scanprofil wurde gelöscht.");
+    EXPECT_EQ(ItemText(dlg, IDC_STATUS_LINE), ResourceText(IDS_NOTIFY_TEXT));
     EXPECT_EQ(ItemText(dlg, IDCANCEL), L"Bitte warten");
 }
 
@@ -330,7 +332,7 @@ TEST_F(StatusDialogTest, CancelAnsweredNoChangesNothing) {
     const auto boxes = answer.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].strText, "Möchten Sie den Vorgang wirklich abbrechen?");
-    EXPECT_EQ(boxes[0].strCaption, "Abbrechen bestätigen");
+    EXPECT_EQ(boxes[0].strCaption, harness::Utf8(ResourceText(IDS_CANCEL_CAPTION)));
     EXPECT_EQ(boxes[0].nAnswer, IDNO);
     EXPECT_TRUE(sim::Callbacks().events.empty());
     EXPECT_TRUE(dlg.InTransfer());
@@ -426,7 +428,7 @@ TEST_F(StatusDialogTest, WindowDestroyedWhileTheQuestionIsOpen) {
     EXPECT_FALSE(pDlg->InHandler());
     EXPECT_TRUE(sim::Callbacks().events.empty());
     // No question is left over.
-    EXPECT_EQ(harness::FindWindowOfThread(harness::TextContains(L"Abbrechen bestätigen")), nullptr);
+    EXPECT_EQ(harness::FindWindowOfThread(harness::TextContains(ResourceText(IDS_CANCEL_CAPTION))), nullptr);
     delete pDlg;
 }
 

@@ -20,6 +20,7 @@
 #include "nortw_record.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
+#include "win/strings.h"
 
 namespace {
 
@@ -76,12 +77,27 @@ TEST(TextsCodePage, IsTheOneTheRunAsksFor) {
     EXPECT_EQ(GetACP(), static_cast<UINT>(atoi(pszExpected)));
 }
 
+// The conversions whose source is fixed, whatever the host's code page.
+TEST(TextsConversions, FixedSourcesComeOutWhole) {
+    EXPECT_EQ(nortw::win::FromCodePage1252("Mischgr\xF6\xDF" "en"), L"Mischgrößen");
+    EXPECT_EQ(nortw::win::FromCodePage1252("10\xA0x\xA0" "15"), L"10\u00A0x\u00A015");
+    EXPECT_EQ(nortw::win::FromUtf8(u8"Übertragung läuft..."), L"Übertragung läuft...");
+    EXPECT_EQ(nortw::win::ToUtf8(L"\u00A9 Größe"), u8"\u00A9 Größe");
+    EXPECT_EQ(nortw::win::LoadTextW(IDS_STATUS_TRANSFERRING), L"Übertragung läuft...");
+    EXPECT_EQ(nortw::win::LoadTextUtf8(IDS_STATUS_TRANSFERRING), u8"Übertragung läuft...");
+    // A name that is ANSI by contract survives the way to the window and back.
+    const std::string strAnsi = "Vela 1200 Photo";
+    EXPECT_EQ(nortw::win::Narrow(nortw::win::Widen(strAnsi)), strAnsi);
+}
+
 class TextsTest : public harness::ModuleTest {
 protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
         m_pCore = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        m_pRecord = std::make_unique<sim::HostRecord>();
+        sim::RecordSpec spec = sim::TypicalRecord();
+        spec.paperCodes.push_back(104);  // "Mischgrößen"
+        m_pRecord = std::make_unique<sim::HostRecord>(spec);
         m_pUi = std::make_unique<harness::UiInstance>(module(), false);
         ASSERT_TRUE(*m_pUi);
         ui()->SetScanCore(m_pCore.get());
@@ -130,6 +146,7 @@ TEST_F(TextsTest, TheDialogsTemplateTexts) {
 TEST_F(TextsTest, TheListsEntries) {
     EXPECT_TRUE(HasEntry(Item(IDC_LOCAL_DEPTH), L"Schwarzweiß"));
     EXPECT_TRUE(HasEntry(Item(IDC_LOCAL_SOURCE), L"Automatische Dokumentzuführung"));
+    EXPECT_TRUE(HasEntry(Item(IDC_LOCAL_PAPER), L"Mischgrößen"));
 }
 
 TEST_F(TextsTest, TheHelpPopUp) {

@@ -171,6 +171,79 @@ TEST_F(EntryPoint, WithoutAManagerMessagesWaitForProcessEvent) {
     EXPECT_EQ(Condition(), TWCC_SEQERROR);
 }
 
+TEST_F(EntryPoint, MemoryBuffersTakeWholeRowsFromPointersAndHandles) {
+    TW_IDENTITY self{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
+    // A small grey frame: 40 x 3 pixels at 75 dpi, 40 bytes a row.
+    HGLOBAL h = GlobalAlloc(GHND, 2 + sizeof(TW_FRAME));
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    const TW_UINT16 type = TWTY_FRAME;
+    const TW_FRAME frame{ToFix32(0), ToFix32(0), ToFix32(40 / 75.0), ToFix32(3 / 75.0)};
+    memcpy(p, &type, 2);
+    memcpy(p + 2, &frame, sizeof frame);
+    GlobalUnlock(h);
+    TW_CAPABILITY cap{ICAP_FRAMES, TWON_ONEVALUE, h};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &cap), TWRC_SUCCESS);
+    GlobalFree(h);
+    HGLOBAL one = GlobalAlloc(GHND, sizeof(TW_ONEVALUE));
+    auto setOne = [&](TW_UINT16 nCap, TW_UINT16 nType, uint32_t v) {
+        auto* q = static_cast<uint8_t*>(GlobalLock(one));
+        memcpy(q, &nType, 2);
+        memcpy(q + 2, &v, 4);
+        GlobalUnlock(one);
+        TW_CAPABILITY c{nCap, TWON_ONEVALUE, one};
+        return Call(DG_CONTROL, DAT_CAPABILITY, MSG_SET, &c);
+    };
+    ASSERT_EQ(setOne(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY), TWRC_SUCCESS);
+    TW_FIX32 dpi = ToFix32(75);
+    uint32_t raw;
+    memcpy(&raw, &dpi, 4);
+    ASSERT_EQ(setOne(ICAP_XRESOLUTION, TWTY_FIX32, raw), TWRC_SUCCESS);
+    ASSERT_EQ(setOne(ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY), TWRC_SUCCESS);
+    GlobalFree(one);
+
+    TW_SETUPMEMXFER setup{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup), TWRC_SUCCESS);
+    EXPECT_EQ(setup.MinBufSize, 40u);
+    TW_USERINTERFACE ui{0, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    Pump();
+    TW_IMAGEINFO info{};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+    EXPECT_EQ(info.ImageWidth, 40);
+    EXPECT_EQ(info.ImageLength, 3);
+
+    // One byte short of a row is refused; the transfer has not begun.
+    uint8_t buffer[80];
+    TW_IMAGEMEMXFER x{};
+    x.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, 39, buffer};
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_FAILURE);
+    EXPECT_EQ(Condition(), TWCC_BADVALUE);
+    // Exactly one row, then two rows in a handle of 79 bytes: one row each.
+    x.Memory.Length = 40;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_SUCCESS);
+    EXPECT_EQ(x.Rows, 1u);
+    EXPECT_EQ(x.YOffset, 0u);
+    EXPECT_EQ(x.BytesWritten, 40u);
+    HGLOBAL mem = GlobalAlloc(GHND, 79);
+    TW_IMAGEMEMXFER y{};
+    y.Memory = TW_MEMORY{TWMF_APPOWNS | 0x0010, 79, mem};
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &y), TWRC_SUCCESS);
+    EXPECT_EQ(y.Rows, 1u);
+    EXPECT_EQ(y.YOffset, 1u);
+    // The last row ends the image.
+    x.Memory.Length = 80;
+    ASSERT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_XFERDONE);
+    EXPECT_EQ(x.Rows, 1u);
+    EXPECT_EQ(x.YOffset, 2u);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x), TWRC_FAILURE) << "nothing left of it";
+    GlobalFree(mem);
+    TW_PENDINGXFERS pending{};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &self), TWRC_SUCCESS);
+}
+
 TEST_F(EntryPoint, UnknownTripletsAreBadProtocolAndNullDataIsRefused) {
     TW_IDENTITY self{};
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);

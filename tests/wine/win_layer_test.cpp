@@ -16,6 +16,7 @@
 #include "harness/robot.h"
 #include "win/controls.h"
 #include "win/custom_window.h"
+#include "win/deferred_delete.h"
 #include "win/dialog.h"
 #include "win/handles.h"
 #include "win/message_box.h"
@@ -70,12 +71,7 @@ const DLGTEMPLATE* AllKindsTemplate() {
 // DoDataExchange, handlers overridden.
 class AllKindsDialog : public Dialog {
 public:
-    AllKindsDialog() : Dialog(AllKindsTemplate(), nullptr) {
-        m_btnHelp.m_nCtrlId = 1;
-        m_cbHelp.m_nCtrlId = 2028;
-        m_sliderHelp.m_nCtrlId = 2019;
-        m_toolTip.Create(nullptr);
-    }
+    AllKindsDialog() : Dialog(AllKindsTemplate(), nullptr) { m_toolTip.Create(nullptr); }
     ~AllKindsDialog() override { Destroy(); }
 
     std::string m_strName = "Vorgabe";
@@ -673,6 +669,267 @@ TEST_F(WinLayerTest, DialogsWithEveryKindReleaseEverythingTheyOwn) {
     EXPECT_FALSE(IsWindow(hTip));
     if (before.dwGdi == 0 && before.dwUser == 0)
         RecordProperty("gui_resources", "not reported by this system; windows and owned objects checked");
+}
+
+// ---------------------------------------------------------------------------
+// Value binders, bindings and lifetime.
+
+// Binds one of each value kind to members; the list's entries carry values
+// that differ from their positions.
+class ValueDialog : public Dialog {
+public:
+    ValueDialog() : Dialog(AllKindsTemplate(), nullptr) {}
+    ~ValueDialog() override { Destroy(); }
+
+    int m_nValue = 20;
+    int m_nPos = 3;
+    bool m_bCheck = false;
+    std::wstring m_strName = L"Größe";
+    ComboBox m_cbList;
+    Trackbar m_slider;
+
+protected:
+    void DoDataExchange(DataExchange& dx) override {
+        dx.Control(kIdList, m_cbList);
+        dx.Control(kIdSlider, m_slider);
+        if (!dx.FromControls() && m_cbList.Count() == 0) {
+            m_cbList.Add("Flachbett", 10);
+            m_cbList.Add("Einzug", 20);
+            m_cbList.Add("Durchlicht", 30);
+            m_slider.SetRange(0, 5);
+        }
+        dx.ComboValue(kIdList, m_nValue);
+        dx.SliderPos(kIdSlider, m_nPos);
+        dx.Check(kIdCheck, m_bCheck);
+        dx.Text(kIdName, m_strName);
+    }
+};
+
+TEST_F(WinLayerTest, ValueBindersMoveEntryValuesPositionsChecksAndTextsBothWays) {
+    ValueDialog dlg;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr));
+    // Towards the controls at start: the entry holding 20 is the second.
+    EXPECT_EQ(dlg.m_cbList.CurSel(), 1);
+    EXPECT_EQ(dlg.m_slider.Pos(), 3);
+    EXPECT_EQ(harness::ReadText(dlg.Item(kIdName)), L"Größe");
+
+    struct Case {
+        int nValueIn;    // member to the list
+        int nSelected;   // the list's selection then
+        int nValueBack;  // read back
+        int nPosIn;      // member to the trackbar (range 0 to 5)
+        int nPosBack;
+    };
+    const Case cases[] = {
+        {10, 0, 10, 0, 0},   // first entry, first position
+        {30, 2, 30, 5, 5},   // last entry, last position
+        {25, -1, -1, 6, 5},  // no entry holds it: nothing selected, read back as -1; clamped
+        {-1, -1, -1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        dlg.m_nValue = c.nValueIn;
+        dlg.m_nPos = c.nPosIn;
+        dlg.m_bCheck = c.nValueIn > 20;
+        ASSERT_TRUE(dlg.ExchangeData(Direction::ToControls));
+        EXPECT_EQ(dlg.m_cbList.CurSel(), c.nSelected) << c.nValueIn;
+        dlg.m_nValue = 4711;
+        dlg.m_nPos = 4711;
+        dlg.m_bCheck = !dlg.m_bCheck;
+        ASSERT_TRUE(dlg.ExchangeData(Direction::FromControls));
+        EXPECT_EQ(dlg.m_nValue, c.nValueBack) << c.nValueIn;
+        EXPECT_EQ(dlg.m_nPos, c.nPosBack) << c.nPosIn;
+        EXPECT_EQ(dlg.m_bCheck, c.nValueIn > 20) << c.nValueIn;
+    }
+    // What the user chooses comes back as the entry's value, not its position.
+    ASSERT_TRUE(harness::ChooseComboEntry(dlg.Item(kIdList), 0));
+    SetWindowTextW(dlg.Item(kIdName), L"Auflösung");
+    ASSERT_TRUE(dlg.ExchangeData(Direction::FromControls));
+    EXPECT_EQ(dlg.m_nValue, 10);
+    EXPECT_EQ(dlg.m_strName, L"Auflösung");
+}
+
+TEST_F(WinLayerTest, BoundControlsTakeTheirIdsAndAreDetachedWhenTheWindowGoes) {
+    AllKindsDialog dlg;
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        ASSERT_TRUE(dlg.CreateModeless(nullptr));
+        EXPECT_EQ(dlg.Bindings().Count(), 10u);
+        EXPECT_EQ(dlg.m_btnHelp.m_nCtrlId, kIdHelpButton);
+        EXPECT_EQ(dlg.m_cbHelp.m_nCtrlId, kIdHelpList);
+        EXPECT_EQ(dlg.m_sliderHelp.m_nCtrlId, kIdHelpSlider);
+        EXPECT_EQ(dlg.m_cbHelp.Hwnd(), dlg.Item(kIdHelpList));
+        ASSERT_TRUE(dlg.Destroy());
+        EXPECT_EQ(dlg.Bindings().Count(), 0u);
+        const Window* bound[] = {&dlg.m_edName,   &dlg.m_chk,       &dlg.m_cbList, &dlg.m_slider,
+                                 &dlg.m_progress, &dlg.m_view,      &dlg.m_static, &dlg.m_btnHelp,
+                                 &dlg.m_cbHelp,   &dlg.m_sliderHelp};
+        for (const Window* p : bound) EXPECT_EQ(p->Hwnd(), nullptr) << nRun;
+    }
+}
+
+// A derived dialog whose OnDestroy needs its own members.
+class MemberDialog : public Dialog {
+public:
+    explicit MemberDialog(std::vector<std::string>* pSeen)
+        : Dialog(AllKindsTemplate(), nullptr), m_pSeen(pSeen) {}
+    std::vector<std::string> m_names{"Scan", "Vorschau"};
+
+protected:
+    void OnDestroy() override {
+        for (const std::string& s : m_names) m_pSeen->push_back(s);
+    }
+
+private:
+    std::vector<std::string>* m_pSeen;
+};
+
+TEST_F(WinLayerTest, AnOwnedDialogIsDestroyedWhileItsDerivedMembersStillExist) {
+    std::vector<std::string> seen;
+    HWND hWnd;
+    {
+        DialogPtr<MemberDialog> dlg(new MemberDialog(&seen));
+        ASSERT_TRUE(dlg->CreateModeless(nullptr));
+        hWnd = dlg->Hwnd();
+    }
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Scan", "Vorschau"}));
+
+    seen.clear();
+    auto* pLater = new MemberDialog(&seen);
+    ASSERT_TRUE(pLater->CreateModeless(nullptr));
+    hWnd = pLater->Hwnd();
+    DestroyAndDeleteLater(pLater);  // no module call running: at once
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+struct Counted {
+    explicit Counted(int* pAlive) : m_pAlive(pAlive) { ++*m_pAlive; }
+    ~Counted() { --*m_pAlive; }
+    int* m_pAlive;
+};
+
+TEST_F(WinLayerTest, DeleteLaterWaitsOnlyWhileAModalLoopRunsAndThenForTheOutermostCall) {
+    int nAlive = 0;
+    DeleteLater(new Counted(&nAlive));
+    EXPECT_EQ(nAlive, 0);
+    {
+        const ModuleCall outer;
+        DeleteLater(new Counted(&nAlive));  // no loop: at once
+        EXPECT_EQ(nAlive, 0);
+        {
+            const ModalLoop loop;
+            DeleteLater(new Counted(&nAlive));
+            DeleteLater(new Counted(&nAlive));
+            EXPECT_TRUE(InModalLoop());
+        }
+        // The loop has returned, but its caller may still use the objects.
+        EXPECT_EQ(nAlive, 2);
+        EXPECT_EQ(PendingDeletes(), 2);
+    }
+    EXPECT_EQ(nAlive, 0);
+    EXPECT_EQ(PendingDeletes(), 0);
+    EXPECT_FALSE(InModuleCall());
+}
+
+// Deferring never allocates (it runs in destructors and teardown): a fixed
+// number of objects can wait, and one more is kept rather than deleted
+// under the running loop.
+TEST_F(WinLayerTest, DeleteLaterHoldsSixtyFourAndKeepsTheNextAlive) {
+    int nAlive = 0;
+    Counted* pKept = nullptr;
+    {
+        const ModalLoop loop;
+        for (int i = 0; i < 64; ++i) DeleteLater(new Counted(&nAlive));
+        EXPECT_EQ(PendingDeletes(), 64);
+        pKept = new Counted(&nAlive);
+        DeleteLater(pKept);
+        EXPECT_EQ(PendingDeletes(), 64);
+        EXPECT_EQ(nAlive, 65);
+    }
+    EXPECT_EQ(nAlive, 1);
+    delete pKept;
+    EXPECT_EQ(nAlive, 0);
+}
+
+// A modal dialog whose own handler hands itself to DeleteLater while its loop
+// runs, as a host does that destroys the interface from a timer callback.
+class SelfRetiringDialog : public Dialog {
+public:
+    explicit SelfRetiringDialog(int* pAlive) : Dialog(AllKindsTemplate(), nullptr), m_counted(pAlive) {}
+    int* m_pAliveAtReturn = nullptr;
+
+protected:
+    BOOL OnInitDialog() override {
+        SetTimer(Hwnd(), 1, 10, nullptr);
+        return TRUE;
+    }
+    bool OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT&) override {
+        if (nMsg != WM_TIMER) return false;
+        KillTimer(Hwnd(), 1);
+        EndDialog(Hwnd(), IDCANCEL);
+        DestroyAndDeleteLater(this);
+        return true;
+    }
+
+private:
+    Counted m_counted;
+};
+
+TEST_F(WinLayerTest, AModalDialogRetiredFromItsOwnLoopLivesUntilTheLoopHasReturned) {
+    int nAlive = 0;
+    auto* pDlg = new SelfRetiringDialog(&nAlive);
+    EXPECT_EQ(pDlg->DoModal(nullptr), IDCANCEL);
+    // Gone at the end of DoModal, which used the object up to its last line.
+    EXPECT_EQ(nAlive, 0);
+    EXPECT_EQ(PendingDeletes(), 0);
+}
+
+// WM_INITDIALOG, WM_NOTIFY and WM_HELP carry pointers anyone can send. A
+// creation message that the module did not start is ignored; from another
+// thread no pointer is read at all; a help request of the wrong size is
+// ignored, one of the right size handled.
+struct ForeignSends {
+    HWND hDlg;
+    LPARAM lOther;
+};
+
+DWORD WINAPI SendForeignMessages(LPVOID pParam) {
+    const auto* p = static_cast<const ForeignSends*>(pParam);
+    SendMessageW(p->hDlg, WM_INITDIALOG, 0, p->lOther);
+    SendMessageW(p->hDlg, WM_NOTIFY, 0, 0x10);  // not a pointer of this process
+    SendMessageW(p->hDlg, WM_HELP, 0, 0x10);
+    return 0;
+}
+
+TEST_F(WinLayerTest, PointerMessagesTheModuleDidNotStartAreIgnored) {
+    AllKindsDialog dlg, other;
+    ASSERT_TRUE(dlg.CreateModeless(nullptr));
+    const HWND hDlg = dlg.Hwnd();
+    const LONG_PTR nStored = GetWindowLongPtrA(hDlg, DWLP_USER);
+
+    ForeignSends sends{hDlg, reinterpret_cast<LPARAM>(&other)};
+    KernelHandle thread(CreateThread(nullptr, 0, &SendForeignMessages, &sends, 0, nullptr));
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; }));
+    EXPECT_EQ(GetWindowLongPtrA(hDlg, DWLP_USER), nStored);
+    EXPECT_EQ(other.Hwnd(), nullptr);
+    EXPECT_EQ(dlg.m_nHelpId, 0);
+
+    // The same thread: a second creation message is refused as well.
+    SendMessageW(hDlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(other.Hwnd(), nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(hDlg, DWLP_USER), nStored);
+
+    HELPINFO info = {};
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = kIdCheck;
+    info.hItemHandle = dlg.Item(kIdCheck);
+    info.cbSize = sizeof info - 1;  // the last size too small
+    SendMessageW(hDlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(dlg.m_nHelpId, 0);
+    info.cbSize = sizeof info;  // the first that holds
+    SendMessageW(hDlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(dlg.m_nHelpId, kIdCheck);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ void PumpOnce() {
 }
 }  // namespace
 
+void PumpPending() {
+    PumpOnce();
+}
+
 void Pump(DWORD nMilliseconds) {
     const DWORD dwStart = GetTickCount();
     for (;;) {
@@ -126,6 +130,55 @@ std::wstring ReadText(HWND hWnd) {
     wchar_t szText[2048] = {};
     GetWindowTextW(hWnd, szText, 2048);
     return szText;
+}
+
+std::wstring ComboEntryText(HWND hCombo, int nIndex) {
+    const LRESULT n = SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex), 0);
+    if (n == CB_ERR) return std::wstring();
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&s[0]));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+std::vector<std::wstring> ComboEntries(HWND hCombo) {
+    std::vector<std::wstring> v;
+    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) v.push_back(ComboEntryText(hCombo, i));
+    return v;
+}
+
+int ComboSel(HWND hCombo) {
+    return static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
+}
+
+int ComboSelValue(HWND hCombo) {
+    const int n = ComboSel(hCombo);
+    return n == CB_ERR ? -1
+                       : static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(n), 0));
+}
+
+int ComboFindValue(HWND hCombo, int nValue) {
+    const int n = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+        if (static_cast<int>(SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == nValue)
+            return i;
+    return -1;
+}
+
+namespace {
+
+BOOL CALLBACK CollectAnyWindow(HWND hWnd, LPARAM lParam) {
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> AllThreadWindows() {
+    std::vector<HWND> v;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectAnyWindow, reinterpret_cast<LPARAM>(&v));
+    return v;
 }
 
 std::string ClassOf(HWND hWnd) {

@@ -15,6 +15,8 @@ namespace harness {
 
 // Handles this thread's messages for nMilliseconds.
 void Pump(DWORD nMilliseconds);
+// Handles the messages queued now, without waiting for more.
+void PumpPending();
 // Handles messages until fnDone() holds or nTimeout ms have passed; returns
 // fnDone()'s last answer.
 bool PumpUntil(const std::function<bool()>& fnDone, DWORD nTimeout = 5000);
@@ -66,6 +68,19 @@ std::wstring ResourceText(UINT nId);
 // A point of a window's client area in screen coordinates.
 POINT ScreenPoint(HWND hWnd, POINT ptClient);
 POINT CenterOf(HWND hWnd);  // client coordinates
+
+// Combo boxes, read with the W messages. An entry's text, empty for a bad
+// index; every entry's text; the selected position (-1 for none); the
+// selected entry's value (item data), -1 for none; the first position
+// holding a value, -1 when none does.
+std::wstring ComboEntryText(HWND hCombo, int nIndex);
+std::vector<std::wstring> ComboEntries(HWND hCombo);
+int ComboSel(HWND hCombo);
+int ComboSelValue(HWND hCombo);
+int ComboFindValue(HWND hCombo, int nValue);
+// Top-level windows of this thread, hidden ones too (counts.h counts them
+// with their children).
+std::vector<HWND> AllThreadWindows();
 
 // --- Acting --------------------------------------------------------------
 
