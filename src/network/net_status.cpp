@@ -1,38 +1,20 @@
 // The network dialog's reaction to the host's status reports during a job:
 // the status window (opened, fed, closed), the error notices, the end of the
 // job, and the end of the Windows session.
-#include <algorithm>
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "log/log.h"
 #include "network/twain_net_dlg.h"
 #include "resources/resource.h"
 #include "status/status_dialog.h"
+#include "win/deferred_delete.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/strings.h"
 
 namespace {
-
-// A status window whose job ended while one of its handlers waited (the
-// cancel question, the host's cancel callback): its window goes at once,
-// the object once that handler has returned.
-std::vector<CStatusDialog*> g_retiredStatusDialogs;
-
-void DeleteRetiredStatusDialogs() {
-    auto& v = g_retiredStatusDialogs;
-    for (auto it = v.begin(); it != v.end();) {
-        if ((*it)->InHandler()) {
-            ++it;
-        } else {
-            delete *it;
-            it = v.erase(it);
-        }
-    }
-}
 
 // Centred over the owner's window, or over the work area when the owner is
 // hidden or minimised.
@@ -64,17 +46,16 @@ std::wstring ModuleName() {
 }  // namespace
 
 void CTwainNetDlg::CloseStatusWindow() {
-    DeleteRetiredStatusDialogs();
     CStatusDialog* pStatus = std::exchange(m_pStatusDlg, nullptr);
     if (!pStatus) return;
     if (pStatus->Hwnd() && IsWindow(pStatus->Hwnd())) {
         pStatus->SetBusyState(0);
         pStatus->Destroy();
     }
-    if (pStatus->InHandler())
-        g_retiredStatusDialogs.push_back(pStatus);
-    else
-        delete pStatus;
+    // A job that ends while the window's cancel question is open (or the
+    // host's cancel callback runs) reaches us from inside its handler: the
+    // window goes now, the object once that handler has returned.
+    nortw::win::DeleteLater(pStatus);
 }
 
 void CTwainNetDlg::ShowJobNotice(const std::wstring& strText, const std::wstring& strCaption) {
@@ -87,7 +68,6 @@ void CTwainNetDlg::ShowJobNotice(const std::wstring& strText, const std::wstring
 
 void CTwainNetDlg::UpdateScanStatus(int nStatus, int nValue) {
     WriteLog("+CTwainNetDlg::UpdateScanStatus()");
-    DeleteRetiredStatusDialogs();
     switch (nStatus) {
         case OPENSTATUS: {
             // A job that starts while another's window is still there: the

@@ -3,6 +3,8 @@
 // pictures and texts.
 #pragma once
 
+#include "resources/ids_status.h"
+
 #define IDD_NET_SCAN 130
 #define IDD_FAILURE 133
 
@@ -50,11 +52,12 @@
 // Texts shared with the status window: the caption format (%1 maker and
 // blank, %2 blank and series), the cancel question and its caption, the
 // profile time-out.
-#define IDS_NET_CAPTION 61505
-#define IDS_CANCEL_CAPTION 61500
-#define IDS_CANCEL_QUESTION 61501
+// Defined once, with the status window's texts (ids_status.h, status.rc).
+#define IDS_NET_CAPTION IDS_NETWORK_CAPTION
+#define IDS_CANCEL_CAPTION IDS_STATUS_CANCEL_CAPTION
+#define IDS_CANCEL_QUESTION IDS_STATUS_CANCEL_QUESTION
 #define IDS_NOTIFY_CAPTION 61498
-#define IDS_NOTIFY_TEXT 61499
+#define IDS_NOTIFY_TEXT IDS_STATUS_PROFILE_TIMEOUT
 
 // Texts of the network scan dialog.
 #define IDS_NET_MORE 61519

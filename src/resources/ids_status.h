@@ -39,13 +39,17 @@
 #define IDC_STATUS_STEP1 1059
 #define IDC_STATUS_STEP2_NUMBER 1060
 
-// Texts of the status window and of the network dialog's job. The status
-// line of PROFILETIMEOUT (61499), the cancel question (61501, caption 61500)
-// and the caption format (61505) are the network dialog's.
+// Texts of the status window and of the network dialog's job. The caption
+// format, the cancel question and the time-out text serve the network and
+// failure dialogs too (ids_network.h names them for those).
 #define IDS_COMM_ERROR 61492
 #define IDS_COMM_ERROR_CAPTION 61493
+#define IDS_STATUS_PROFILE_TIMEOUT 61499  // also the text of the network dialog's NotifyUser
+#define IDS_STATUS_CANCEL_CAPTION 61500   // %1: the maker name and a blank
+#define IDS_STATUS_CANCEL_QUESTION 61501
 #define IDS_PROFILE_TAKEN_CAPTION 61502
 #define IDS_PROFILE_TAKEN 61503
+#define IDS_NETWORK_CAPTION 61505  // %1: maker and a blank, %2: a blank and the series
 #define IDS_STATUS_BUTTON_TRANSFER 61598
 #define IDS_STATUS_WAITING 61601
 #define IDS_STATUS_RECEIVING 61602

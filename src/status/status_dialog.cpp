@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "status/status_dialog_rules.h"
 #include "status/status_table.h"
+#include "win/deferred_delete.h"
 #include "win/format_message.h"
 #include "win/message_box.h"
 #include "win/strings.h"
@@ -197,6 +198,9 @@ void CStatusDialog::OnCancel() {
 }
 
 void CStatusDialog::CallCancelCallback() {
+    // The host may end the job from inside its callback: an owner that
+    // deletes this object then must wait, as for a loop of ours.
+    const nortw::win::ModalLoop hostRuns;
     ++m_nHandlerDepth;
     m_pfnCancelCallback();
     --m_nHandlerDepth;

@@ -48,7 +48,8 @@ public:
     int BusyState() const { return m_nBusyState; }
     // True while one of this object's handlers waits for the user or for the
     // host (the cancel question, the cancel callback): status reports can
-    // arrive meanwhile, and the object must outlive the handler.
+    // arrive meanwhile, and the object must outlive the handler (an owner
+    // deletes it through nortw::win::DeleteLater).
     bool InHandler() const { return m_nHandlerDepth > 0; }
 
 protected:
