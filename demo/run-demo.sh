@@ -47,9 +47,9 @@ done
 case "$out" in /*) ;; *) out="$caller/$out" ;; esac
 out=$(realpath -m "$out")
 
-# The folder is the demo's to check and create; Wine needs it as a Windows path.
-winout=$(bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
-[ -n "$winout" ] || { echo "demo: cannot name $out for Wine" >&2; exit 1; }
+# The folder is the demo's to check and create. Wine's drive Z: is the root
+# of the Linux file system, so the Windows name needs no Wine process.
+winout="Z:${out//\//\\}"
 
 if [ $tour -eq 0 ]; then
   echo "demo: scanned images go to $out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang's libFuzzer with AddressSanitizer and UBSan, on the
 # plain logic) and runs one of them for as long as asked:
-#   tools/fuzz.sh NAME [SECONDS]    NAME: record, preset_text or name_filter
+#   tools/fuzz.sh NAME [SECONDS]    NAME: a folder of tests/fuzz/corpus
+#                                   (record, preset_text, name_filter, ...)
 # The test command runs each for a few seconds; this is for longer runs. New
 # inputs it finds stay in build/fuzz/corpus/NAME; a crash leaves its input as
 # build/fuzz/crash-..., to be replayed with build/fuzz/fuzz_NAME FILE and

@@ -5,7 +5,8 @@ set -euo pipefail
 exe=$1 out=$2; shift 2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 rm -f "$out"
-winout=$(bash "$top/tools/wine-run.sh" winepath -w "$out" | tr -d '\r')
+case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
+winout="Z:${out//\//\\}"  # drive Z: is the Linux root
 bash "$top/tools/wine-run.sh" "$exe" --out "$winout" "$@"
 [ -s "$out" ] || { echo "no scanned image at $out"; exit 1; }
 identify "$out"

@@ -4,11 +4,15 @@
 #include <memory>
 #include <type_traits>
 
-#include "common/registry_names.h"
 #include "log/log.h"
 #include "log/log_line.h"
 
 namespace {
+
+// The log is the lowest part of the module (plain logic traces through it),
+// so it spells its switch's key itself rather than take the product's key
+// from a folder above it.
+constexpr char kLoggerKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\TWAIN\\Logger";
 
 // The log sits below the window layer (which traces through it), so its two
 // handles are owned by the standard library's pointer rather than the
@@ -68,10 +72,8 @@ void InitLog() {
     else
         g_szLogPath[0] = '\0';
 
-    char szKey[260];
-    wsprintfA(szKey, "%s\\%s\\%s", "SOFTWARE", nortw::kRegistryProduct, "Logger");
     HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kLoggerKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return;
     const OwnedKey key(hKey);
     DWORD dwValue = 0, dwType = 0, cb = sizeof dwValue;
     LONG rc =

@@ -139,24 +139,8 @@ INT_PTR CMfpDiscovery::DoModal(HWND hParent) {
     m_bInRun = true;
     const INT_PTR nResult = Dialog::DoModal(hParent ? hParent : GetActiveWindow());
     m_bInRun = false;
-    if (m_bDiscarded) {
-        delete this;
-        WriteLog("-CMfpDiscovery::DoModal() -> discarded");
-        return kDiscarded;
-    }
     WriteLog("-CMfpDiscovery::DoModal()");
     return nResult;
-}
-
-void CMfpDiscovery::Discard(CMfpDiscovery* pDlg) {
-    if (!pDlg) return;
-    if (!pDlg->m_bInRun) {
-        delete pDlg;
-        return;
-    }
-    // Its modal loop ends once the window is gone.
-    pDlg->m_bDiscarded = true;
-    pDlg->Destroy();
 }
 
 void CMfpDiscovery::DoDataExchange(nortw::win::DataExchange& dx) {
@@ -203,9 +187,6 @@ void CMfpDiscovery::OnDestroy() {
         m_toolTip.DelTool(ti);
     }
     m_rows.clear();
-    for (nortw::win::Window* pCtl : std::initializer_list<nortw::win::Window*>{
-             &m_listDevices, &m_rbFromList, &m_rbByAddress, &m_editAddress, &m_btnOK, &m_btnCancel})
-        pCtl->m_hWnd = nullptr;
     SetBusyState(0);
 }
 

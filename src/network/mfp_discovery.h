@@ -45,14 +45,6 @@ public:
     // while a run is open returns IDCANCEL at once.
     INT_PTR DoModal(HWND hParent);
 
-    // What DoModal returns when Discard ended its run: the object is gone.
-    static constexpr INT_PTR kDiscarded = -2;
-    // Deletes pDlg. Called from inside its own run (the owner goes while the
-    // search dialog is open), the window goes at once and the object once
-    // DoModal has returned, which then returns kDiscarded and touches
-    // nothing of it.
-    static void Discard(CMfpDiscovery* pDlg);
-
     // 7 while a search or an opening runs, else 0; the cursor follows it.
     int BusyState() const { return m_nBusyState; }
     // The column sorted last (0 to 2) and its direction; kept between runs.
@@ -126,7 +118,6 @@ private:
     // is its index here plus one, 0 for a notice row.
     std::vector<nortw::DeviceRow> m_rows;
     bool m_bInRun = false;          // DoModal is on the stack
-    bool m_bDiscarded = false;      // delete once DoModal returns
     unsigned m_nSearch = 0;         // the search the window waits for
     bool m_bLaunchPending = false;  // a search waits for the previous thread to end
 

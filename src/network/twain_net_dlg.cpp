@@ -17,6 +17,7 @@
 #include "resources/ids_network.h"
 #include "status/failure_dlg.h"
 #include "status/status_dialog.h"
+#include "win/deferred_delete.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/strings.h"
@@ -95,9 +96,9 @@ CTwainNetDlg::~CTwainNetDlg() {
     // The window goes while every member it reaches still exists.
     Destroy();
     ReleaseAdjustmentPreview();
-    // Destroyed from inside the search's own modal loop, the search goes
-    // once its loop has returned.
-    CMfpDiscovery::Discard(m_pDiscoveryDlg);
+    // Its own modal loop may still be on the stack: it goes once that has
+    // returned.
+    nortw::win::DeleteLater(m_pDiscoveryDlg);
     m_pDiscoveryDlg = nullptr;
     // Normally gone with the end of the transfer; one still open goes with
     // the dialog.
@@ -305,8 +306,6 @@ void CTwainNetDlg::OnBnClickedBtnChangeDevice() {
     m_pDiscoveryDlg->SetScanCore(m_pScanCore);
     m_pDiscoveryDlg->SetDevice(m_settings.pDevice);
     const INT_PTR nResult = m_pDiscoveryDlg->DoModal(nullptr);
-    // This dialog was destroyed while the search ran: nothing of it is left.
-    if (nResult == CMfpDiscovery::kDiscarded) return;
     TakeSearchResult(nResult, m_pDiscoveryDlg->GetDevice(), m_pDiscoveryDlg->GetChosenDeviceName());
 }
 

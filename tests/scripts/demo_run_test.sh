@@ -100,7 +100,7 @@ done
 
 # Without a display the demo says so.
 expect "no display" 1 20 'no display: DISPLAY is not set' -- \
-  env -u DISPLAY bash "$top/tools/wine-run.sh" "$cross/bin/vela-demo.exe" --no-shots --out "$(winepath -w "$work" 2>/dev/null)"
+  env -u DISPLAY bash "$top/tools/wine-run.sh" "$cross/bin/vela-demo.exe" --no-shots --out "Z:${work//\//\\}"
 
 # On a machine without a display the tour runs in an Xvfb of its own.
 expect "no display: tour under Xvfb" 1 40 'step 1 \(the dialog opens\) did not complete' '!X connection' \

@@ -28,13 +28,18 @@ std::string FreshFolder() {
     return dir;
 }
 
+// A demo that has not ended after three minutes is stopped: left running,
+// its windows would stand in the way of the programs that come after it.
 DWORD RunDemo(const std::string& args) {
     std::string cmd = "\"" + ProgramDir() + "vela-demo.exe\" " + args;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 0xFFFFFFFF;
-    WaitForSingleObject(pi.hProcess, 180000);
+    if (WaitForSingleObject(pi.hProcess, 180000) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 0xFFFFFFFD);
+        WaitForSingleObject(pi.hProcess, 10000);
+    }
     DWORD code = 0xFFFFFFFE;
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);

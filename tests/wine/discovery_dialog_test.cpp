@@ -140,6 +140,32 @@ TEST_F(DiscoveryDialogTest, OkOpensTheAddressOfTheSelectedRowOrElseItsName) {
     }
 }
 
+// OK with no row selected names no device: the device handed in stays open
+// and the dialog with it.
+TEST_F(DiscoveryDialogTest, OkWithNoRowSelectedKeepsTheOpenDevice) {
+    ScanDevice* pOld = m_core.NetworkDevice(1);
+    m_dlg.SetDevice(pOld);
+    bool bOpen = false, bCancel = false;
+    const INT_PTR nResult = Run({SearchDone(m_dlg), Do([](HWND hDlg) {
+                                     LVITEMW item = {};
+                                     item.stateMask = LVIS_SELECTED;
+                                     SendMessageW(GetDlgItem(hDlg, IDC_DISC_LIST), LVM_SETITEMSTATE,
+                                                  static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+                                 }),
+                                 Press(IDOK), Do([&](HWND hDlg) {
+                                     bOpen = IsWindow(hDlg) != FALSE;
+                                     bCancel = Enabled(hDlg, IDCANCEL);
+                                 }),
+                                 Press(IDCANCEL)});
+    EXPECT_EQ(nResult, IDCANCEL);
+    EXPECT_TRUE(bOpen);
+    EXPECT_TRUE(bCancel);
+    EXPECT_EQ(m_core.CountCalls("CloseDevice"), 0u);
+    EXPECT_EQ(m_core.CountCalls("OpenDevice"), 0u);
+    EXPECT_EQ(m_dlg.GetDevice(), pOld);
+    EXPECT_EQ(m_dlg.BusyState(), 0);
+}
+
 TEST_F(DiscoveryDialogTest, HeaderClicksSortAscendingThenDescendingAndColumnOneFirstDescending) {
     std::vector<std::vector<std::wstring>> seen;
     std::wstring strOpened;
