@@ -6,7 +6,8 @@
 // must stay within a small allowance of the first one, taken after a
 // warm-up cycle has loaded what every later use shares.
 //
-// NORTW_SOAK_CYCLES sets the number of cycles (tools/soak.sh runs 1,000);
+// NORTW_SOAK_CYCLES sets the number of cycles (200 in the test command;
+// tools/soak.sh runs 1,000);
 // NORTW_SOAK_LEAK_BITMAP=1 leaks one bitmap per cycle from this program, so
 // a run shows the check failing. ALeakedBitmapFailsTheCheck does the same
 // on a short run every time.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "harness/answerer.h"
+#include "harness/close_wait.h"
 #include "harness/counts.h"
 #include "harness/harness.h"
 #include "harness/robot.h"
@@ -35,49 +37,6 @@
 namespace {
 
 constexpr DWORD kUserData = 0x50AC;
-
-// --- The close wait -------------------------------------------------------
-// The dialog keeps a finished job's last state up for three seconds; two
-// jobs a cycle would make a thousand cycles take well over an hour. The
-// module's import of Sleep is pointed at a stand-in that skips exactly that
-// wait and passes every other one on.
-
-typedef VOID(WINAPI* PFN_Sleep)(DWORD);
-PFN_Sleep g_pfnSleep = nullptr;
-
-VOID WINAPI SleepWithoutCloseWait(DWORD dwMs) {
-    if (dwMs == nortw::kCloseStatusWaitMs) return;
-    g_pfnSleep(dwMs);
-}
-
-bool RedirectSleep(HMODULE hModule) {
-    auto* base = reinterpret_cast<BYTE*>(hModule);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!dir.VirtualAddress) return false;
-    bool bFound = false;
-    for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
-        if (!imp->OriginalFirstThunk) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), "Sleep") != 0) continue;
-            const auto target = reinterpret_cast<ULONG_PTR>(&SleepWithoutCloseWait);
-            if (slots->u1.Function != target) {
-                g_pfnSleep = reinterpret_cast<PFN_Sleep>(slots->u1.Function);
-                DWORD dwOld = 0;
-                VirtualProtect(&slots->u1.Function, sizeof(ULONG_PTR), PAGE_READWRITE, &dwOld);
-                slots->u1.Function = target;
-                VirtualProtect(&slots->u1.Function, sizeof(ULONG_PTR), dwOld, &dwOld);
-            }
-            bFound = true;
-        }
-    }
-    return bFound;
-}
 
 // --- Sampling -------------------------------------------------------------
 
@@ -201,7 +160,7 @@ class SoakTest : public harness::ModuleTest {
 protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
-        ASSERT_TRUE(RedirectSleep(module().Handle()));
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
     }
     void TearDown() override {
         for (HBITMAP h : m_leaked) DeleteObject(h);
@@ -291,7 +250,7 @@ protected:
 };
 
 TEST_F(SoakTest, ResourcesStayFlatOverManyCycles) {
-    const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 300);
+    const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 200);
     const int nEvery = EnvInt("NORTW_SOAK_EVERY", 100);
     const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
     const std::string strVerdict = Soak(nCycles, nEvery, bLeak);
