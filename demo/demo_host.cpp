@@ -211,10 +211,15 @@ void __cdecl DemoHost::OnCancel() {
     if (g_pHost) {
         g_pHost->Log("cancel callback: stopping the job");
         g_pHost->m_job.Cancel();
+        g_pHost->m_netJob.Cancel();
     }
 }
 
 void DemoHost::StartJob(bool bPreview) {
+    if (m_options.bNetwork) {
+        StartNetworkJob();
+        return;
+    }
     if (m_job.Running()) return;
     ++m_nJobs;
     // Preview and Scan alike leave their request in the module's record.
@@ -280,6 +285,21 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
     const ScanSettings& s = **m_pRecord;
     ScanRequest r{s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom,
                   s.nResolution, s.nBitDepth, s.nBrightness, s.nContrast};
+    char settings[200];
+    snprintf(settings, sizeof settings,
+             "resolution=%d bitdepth=%d paper=%d source=%d duplex=%d brightness=%d contrast=%d area=%d,%d,%d,%d\n",
+             s.nResolution, s.nBitDepth, s.nPaperSize, s.nScanSource, s.bTwoSided, s.nBrightness, s.nContrast,
+             s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom);
+    std::string path;
+    if (!WriteScanFiles(r, settings, &path)) return;
+    char line[400];
+    snprintf(line, sizeof line, "wrote %s: %d x %d pixels, %d bit, %d dpi, brightness %d, contrast %d", path.c_str(),
+             r.nRight - r.nLeft, r.nBottom - r.nTop, r.nBitDepth == 1 || r.nBitDepth == 8 ? r.nBitDepth : 24,
+             r.nResolution, r.nBrightness, r.nContrast);
+    Log(line);
+}
+
+bool DemoHost::WriteScanFiles(const ScanRequest& r, const std::string& strSettingsLine, std::string* pPath) {
     char name[64];
     snprintf(name, sizeof name, "scan-%04d.bmp", m_nScans + 1);
     const std::string path = m_options.strOutDir + name;
@@ -290,23 +310,18 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
         Log("scan not written: " + error);
         // Told once the job is over, not from inside its status report.
         PostMessageA(m_hFrame, kMsgScanFailed, 0, 0);
-        return;
+        return false;
     }
     ++m_nScans;
     m_strLastScan = path;
     // The settings of the scan beside its image, one line, for whoever
     // checks the result.
     if (FILE* f = fopen((path.substr(0, path.size() - 4) + ".txt").c_str(), "w")) {
-        fprintf(f, "resolution=%d bitdepth=%d paper=%d source=%d duplex=%d brightness=%d contrast=%d area=%d,%d,%d,%d\n",
-                s.nResolution, s.nBitDepth, s.nPaperSize, s.nScanSource, s.bTwoSided, s.nBrightness, s.nContrast,
-                s.rcScanArea.left, s.rcScanArea.top, s.rcScanArea.right, s.rcScanArea.bottom);
+        fputs(strSettingsLine.c_str(), f);
         fclose(f);
     }
-    char line[400];
-    snprintf(line, sizeof line, "wrote %s: %d x %d pixels, %d bit, %d dpi, brightness %d, contrast %d", path.c_str(),
-             r.nRight - r.nLeft, r.nBottom - r.nTop, r.nBitDepth == 1 || r.nBitDepth == 8 ? r.nBitDepth : 24,
-             r.nResolution, r.nBrightness, r.nContrast);
-    Log(line);
+    *pPath = path;
+    return true;
 }
 
 void DemoHost::ShowScanFailure() {

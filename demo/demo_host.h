@@ -9,6 +9,8 @@
 #include <string>
 
 #include "NorTwUI.h"
+#include "image_file.h"
+#include "network_job.h"
 #include "options.h"
 #include "scan_job.h"
 #include "sim/record.h"
@@ -29,6 +31,7 @@ public:
     HWND Frame() const { return m_hFrame; }
     const Options& Opts() const { return m_options; }
     ScanJob& Job() { return m_job; }
+    NetworkJob& NetJob() { return m_netJob; }
     int ScansWritten() const { return m_nScans; }
     // Scans that could not be written; the user was told in a message box.
     int ScansFailed() const { return m_nScanFailures; }
@@ -47,6 +50,10 @@ private:
     static void __cdecl OnCancel();
     static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
     void StartJob(bool bPreview);
+    // Send in the network dialog (network_host.cpp).
+    void StartNetworkJob();
+    void WriteNetworkScan();
+    bool WriteScanFiles(const ScanRequest& r, const std::string& strSettingsLine, std::string* pPath);
     void ShowScanFailure();
     void FinishJob(bool bPreview, bool bCancelled);
 
@@ -59,6 +66,7 @@ private:
     CTwainGUI* m_pGui = nullptr;
     HWND m_hFrame = nullptr, m_hList = nullptr;
     ScanJob m_job;
+    NetworkJob m_netJob;
     int m_nScans = 0;
     int m_nScanFailures = 0;
     int m_nJobs = 0;

@@ -20,6 +20,11 @@ bool PrepareNetworkRegistry();
 // The network part of the tour: the dialog collapsed, the settings panel
 // opened, a preset applied, a screenshot of each; then it closes.
 void StartNetworkTour(DemoHost* pHost);
+// The Send part of the tour, one timer tick at a time: a job on the device
+// the tour has chosen, then one on the PRISM device.
+enum class SendTourState { Running, Done, Failed };
+SendTourState SendTourTick(DemoHost* pHost);
+
 // 0 once every step was reached.
 int NetworkTourResult();
 

@@ -24,7 +24,7 @@ UINT_PTR g_nTimer = 0;
 int g_nStep = 0;
 DWORD g_dwSince = 0;
 int g_nResult = 1;
-constexpr int kCloseStep = 8;
+constexpr int kCloseStep = 9;
 
 HWND Dialog() { return g_pHost && g_pHost->Gui() ? g_pHost->Gui()->GetWindowHandle() : nullptr; }
 bool Waited(DWORD ms) { return GetTickCount() - g_dwSince >= ms; }
@@ -160,11 +160,25 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
                 }
             } else if (Waited(1000)) {
                 TourShot("net-06-device");
-                g_nResult = 0;
                 Next();
             }
             break;
         case 7:
+            switch (SendTourTick(g_pHost)) {
+                case SendTourState::Running:
+                    // The Send part keeps its own time limit.
+                    g_dwSince = GetTickCount();
+                    break;
+                case SendTourState::Done:
+                    g_nResult = 0;
+                    Next();
+                    break;
+                case SendTourState::Failed:
+                    Next();
+                    break;
+            }
+            break;
+        case 8:
             g_pHost->Log("tour: closing the network dialog");
             KillTimer(nullptr, g_nTimer);
             if (dlg) PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -83,11 +83,16 @@ BOOL CALLBACK AddWindow(HWND w, LPARAM l) {
 // The part of the screen a picture of this moment shows: every window of the
 // module that is up (the dialog, its progress window, the advanced settings),
 // with a margin, as ImageMagick's geometry WxH+X+Y.
-std::string PictureArea() {
+// With hOnly, that window alone.
+std::string PictureArea(HWND hOnly) {
     Area area;
-    EnumThreadWindows(GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&area));
+    if (hOnly)
+        area.bAny = GetWindowRect(hOnly, &area.rc) != FALSE;
+    else
+        EnumThreadWindows(GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&area));
     if (!area.bAny) return std::string();
-    constexpr int kMargin = 12;
+    // One window is pictured as it is; several with a margin round them.
+    const int kMargin = hOnly ? 0 : 12;
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT r = area.rc;
     InflateRect(&r, kMargin, kMargin);
@@ -99,13 +104,13 @@ std::string PictureArea() {
 
 // Announces a step with NAME.ready (holding the area to picture) and waits
 // for the watcher's NAME.done. The wait does not count against the step.
-void Shot(const char* name) {
+void Shot(const char* name, HWND hOnly = nullptr) {
     g_pHost->Log(std::string("tour: ") + name);
     if (!g_pHost->Opts().bShots) return;
     const DWORD dwStart = GetTickCount();
     const std::string base = g_pHost->Opts().strOutDir + name;
     if (FILE* f = fopen((base + ".ready").c_str(), "w")) {
-        fprintf(f, "%s\n", PictureArea().c_str());
+        fprintf(f, "%s\n", PictureArea(hOnly).c_str());
         fclose(f);
     }
     bool bTaken = false;
@@ -313,6 +318,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 void TourShot(const char* name) { Shot(name); }
+void TourShotOf(const char* name, HWND hWnd) { Shot(name, hWnd); }
 
 void StartTour(DemoHost* pHost, const BoxAnswerer* pAnswerer) {
     g_pHost = pHost;

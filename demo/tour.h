@@ -4,6 +4,8 @@
 // line naming it.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace demo {
@@ -20,5 +22,7 @@ void FailTour(const std::string& strWhy);
 int TourResult();
 // Announces a step and waits for its screenshot (when shots are taken).
 void TourShot(const char* name);
+// The same, pictured with one window only.
+void TourShotOf(const char* name, HWND hWnd);
 
 }  // namespace demo

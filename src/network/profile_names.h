@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/device_family.h"
+
 namespace nortw {
 
 // What the edits and the default names allow, in characters (bytes for the
@@ -27,9 +29,6 @@ constexpr size_t kProfileNumberRoom = 3;
 constexpr size_t kAccountNameMaxLength = 256;
 // Characters an edit's text is read with by the typing filter.
 constexpr size_t kNameEditReadLength = 259;
-
-// The device family that gets its own rules and layouts.
-constexpr int kPrismFamily = 1;
 
 // The account name as a user or profile name: the characters that names do
 // not allow are removed.

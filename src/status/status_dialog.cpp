@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "common/device_family.h"
 #include "common/product_caption.h"
 #include "log/log.h"
-#include "network/profile_names.h"
 #include "resources/resource.h"
 #include "status/status_dialog_rules.h"
 #include "status/status_table.h"

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -22,7 +23,8 @@ std::string FreshFolder() {
     GetTempPathA(MAX_PATH, temp);
     std::string dir = std::string(temp) + "vela-demo-tour-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(dir.c_str(), nullptr);
-    for (const char* f : {"\\scan-0001.bmp", "\\scan-0001.txt"}) DeleteFileA((dir + f).c_str());
+    for (const char* f : {"\\scan-0001.bmp", "\\scan-0001.txt", "\\scan-0002.bmp", "\\scan-0002.txt"})
+        DeleteFileA((dir + f).c_str());
     return dir;
 }
 
@@ -100,11 +102,58 @@ TEST(DemoTour, TheModalDialogScansAndClosesToo) {
     EXPECT_TRUE(ReadSettings(dir + "\\scan-0001.txt", &s));
 }
 
+// The profile name at the end of a network scan's settings line.
+std::string ProfileOf(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return "<no file>";
+    char line[1024] = "";
+    const bool bRead = fgets(line, sizeof line, f) != nullptr;
+    fclose(f);
+    const char* p = bRead ? strstr(line, " profile=\"") : nullptr;
+    if (!p) return "<no profile>";
+    std::string name(p + 10);
+    const size_t nEnd = name.rfind('"');
+    return nEnd == std::string::npos ? "<unterminated>" : name.substr(0, nEnd);
+}
+
 // The network tour opens the settings panel and applies a preset; with a
 // device that does not answer it passes the failure dialog first.
 TEST(DemoTour, TheNetworkTourReachesItsEnd) {
-    EXPECT_EQ(RunDemo("--network --tour --no-shots"), 0u);
     EXPECT_EQ(RunDemo("--network --open-fails --tour --no-shots"), 0u);
+
+    // Its Send part ends with the page of the PRISM device, whose profile
+    // is the account name's first eight letters (the device does not hold
+    // them), after a page of an ordinary device under user and profile name.
+    const std::string dir = FreshFolder();
+    ASSERT_EQ(RunDemo("--network --tour --no-shots --step-ms 40 --out \"" + dir + "\""), 0u);
+    char szUser[257] = "";
+    DWORD nUser = sizeof szUser;
+    ASSERT_TRUE(GetUserNameA(szUser, &nUser));
+    // Names keep letters, digits, blank, hyphen, full stop and what lies
+    // above ASCII.
+    std::string strUser;
+    for (const char* p = szUser; *p; ++p)
+        if (isalnum(static_cast<unsigned char>(*p)) || strchr(" -.", *p) || static_cast<unsigned char>(*p) > 0x7F)
+            strUser += *p;
+    EXPECT_EQ(ProfileOf(dir + "\\scan-0001.txt").rfind(strUser + ":", 0), 0u) << ProfileOf(dir + "\\scan-0001.txt");
+    EXPECT_EQ(ProfileOf(dir + "\\scan-0002.txt"), strUser.substr(0, 8));
+
+    Settings s;
+    ASSERT_TRUE(ReadSettings(dir + "\\scan-0002.txt", &s));
+    FILE* f = fopen((dir + "\\scan-0002.bmp").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER bi{};
+    ASSERT_EQ(fread(&fh, sizeof fh, 1, f), 1u);
+    ASSERT_EQ(fread(&bi, sizeof bi, 1, f), 1u);
+    fclose(f);
+    EXPECT_EQ(fh.bfType, 0x4D42);
+    // A whole page at the profile's resolution and depth.
+    EXPECT_EQ(bi.biWidth, s.right - s.left);
+    EXPECT_EQ(bi.biHeight, s.bottom - s.top);
+    EXPECT_GT(bi.biWidth, 0);
+    EXPECT_EQ(bi.biBitCount, s.bitdepth);
+    EXPECT_EQ(bi.biXPelsPerMeter, static_cast<LONG>(s.resolution / 0.0254 + 0.5));
 }
 
 }  // namespace
