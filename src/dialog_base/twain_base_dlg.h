@@ -76,6 +76,10 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The preset name a scan hands to the host: the list's text when it names
+    // one of its entries (case ignored, as the combo box ignores it), else
+    // empty.
+    std::string ScanPresetName(const std::string& strListText) const;
     // Close, Escape and the close box: the host decides when the window goes.
     void OnCancel() override;
 

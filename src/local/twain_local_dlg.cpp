@@ -83,18 +83,6 @@ std::wstring FormatCaption(const std::wstring& strFormat) {
     return strCaption;
 }
 
-// Case ignored as the combo box ignores it (umlauts included).
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-std::vector<std::string> EntryTexts(const nortw::win::ComboBox& list) {
-    std::vector<std::string> texts;
-    const int nCount = list.Hwnd() ? list.Count() : 0;
-    for (int i = 0; i < nCount; ++i) texts.push_back(list.EntryText(i));
-    return texts;
-}
 
 }  // namespace
 
@@ -445,7 +433,7 @@ void CTwainLocalDlg::OnScan() {
     if (!DeviceStatusChange()) return;
 
     const std::string strPreset =
-        nortw::PresetNameForScan(m_choice.strPresetText, EntryTexts(m_cbPreset), EqualNoCase);
+        ScanPresetName(m_choice.strPresetText);
     nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
     // A disabled duplex box does not count, whatever it shows.
     if (!m_chkTwoSided.Hwnd() || !m_chkTwoSided.IsEnabled()) m_choice.bTwoSided = false;

@@ -36,18 +36,6 @@ bool IsAnsiLeadByte(unsigned char c) {
     return IsDBCSLeadByte(c) != FALSE;
 }
 
-// Case ignored as the combo box ignores it (umlauts included).
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-std::vector<std::string> EntryTexts(const nortw::win::ComboBox& list) {
-    std::vector<std::string> texts;
-    const int nCount = list.Hwnd() ? list.Count() : 0;
-    for (int i = 0; i < nCount; ++i) texts.push_back(list.EntryText(i));
-    return texts;
-}
 
 std::wstring ToWide(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
@@ -175,8 +163,7 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
         return;
     }
 
-    const std::string strPreset = nortw::PresetNameForScan(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string(),
-                                                           EntryTexts(m_cbPreset), EqualNoCase);
+    const std::string strPreset = ScanPresetName(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string());
     nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
     m_settings.nContentType = SelectedValue(m_cbContentType);
     m_settings.nBrightness = m_nBrightness;
@@ -197,4 +184,15 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
     }
     BeginJob(FALSE);
     pDevice->ReleaseProfileNames(names.get());
+}
+
+std::string CTwainNetDlg::ReadAccountName() {
+    wchar_t szName[260] = {};
+    DWORD nChars = 257;  // 256 characters and the NUL
+    if (!GetUserNameW(szName, &nChars)) return std::string();
+    szName[256] = L'\0';
+    const std::wstring strName(szName);
+    const std::u16string filtered =
+        nortw::RemoveDisallowedNameChars(std::u16string(strName.begin(), strName.end()));
+    return nortw::win::Narrow(std::wstring(filtered.begin(), filtered.end()));
 }

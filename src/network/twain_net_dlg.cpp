@@ -341,17 +341,6 @@ bool CTwainNetDlg::CanSend() {
     return bCan;
 }
 
-std::string CTwainNetDlg::ReadAccountName() {
-    wchar_t szName[260] = {};
-    DWORD nChars = 257;  // 256 characters and the NUL
-    if (!GetUserNameW(szName, &nChars)) return std::string();
-    szName[256] = L'\0';
-    const std::wstring strName(szName);
-    const std::u16string filtered =
-        nortw::RemoveDisallowedNameChars(std::u16string(strName.begin(), strName.end()));
-    return nortw::win::Narrow(std::wstring(filtered.begin(), filtered.end()));
-}
-
 // --- Tool tips and help ------------------------------------------------------------
 
 void CTwainNetDlg::RegisterToolTips() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/atl_string.h"
 #include "common/host_list.h"
 #include "common/settings_record.h"
@@ -599,7 +601,9 @@ TEST_F(RecordCopy, NullPresetNamePointerIsSkipped) {
 // Trace lines written while it lives, natively into a file of its own.
 class TraceCapture {
 public:
-    TraceCapture() : m_strPath(::testing::TempDir() + "nortw_record_trace.log") {
+    // One file per process: CTest runs the cases of this program side by side.
+    TraceCapture()
+        : m_strPath(::testing::TempDir() + "nortw_record_trace." + std::to_string(getpid()) + ".log") {
         remove(m_strPath.c_str());
         snprintf(g_szLogPath, sizeof g_szLogPath, "%s", m_strPath.c_str());
         m_nWasEnabled = g_bLogEnabled;
