@@ -84,6 +84,10 @@ bool SimDevice::GetProfileNames(NorList<char*>* pNames) {
 void SimDevice::GetDeviceName(char* pszName, int nSize) {
     m_pCore->Record("GetDeviceName", "", nSize, this);
     if (!pszName || nSize <= 0) return;
+    if (m_config.bNameUnterminated) {
+        memset(pszName, 'N', static_cast<size_t>(nSize));
+        return;
+    }
     lstrcpynA(pszName, m_config.strName.c_str(), nSize);
 }
 
@@ -218,6 +222,10 @@ bool SimCore::OpenDevice(const char* pszName, ScanDevice** ppDevice, int nNetwor
         return false;
     }
     if (m_config.bOpenFails) return false;
+    if (m_config.bOpenGivesNull) {
+        *ppDevice = nullptr;
+        return true;
+    }
     const bool bNetwork = nNetwork != 0;
     SimDevice* p = nullptr;
     if (!pszName) {

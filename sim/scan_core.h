@@ -20,6 +20,7 @@ struct DeviceConfig {
     std::string strAddress;  // entry offset 206; the device search opens it
     int nFamily = 0;         // GetDeviceFamily: 1 is PRISM
     bool bReady = true;      // IsReady
+    bool bNameUnterminated = false;  // GetDeviceName fills the whole buffer, no terminator
     std::vector<std::string> profileNames;
     bool bProfileNamesFail = false;
     // Paper codes of a local scanner; catalogue indexes for a network device.
@@ -79,6 +80,7 @@ struct CoreConfig {
     DWORD dwEnumDelayMs = 0;           // the device search runs on a worker thread
     std::vector<std::string> failingOpens;  // names and addresses whose OpenDevice fails
     bool bOpenFails = false;                // every OpenDevice fails
+    bool bOpenGivesNull = false;            // OpenDevice succeeds with a null device
     DWORD dwOpenDelayMs = 0;                // a device on the network answers late
     // Entries handed out instead of those built from the devices (texts
     // that are not terminated, for example).

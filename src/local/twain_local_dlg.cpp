@@ -330,6 +330,20 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     return TRUE;
 }
 
+// The banner's static loaded its bitmap from the template and does not free
+// it when destroyed (Wine never does), which cost one bitmap per dialog.
+// Taken back, the control holds nothing it could free twice.
+void CTwainLocalDlg::OnDestroy() {
+    for (HWND hChild = GetWindow(Hwnd(), GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        char szClass[16] = "";
+        GetClassNameA(hChild, szClass, sizeof szClass);
+        if (lstrcmpiA(szClass, "Static") != 0 || (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+            continue;
+        if (HGDIOBJ hOld = nortw::win::Static(hChild).SetBitmap(nullptr)) DeleteObject(hOld);
+    }
+    CTwainBaseDlg::OnDestroy();
+}
+
 bool CTwainLocalDlg::OnCommand(int nId, int nCode, HWND) {
     switch (nId) {
     case IDC_LOCAL_SAVE:

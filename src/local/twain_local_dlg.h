@@ -64,6 +64,7 @@ protected:
     void DoDataExchange(nortw::win::DataExchange& dx) override;
     BOOL OnInitDialog() override;
     bool OnCommand(int nId, int nCode, HWND hCtl) override;
+    void OnDestroy() override;
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;

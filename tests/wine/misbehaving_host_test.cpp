@@ -1,0 +1,163 @@
+// A host that breaks the rules of the status reports or calls the interface
+// at the wrong moment. Each case has a defined outcome: no crash, no window
+// left stuck, the dialog usable once the host closes the job, and Close
+// still reaching the host's close callback.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <limits.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/answerer.h"
+#include "harness/close_wait.h"
+#include "harness/counts.h"
+#include "harness/harness.h"
+#include "harness/robot.h"
+#include "nortw_record.h"
+#include "resources/resource.h"
+#include "sim/sim.h"
+
+namespace {
+
+constexpr DWORD kUserData = 0xBAD0;
+
+struct Misbehaviour {
+    const char* pszName;
+    // Runs after Scan was pressed and the host was called.
+    std::function<void(CTwainGUI*, harness::HostSession&)> act;
+};
+
+void Report(CTwainGUI* ui, std::initializer_list<sim::StatusStep> steps) {
+    for (const sim::StatusStep& s : steps) ui->UpdateScanStatus(s.nStatus, s.nValue);
+}
+
+const std::vector<Misbehaviour>& Cases() {
+    static const std::vector<Misbehaviour> cases = {
+        {"CloseWithoutOpen", [](CTwainGUI* ui, harness::HostSession&) { Report(ui, {{CLOSESTATUS, 0}}); }},
+        {"ProgressAfterClose",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{OPENSTATUS, 0}, {WAITING, 0}, {CLOSESTATUS, 0}, {DATAPERCENT, 50}, {RECEIVING, 0},
+                         {JOBEND, 0}});
+         }},
+        {"SecondOpen",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{OPENSTATUS, 0}, {WAITING, 0}, {OPENSTATUS, 0}, {WAITING, 0}, {DATAPERCENT, 30}});
+         }},
+        {"UnknownCodes",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{OPENSTATUS, 0}, {9999, 1}, {-5, 0}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}});
+         }},
+        {"HugeAndNegativeValues",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{OPENSTATUS, 0}, {WAITING, INT_MIN}, {DATAPERCENT, INT_MAX}, {DATAPERCENT, -1},
+                         {DATAPERCENT, INT_MIN}, {DATAPERCENT, 101}, {JOBSTART, INT_MAX}});
+         }},
+        {"ShowUITwice",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             const HWND hBefore = ui->GetWindowHandle();
+             ui->ShowUI(FALSE, FALSE, nullptr);
+             EXPECT_EQ(ui->GetWindowHandle(), hBefore);
+         }},
+        {"SetScanSettingsDuringAJob",
+         [](CTwainGUI* ui, harness::HostSession& host) {
+             Report(ui, {{OPENSTATUS, 0}, {WAITING, 0}});
+             ui->SetScanSettings(host.Record().get());
+             Report(ui, {{DATAPERCENT, 40}});
+         }},
+    };
+    return cases;
+}
+
+class MisbehavingHostTest : public harness::ModuleTest, public ::testing::WithParamInterface<size_t> {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+};
+
+std::string CaseName(const ::testing::TestParamInfo<size_t>& info) { return Cases()[info.param].pszName; }
+
+TEST_P(MisbehavingHostTest, EndsUsableAndCloses) {
+    harness::BoxAnswerer boxes;
+    auto use = [&](const Misbehaviour* pCase) {
+        harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
+        harness::UiInstance ui(module(), false);
+        ASSERT_TRUE(ui);
+        host.HandOver(ui.get());
+        ui->ShowUI(FALSE, FALSE, nullptr);
+        const HWND hDlg = ui->GetWindowHandle();
+        ASSERT_TRUE(IsWindow(hDlg));
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+        ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
+        if (pCase) pCase->act(ui.get(), host);
+        // The host ends the job as it should have.
+        ui->UpdateScanStatus(CLOSESTATUS, 0);
+        harness::PumpPending();
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        // The next job on the same dialog runs normally.
+        SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 2);
+        for (const sim::StatusStep& s : sim::LocalScanSequence()) ui->UpdateScanStatus(s.nStatus, s.nValue);
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        const size_t nCloses = sim::Callbacks().Count(sim::CallbackKind::Close);
+        SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), nCloses + 1);
+        ui->CloseDialog();
+        ui.reset();
+        harness::PumpPending();
+        EXPECT_FALSE(IsWindow(hDlg));
+    };
+    use(nullptr);
+    const size_t nWindows = harness::CountThreadWindows();
+    const size_t nGdi = harness::CountGdiObjects();
+    use(&Cases()[GetParam()]);
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows) << "a window was left behind";
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
+}
+
+// Calls made from inside the module's call of the scan callback.
+class ReentrantHostTest : public harness::ModuleTest {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+};
+
+TEST_F(ReentrantHostTest, StatusReportsFromInsideTheScanCallback) {
+    harness::BoxAnswerer boxes;
+    harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
+    harness::UiInstance ui(module(), false);
+    ASSERT_TRUE(ui);
+    host.HandOver(ui.get());
+    ui->ShowUI(FALSE, FALSE, nullptr);
+    const HWND hDlg = ui->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(hDlg));
+    const size_t nWindows = harness::CountThreadWindows();
+    CTwainGUI* pGui = ui.get();
+    // A host that runs the whole job synchronously inside the callback.
+    sim::Callbacks().onEvent = [pGui](const sim::CallbackEvent& e) {
+        if (e.kind != sim::CallbackKind::Scan) return;
+        for (const sim::StatusStep& s : sim::LocalScanSequence()) pGui->UpdateScanStatus(s.nStatus, s.nValue);
+    };
+    SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+    sim::Callbacks().onEvent = nullptr;
+    harness::PumpPending();
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
+    // The job ended inside the callback; the dialog must not stay disabled.
+    EXPECT_TRUE(IsWindowEnabled(hDlg));
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
+    SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, MisbehavingHostTest, ::testing::Range<size_t>(0, Cases().size()), CaseName);
+
+}  // namespace

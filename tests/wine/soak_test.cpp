@@ -1,0 +1,266 @@
+// A thousand uses in one process: each cycle makes an interface object,
+// shows the local dialog, runs a preview job that hands in a picture and a
+// scan job, saves a preset and deletes it, closes the dialog through its
+// Close button (the host's close callback) and destroys the object. Every
+// NORTW_SOAK_EVERY cycles the process's resources are sampled; each sample
+// must stay within a small allowance of the first one, taken after a
+// warm-up cycle has loaded what every later use shares.
+//
+// NORTW_SOAK_CYCLES sets the number of cycles (200 in the test command;
+// tools/soak.sh runs 1,000);
+// NORTW_SOAK_LEAK_BITMAP=1 leaks one bitmap per cycle from this program, so
+// a run shows the check failing. ALeakedBitmapFailsTheCheck does the same
+// on a short run every time.
+#include <windows.h>
+// After <windows.h>, which they need.
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/answerer.h"
+#include "harness/close_wait.h"
+#include "harness/counts.h"
+#include "harness/harness.h"
+#include "harness/robot.h"
+#include "nortw_record.h"
+#include "resources/resource.h"
+#include "sim/sim.h"
+#include "status/status_table.h"
+
+namespace {
+
+constexpr DWORD kUserData = 0x50AC;
+
+// --- Sampling -------------------------------------------------------------
+
+struct Sample {
+    int nCycle;
+    size_t nWindows;   // this thread's, with children
+    size_t nGdi;       // probed handle table
+    size_t nUser;      // GetGuiResources, or probed where Wine reports 0
+    size_t nHandles;   // kernel handles, probed
+    size_t nThreads;
+    size_t nPrivateKb;
+};
+
+// USER objects of this process: windows and menus. Wine's GetGuiResources
+// reports 0; its USER handles are small even numbers whose upper word may be
+// left 0, so the table can be probed like the GDI one.
+size_t CountUserObjects() {
+    const DWORD dwReported = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (dwReported) return dwReported;
+    size_t n = 0;
+    const DWORD dwPid = GetCurrentProcessId();
+    for (ULONG_PTR i = 0x20; i < 0x10000; i += 2) {
+        const HWND hWnd = reinterpret_cast<HWND>(i);
+        DWORD dwOwner = 0;
+        if (IsWindow(hWnd) && GetWindowThreadProcessId(hWnd, &dwOwner) && dwOwner == dwPid)
+            ++n;
+        else if (IsMenu(reinterpret_cast<HMENU>(i)))
+            ++n;
+    }
+    return n;
+}
+
+// Kernel handles: every multiple of four the process can ask about.
+size_t CountKernelHandles() {
+    size_t n = 0;
+    for (ULONG_PTR i = 4; i < 0x10000; i += 4) {
+        DWORD dwFlags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(i), &dwFlags)) ++n;
+    }
+    return n;
+}
+
+size_t CountThreads() {
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (hSnap == INVALID_HANDLE_VALUE) return 0;
+    size_t n = 0;
+    THREADENTRY32 te = {};
+    te.dwSize = sizeof te;
+    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
+        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(hSnap);
+    return n;
+}
+
+// Committed private memory. Wine reports PrivateUsage as 0, so where it does
+// the address space is walked instead.
+size_t PrivateKb() {
+    PROCESS_MEMORY_COUNTERS_EX pmc = {};
+    pmc.cb = sizeof pmc;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc) &&
+        pmc.PrivateUsage)
+        return pmc.PrivateUsage / 1024;
+    size_t nBytes = 0;
+    MEMORY_BASIC_INFORMATION mbi = {};
+    for (const BYTE* p = nullptr; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;
+         p = static_cast<const BYTE*>(mbi.BaseAddress) + mbi.RegionSize) {
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE) nBytes += mbi.RegionSize;
+        if (reinterpret_cast<ULONG_PTR>(mbi.BaseAddress) + mbi.RegionSize < reinterpret_cast<ULONG_PTR>(mbi.BaseAddress))
+            break;
+    }
+    return nBytes / 1024;
+}
+
+Sample Take(int nCycle) {
+    harness::PumpPending();
+    return {nCycle, harness::CountThreadWindows(), harness::CountGdiObjects(), CountUserObjects(),
+            CountKernelHandles(), CountThreads(), PrivateKb()};
+}
+
+// What a sample may exceed the first one by. Objects the module makes are
+// counted exactly: none may stay. Private memory may grow by heap
+// fragmentation and the C runtime's and Wine's caches, which settle after
+// the first hundred uses; 2 MB is far below what a leaked picture buffer
+// per cycle (the preview alone is 1.6 MB) or a leaked dialog would add.
+struct Allowance {
+    size_t nWindows = 0, nGdi = 0, nUser = 0, nHandles = 0, nThreads = 0, nPrivateKb = 2048;
+};
+
+// The first failing figure, or empty when the sample is within the allowance.
+std::string Exceeds(const Sample& first, const Sample& s, const Allowance& a = Allowance()) {
+    char sz[160] = "";
+    auto over = [&](const char* pszWhat, size_t nFirst, size_t nNow, size_t nAllowed) {
+        if (sz[0] || nNow <= nFirst + nAllowed) return;
+        snprintf(sz, sizeof sz, "%s at cycle %d: %u, first %u, allowed +%u", pszWhat, s.nCycle,
+                 static_cast<unsigned>(nNow), static_cast<unsigned>(nFirst), static_cast<unsigned>(nAllowed));
+    };
+    over("windows", first.nWindows, s.nWindows, a.nWindows);
+    over("GDI objects", first.nGdi, s.nGdi, a.nGdi);
+    over("USER objects", first.nUser, s.nUser, a.nUser);
+    over("kernel handles", first.nHandles, s.nHandles, a.nHandles);
+    over("threads", first.nThreads, s.nThreads, a.nThreads);
+    over("private KB", first.nPrivateKb, s.nPrivateKb, a.nPrivateKb);
+    return sz;
+}
+
+void Print(const Sample& s) {
+    printf("[soak] cycle %5d  windows %3u  gdi %4u  user %4u  handles %4u  threads %2u  private %6u KB\n", s.nCycle,
+           static_cast<unsigned>(s.nWindows), static_cast<unsigned>(s.nGdi), static_cast<unsigned>(s.nUser),
+           static_cast<unsigned>(s.nHandles), static_cast<unsigned>(s.nThreads),
+           static_cast<unsigned>(s.nPrivateKb));
+    fflush(stdout);
+}
+
+int EnvInt(const char* pszName, int nDefault) {
+    char sz[32] = "";
+    if (!GetEnvironmentVariableA(pszName, sz, sizeof sz)) return nDefault;
+    return atoi(sz);
+}
+
+class SoakTest : public harness::ModuleTest {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+    void TearDown() override {
+        for (HBITMAP h : m_leaked) DeleteObject(h);
+        harness::ModuleTest::TearDown();
+    }
+
+    void Status(CTwainGUI* ui, int nStatus, int nValue = 0) { EXPECT_TRUE(ui->UpdateScanStatus(nStatus, nValue)); }
+
+    // One job as the host runs it after the dialog called its scan callback.
+    void Job(CTwainGUI* ui, HWND hDlg, bool bPreview) {
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        SendDlgItemMessageW(hDlg, bPreview ? IDC_LOCAL_PREVIEW : IDOK, BM_CLICK, 0, 0);
+        ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
+        Status(ui, OPENSTATUS);
+        Status(ui, WAITING);
+        Status(ui, JOBSTART);
+        Status(ui, DATAPERCENT, 50);
+        Status(ui, DATAPERCENT, 100);
+        Status(ui, JOBEND);
+        if (bPreview) ui->SetPreviewImage(m_picture.get());
+        Status(ui, CLOSESTATUS);
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+    }
+
+    void Cycle(bool bLeakBitmap) {
+        harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
+        harness::UiInstance ui(module(), false);
+        ASSERT_TRUE(ui);
+        host.HandOver(ui.get());
+        ui->ShowUI(FALSE, FALSE, nullptr);
+        const HWND hDlg = ui->GetWindowHandle();
+        ASSERT_TRUE(IsWindow(hDlg));
+        harness::PumpPending();
+
+        Job(ui.get(), hDlg, true);
+        Job(ui.get(), hDlg, false);
+
+        // Save a preset under a new name, then delete it after the question.
+        const HWND hPreset = GetDlgItem(hDlg, IDC_LOCAL_PRESET);
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(hPreset, &info);
+        SetFocus(info.hwndItem);
+        SendMessageW(info.hwndItem, EM_SETSEL, 0, -1);
+        SendMessageW(info.hwndItem, WM_CHAR, VK_BACK, 1);
+        harness::TypeChars(hPreset, L"Dauerlauf");
+        {
+            harness::BoxAnswerer boxes;
+            boxes.Answer(u8"Löschen der Voreinstellung bestätigen", IDYES);
+            harness::ClickButton(GetDlgItem(hDlg, IDC_LOCAL_SAVE));
+            EXPECT_EQ(harness::ComboEntries(hPreset), std::vector<std::wstring>{L"Dauerlauf"});
+            harness::ClickButton(GetDlgItem(hDlg, IDC_LOCAL_DELETE));
+            EXPECT_TRUE(harness::ComboEntries(hPreset).empty());
+            EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
+        }
+
+        // Close: the dialog tells the host, which closes and destroys it.
+        const size_t nCloses = sim::Callbacks().Count(sim::CallbackKind::Close);
+        SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), nCloses + 1);
+        ui->CloseDialog();
+        ui.reset();
+        harness::PumpPending();
+        EXPECT_FALSE(IsWindow(hDlg));
+        if (bLeakBitmap) m_leaked.push_back(CreateBitmap(4, 4, 1, 1, nullptr));
+    }
+
+    // Runs the cycles, sampling after the warm-up and every nEvery cycles;
+    // returns the first figure out of bounds, empty when all stayed flat.
+    std::string Soak(int nCycles, int nEvery, bool bLeakBitmap) {
+        Cycle(bLeakBitmap);
+        const Sample first = Take(0);
+        Print(first);
+        std::string strVerdict;
+        for (int i = 1; i <= nCycles && !::testing::Test::HasFatalFailure(); ++i) {
+            Cycle(bLeakBitmap);
+            if (i % nEvery != 0 && i != nCycles) continue;
+            const Sample s = Take(i);
+            Print(s);
+            if (strVerdict.empty()) strVerdict = Exceeds(first, s);
+        }
+        return strVerdict;
+    }
+
+    sim::PreviewPicture m_picture;
+    std::vector<HBITMAP> m_leaked;
+};
+
+TEST_F(SoakTest, ResourcesStayFlatOverManyCycles) {
+    const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 200);
+    const int nEvery = EnvInt("NORTW_SOAK_EVERY", 100);
+    const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
+    const std::string strVerdict = Soak(nCycles, nEvery, bLeak);
+    EXPECT_EQ(strVerdict, "");
+    EXPECT_EQ(harness::ForeignFrees(), 0);
+}
+
+TEST_F(SoakTest, ALeakedBitmapFailsTheCheck) {
+    const std::string strVerdict = Soak(10, 5, true);
+    EXPECT_NE(strVerdict.find("GDI objects"), std::string::npos) << strVerdict;
+}
+
+}  // namespace
