@@ -27,7 +27,7 @@ uint16_t Get16(const std::vector<uint8_t>& v, size_t at) {
 // lengths given, so that the sanitizer sees any read past them.
 class Image {
 public:
-    struct Spec {
+    struct Shape {
         uint32_t nSize = 40;
         uint16_t nBitCount = 24;
         uint32_t nCompression = 0;
@@ -40,7 +40,7 @@ public:
         // Pixel bytes; -1 exactly what the image's own depth takes.
         int64_t nPixelBytes = -1;
     };
-    explicit Image(const Spec& s) : m_spec(s) {
+    explicit Image(const Shape& s) : m_shape(s) {
         DibHeader hdr = {};
         hdr.nSize = s.nSize;
         hdr.nBitCount = s.nBitCount;
@@ -78,7 +78,7 @@ public:
     }
     HostImage Host() const {
         return HostImage{m_header.get(), m_nHeaderBytes, m_pixels.get(), m_nPixelBytes,
-                         m_spec.nWidth,  m_spec.nHeight, m_spec.nBitsPerPixel};
+                         m_shape.nWidth,  m_shape.nHeight, m_shape.nBitsPerPixel};
     }
     ImageFault Read(ShownImage* pOut = nullptr) const {
         ShownImage shown;
@@ -89,15 +89,15 @@ private:
     void Put32(size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) m_header[at + i] = static_cast<uint8_t>(v >> (8 * i));
     }
-    Spec m_spec;
+    Shape m_shape;
     std::unique_ptr<uint8_t[]> m_header;
     size_t m_nHeaderBytes = 0;
     std::unique_ptr<uint8_t[]> m_pixels;
     size_t m_nPixelBytes = 0;
 };
 
-Image::Spec Depth(int32_t nBits, uint32_t nClrUsed = 0) {
-    Image::Spec s;
+Image::Shape Depth(int32_t nBits, uint32_t nClrUsed = 0) {
+    Image::Shape s;
     s.nBitCount = static_cast<uint16_t>(nBits);
     s.nBitsPerPixel = nBits;
     s.nClrUsed = nClrUsed;
@@ -118,7 +118,7 @@ TEST(PreviewImage, ShowsEachDepthWithAPlainHeaderAndTheTableCopied) {
         {24, 16, 24, 16},  // neither 2 nor 256: 24 bits, the table copied as it is
     };
     for (const Case& c : cases) {
-        Image::Spec s = Depth(c.nBits, c.nClrUsed);
+        Image::Shape s = Depth(c.nBits, c.nClrUsed);
         if (c.nShown > c.nBits) s.nPixelBytes = static_cast<int64_t>(nortw::DibImageBytes(5, 3, c.nShown));
         Image img(s);
         ShownImage shown;
@@ -145,7 +145,7 @@ TEST(PreviewImage, ShowsEachDepthWithAPlainHeaderAndTheTableCopied) {
 
 TEST(PreviewImage, TheTableStartsWhereTheHeadersSizeSays) {
     // A V5 header: the table follows its 124 bytes.
-    Image::Spec s = Depth(1);
+    Image::Shape s = Depth(1);
     s.nSize = 124;
     ShownImage shown;
     ASSERT_EQ(Image(s).Read(&shown), ImageFault::kNone);
@@ -159,44 +159,44 @@ TEST(PreviewImage, TheTableStartsWhereTheHeadersSizeSays) {
 TEST(PreviewImage, BoundariesOfTheHeaderTableAndPixels) {
     struct Case {
         const char* pszWhat;
-        Image::Spec in, out;
+        Image::Shape in, out;
         ImageFault fault;
     };
-    auto with = [](Image::Spec s, auto change) {
+    auto with = [](Image::Shape s, auto change) {
         change(s);
         return s;
     };
-    const Image::Spec b8 = Depth(8);
-    const Image::Spec b24 = Depth(24);
+    const Image::Shape b8 = Depth(8);
+    const Image::Shape b24 = Depth(24);
     const size_t n24 = static_cast<size_t>(nortw::DibImageBytes(5, 3, 24));
     const Case cases[] = {
-        {"biSize", with(b24, [](Image::Spec& s) { s.nSize = 40; }),
-         with(b24, [](Image::Spec& s) { s.nSize = 39; }), ImageFault::kBadHeader},
-        {"largest header", with(b24, [](Image::Spec& s) { s.nSize = 124; }),
-         with(b24, [](Image::Spec& s) { s.nSize = 125; }), ImageFault::kBadHeader},
-        {"colour table", with(b8, [](Image::Spec& s) { s.nTable = 256; }),
-         with(b8, [](Image::Spec& s) { s.nTable = 255; }), ImageFault::kTableOutside},
-        {"colour count", with(b24, [](Image::Spec& s) { s.nClrUsed = 256; s.nPixelBytes = 1 << 10; }),
-         with(b24, [](Image::Spec& s) { s.nClrUsed = 257; }), ImageFault::kTooManyColours},
-        {"pixel bytes", with(b24, [n24](Image::Spec& s) { s.nPixelBytes = static_cast<int64_t>(n24); }),
-         with(b24, [n24](Image::Spec& s) { s.nPixelBytes = static_cast<int64_t>(n24) - 1; }),
+        {"biSize", with(b24, [](Image::Shape& s) { s.nSize = 40; }),
+         with(b24, [](Image::Shape& s) { s.nSize = 39; }), ImageFault::kBadHeader},
+        {"largest header", with(b24, [](Image::Shape& s) { s.nSize = 124; }),
+         with(b24, [](Image::Shape& s) { s.nSize = 125; }), ImageFault::kBadHeader},
+        {"colour table", with(b8, [](Image::Shape& s) { s.nTable = 256; }),
+         with(b8, [](Image::Shape& s) { s.nTable = 255; }), ImageFault::kTableOutside},
+        {"colour count", with(b24, [](Image::Shape& s) { s.nClrUsed = 256; s.nPixelBytes = 1 << 10; }),
+         with(b24, [](Image::Shape& s) { s.nClrUsed = 257; }), ImageFault::kTooManyColours},
+        {"pixel bytes", with(b24, [n24](Image::Shape& s) { s.nPixelBytes = static_cast<int64_t>(n24); }),
+         with(b24, [n24](Image::Shape& s) { s.nPixelBytes = static_cast<int64_t>(n24) - 1; }),
          ImageFault::kPixelsOutside},
-        {"bits per pixel, top", with(b24, [](Image::Spec& s) { s.nBitsPerPixel = 32; }),
-         with(b24, [](Image::Spec& s) { s.nBitsPerPixel = 33; }), ImageFault::kBadDepth},
-        {"bits per pixel, bottom", Depth(1), with(Depth(1), [](Image::Spec& s) { s.nBitsPerPixel = 0; }),
+        {"bits per pixel, top", with(b24, [](Image::Shape& s) { s.nBitsPerPixel = 32; }),
+         with(b24, [](Image::Shape& s) { s.nBitsPerPixel = 33; }), ImageFault::kBadDepth},
+        {"bits per pixel, bottom", Depth(1), with(Depth(1), [](Image::Shape& s) { s.nBitsPerPixel = 0; }),
          ImageFault::kBadDepth},
-        {"width", with(b24, [](Image::Spec& s) { s.nWidth = 1; }),
-         with(b24, [](Image::Spec& s) { s.nWidth = 0; }), ImageFault::kBadSize},
-        {"height", with(b24, [](Image::Spec& s) { s.nHeight = 1; }),
-         with(b24, [](Image::Spec& s) { s.nHeight = -3; }), ImageFault::kBadSize},
+        {"width", with(b24, [](Image::Shape& s) { s.nWidth = 1; }),
+         with(b24, [](Image::Shape& s) { s.nWidth = 0; }), ImageFault::kBadSize},
+        {"height", with(b24, [](Image::Shape& s) { s.nHeight = 1; }),
+         with(b24, [](Image::Shape& s) { s.nHeight = -3; }), ImageFault::kBadSize},
         // 16 colours of a 4-bit image would be shown as 24 bits per pixel.
-        {"depth shown from the colour count", with(Depth(4, 2), [](Image::Spec& s) { s.nBitCount = 4; }),
-         with(Depth(4, 16), [](Image::Spec& s) { s.nBitCount = 4; }), ImageFault::kPixelsOutside},
+        {"depth shown from the colour count", with(Depth(4, 2), [](Image::Shape& s) { s.nBitCount = 4; }),
+         with(Depth(4, 16), [](Image::Shape& s) { s.nBitCount = 4; }), ImageFault::kPixelsOutside},
         // The header's own depth declares no table; the image's asks for one.
-        {"header depth against the image's", b8, with(b8, [](Image::Spec& s) { s.nBitCount = 24; }),
+        {"header depth against the image's", b8, with(b8, [](Image::Shape& s) { s.nBitCount = 24; }),
          ImageFault::kTableOutside},
-        {"compression", with(b24, [](Image::Spec& s) { s.nCompression = 3; }),
-         with(b24, [](Image::Spec& s) { s.nCompression = 1; }), ImageFault::kCompressed},
+        {"compression", with(b24, [](Image::Shape& s) { s.nCompression = 3; }),
+         with(b24, [](Image::Shape& s) { s.nCompression = 1; }), ImageFault::kCompressed},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Image(c.in).Read(), ImageFault::kNone) << c.pszWhat << ": the last value in";
@@ -207,7 +207,7 @@ TEST(PreviewImage, BoundariesOfTheHeaderTableAndPixels) {
 TEST(PreviewImage, CompressedRowsAreRefused) {
     // RLE8, RLE4, JPEG, PNG and the CMYK kinds: no plain rows to read.
     for (uint32_t nCompression : {1u, 2u, 4u, 5u, 11u, 12u, 13u}) {
-        Image::Spec s = Depth(8);
+        Image::Shape s = Depth(8);
         s.nCompression = nCompression;
         EXPECT_EQ(Image(s).Read(), ImageFault::kCompressed) << nCompression;
     }
@@ -266,7 +266,7 @@ TEST(PreviewImage, RandomHeadersNeverReadPastTheirBuffers) {
     };
     int nAccepted = 0;
     for (int i = 0; i < 20000; ++i) {
-        Image::Spec s;
+        Image::Shape s;
         s.nSize = static_cast<uint32_t>(pick({0, 12, 39, 40, 41, 52, 56, 108, 124, 125, 4096}));
         s.nBitCount = static_cast<uint16_t>(pick({0, 1, 2, 4, 8, 16, 24, 32, 64, 0xFFFF}));
         s.nCompression = static_cast<uint32_t>(pick({0, 1, 2, 3, 4, 5, 6, 0xFFFFFFFF}));
