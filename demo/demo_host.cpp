@@ -125,7 +125,7 @@ bool DemoHost::Load(std::string* pError) {
     }
     m_pCore = std::make_unique<sim::SimCore>(core);
 
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.resolutions = {75, 100, 150, 200, 300, 400, 600, 1200};
     caps.bitDepths = {1, 8, 24};
     caps.bFeederPresent = true;

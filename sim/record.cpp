@@ -7,10 +7,10 @@
 
 namespace sim {
 
-RecordSpec TypicalRecord() { return RecordSpec(); }
+RecordSetup TypicalRecord() { return RecordSetup(); }
 
-RecordSpec EmptyRecord() {
-    RecordSpec s;
+RecordSetup EmptyRecord() {
+    RecordSetup s;
     s.resolutions.clear();
     s.paperCodes.clear();
     s.contentTypes.clear();
@@ -18,7 +18,7 @@ RecordSpec EmptyRecord() {
     return s;
 }
 
-HostRecord::HostRecord(const RecordSpec& caps) {
+HostRecord::HostRecord(const RecordSetup& caps) {
     // Garbage in the bytes nobody sets, as a host's stack would have it.
     memset(&m_rec, 0xCD, sizeof m_rec);
     m_rec.nContentType = 1;

@@ -10,7 +10,7 @@
 
 namespace sim {
 
-struct RecordSpec {
+struct RecordSetup {
     std::vector<double> resolutions{75, 100, 150, 200, 300, 400, 600, 1200};
     std::vector<uint16_t> paperCodes{3, 4, 1, 5, 2, 10, 13, 11, 52, 53, 100, 101, 102, 105, 107, 108};
     std::vector<int32_t> contentTypes{0, 1, 2};
@@ -23,13 +23,13 @@ struct RecordSpec {
 
 // Resolutions 75 to 1200 dpi, the usual paper codes, content types 0 to 2,
 // depths 1, 8 and 24, a feeder, both sides; no preset, no profile name.
-RecordSpec TypicalRecord();
+RecordSetup TypicalRecord();
 // Empty capability lists.
-RecordSpec EmptyRecord();
+RecordSetup EmptyRecord();
 
 class HostRecord {
 public:
-    explicit HostRecord(const RecordSpec& caps = TypicalRecord());
+    explicit HostRecord(const RecordSetup& caps = TypicalRecord());
     ~HostRecord();
     HostRecord(const HostRecord&) = delete;
     HostRecord& operator=(const HostRecord&) = delete;

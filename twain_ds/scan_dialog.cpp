@@ -59,7 +59,7 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
         *pError = "NorTwUI.dll lacks ordinals 1 and 2";
         return false;
     }
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     m_pRecord = std::make_unique<sim::HostRecord>(caps);
     ToRecord(s, m_pRecord->get());
     m_pGui = create(false);

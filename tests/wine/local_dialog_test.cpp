@@ -437,7 +437,7 @@ protected:
         harness::HostTest::TearDown();
     }
 
-    HWND Show(const sim::RecordSpec& caps = sim::TypicalRecord(),
+    HWND Show(const sim::RecordSetup& caps = sim::TypicalRecord(),
               const sim::CoreConfig& config = sim::TypicalCore(),
               const std::function<void(ScanSettings&)>& adjust = nullptr) {
         m_host = std::make_unique<harness::HostSession>(caps, config, kUserData);
@@ -517,7 +517,7 @@ TEST_F(LocalDialogTest, AnUnknownScanSourceAfterTheFeederGivesPreviewAndThePaneB
 }
 
 TEST_F(LocalDialogTest, ScanWritesTheChosenValuesAndCallsTheHostWithTheWindowDisabled) {
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.strPresetName = "Alt";
     HWND hDlg = Show(caps);
     ASSERT_TRUE(IsWindow(hDlg));
@@ -591,7 +591,7 @@ TEST_F(LocalDialogTest, ScanHandsOverThePresetNameOnlyWhenTheListHasIt) {
 }
 
 TEST_F(LocalDialogTest, PreviewSendsTheWholeBedAndLeavesBothSidesAndThePresetAlone) {
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.strPresetName = "Alt";
     HWND hDlg = Show(caps);
     ASSERT_TRUE(IsWindow(hDlg));

@@ -49,7 +49,7 @@ protected:
     }
 
     // Shows the dialog for a record; adjust changes the host's record first.
-    void Show(const sim::RecordSpec& caps, const std::function<void(ScanSettings&)>& adjust = nullptr) {
+    void Show(const sim::RecordSetup& caps, const std::function<void(ScanSettings&)>& adjust = nullptr) {
         m_host = std::make_unique<harness::HostSession>(caps);
         if (adjust) adjust(m_host->Settings());
         m_dlg = nortw::win::DialogPtr<CountingLocalDlg>(new CountingLocalDlg());
@@ -73,8 +73,8 @@ protected:
     nortw::win::DialogPtr<CountingLocalDlg> m_dlg;
 };
 
-sim::RecordSpec WithResolutions(std::vector<double> resolutions) {
-    sim::RecordSpec caps = sim::TypicalRecord();
+sim::RecordSetup WithResolutions(std::vector<double> resolutions) {
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.resolutions = std::move(resolutions);
     return caps;
 }
@@ -112,7 +112,7 @@ TEST_F(LocalListsTest, ResolutionEntriesCarryTheirValue) {
 }
 
 TEST_F(LocalListsTest, ColourDepthListNamesEachDepthInTheHostsOrder) {
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.bitDepths = {24, 1, 8};
     Show(caps);
     EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_DEPTH)), (Texts{L"Farbe", L"Schwarzwei\u00df", L"Grau"}));
@@ -165,8 +165,8 @@ TEST_F(LocalListsTest, TheSameResolutionAgainChangesNothing) {
 
 // Paper codes of the host: Letter, Legal, A4, A5, B5, B4, Executive, A6, A3,
 // US Ledger, Statement, business card, Folio, the two photo sizes, 8 x 10.
-sim::RecordSpec PaperRecord() {
-    sim::RecordSpec caps = sim::TypicalRecord();
+sim::RecordSetup PaperRecord() {
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.paperCodes = {3, 4, 1, 5, 2, 6, 10, 13, 11, 9, 52, 53, 100, 101, 102, 107};
     return caps;
 }
@@ -225,7 +225,7 @@ TEST_F(LocalListsTest, ANewScanSourceKeepsThePaperOrFallsBackToTheTop) {
 }
 
 TEST_F(LocalListsTest, WithoutFeederOnlyTheFlatbedIsOffered) {
-    sim::RecordSpec caps = PaperRecord();
+    sim::RecordSetup caps = PaperRecord();
     caps.bFeederPresent = false;
     Show(caps);
     EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
@@ -233,7 +233,7 @@ TEST_F(LocalListsTest, WithoutFeederOnlyTheFlatbedIsOffered) {
 }
 
 TEST_F(LocalListsTest, AFeederSourceWithoutFeederSelectsNoSourceAndMeasuresOnTheFlatbed) {
-    sim::RecordSpec caps = PaperRecord();
+    sim::RecordSetup caps = PaperRecord();
     caps.bFeederPresent = false;
     Show(caps, [](ScanSettings& rec) { rec.nScanSource = 1; });
     EXPECT_EQ(harness::ComboEntries(Item(IDC_LOCAL_SOURCE)), Texts{L"Flachbett"});
@@ -266,7 +266,7 @@ TEST_F(LocalListsTest, ThePaneGetsThePaperButNotTheCustomSize) {
 }
 
 TEST_F(LocalListsTest, APaperWithoutDimensionsGivesThePaneTheWholeBed) {
-    sim::RecordSpec caps = PaperRecord();
+    sim::RecordSetup caps = PaperRecord();
     caps.paperCodes.push_back(105);  // Autoformat: no size of its own
     Show(caps);
     Choose(IDC_LOCAL_PAPER, L"A5");

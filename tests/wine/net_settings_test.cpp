@@ -67,9 +67,9 @@ protected:
     }
     // Shows the dialog; bDevice false opens none (the dialog then has only
     // the record), adjust changes the core and the record first.
-    void Show(bool bDevice = true, const std::function<void(sim::CoreConfig&, sim::RecordSpec&)>& adjust = nullptr) {
+    void Show(bool bDevice = true, const std::function<void(sim::CoreConfig&, sim::RecordSetup&)>& adjust = nullptr) {
         sim::CoreConfig config = sim::TypicalCore();
-        sim::RecordSpec caps = sim::TypicalRecord();
+        sim::RecordSetup caps = sim::TypicalRecord();
         caps.resolutions = {75, 150, 200, 300, 600};
         if (adjust) adjust(config, caps);
         m_core = std::make_unique<sim::SimCore>(config);
@@ -118,7 +118,7 @@ TEST_F(NetSettingsTest, OrientationsFollowTheDeviceFamily) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Show(c.bDevice, [&](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].nFamily = c.nFamily; });
+        Show(c.bDevice, [&](sim::CoreConfig& config, sim::RecordSetup&) { config.networkDevices[0].nFamily = c.nFamily; });
         EXPECT_EQ(Values(Item(IDC_NET_ORIENTATION)), c.values);
         EXPECT_EQ(IsWindowEnabled(Item(IDC_NET_ORIENTATION)) != FALSE, c.bEnabled);
         EXPECT_EQ(IsWindowEnabled(Item(IDC_NET_ORIENTATION_LABEL)) != FALSE, c.bEnabled);
@@ -127,30 +127,30 @@ TEST_F(NetSettingsTest, OrientationsFollowTheDeviceFamily) {
 }
 
 TEST_F(NetSettingsTest, ColourDependsOnTheDevice) {
-    Show(true, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].bColor = false; });
+    Show(true, [](sim::CoreConfig& config, sim::RecordSetup&) { config.networkDevices[0].bColor = false; });
     EXPECT_EQ(Values(Item(IDC_NET_DEPTH)), (std::vector<int>{1, 8}));
     Reset();
-    Show(false, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].bColor = false; });
+    Show(false, [](sim::CoreConfig& config, sim::RecordSetup&) { config.networkDevices[0].bColor = false; });
     EXPECT_EQ(Values(Item(IDC_NET_DEPTH)), (std::vector<int>{1, 8, 24}));
 }
 
 TEST_F(NetSettingsTest, PaperFromTheDeviceOrFromTheRecord) {
-    Show(true, [](sim::CoreConfig& config, sim::RecordSpec&) { config.networkDevices[0].paperCodes = {4, 17, 0}; });
+    Show(true, [](sim::CoreConfig& config, sim::RecordSetup&) { config.networkDevices[0].paperCodes = {4, 17, 0}; });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
     EXPECT_EQ(m_core->CountCalls("ReleasePaperSizes"), m_core->CountCalls("GetPaperSizes"));
     Reset();
-    Show(true, [](sim::CoreConfig& config, sim::RecordSpec& caps) {
+    Show(true, [](sim::CoreConfig& config, sim::RecordSetup& caps) {
         config.networkDevices[0].bPaperSizesFail = true;
         caps.paperCodes = {1, 9999, 3};
     });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
     Reset();
-    Show(false, [](sim::CoreConfig&, sim::RecordSpec& caps) { caps.paperCodes = {1, 9999, 3}; });
+    Show(false, [](sim::CoreConfig&, sim::RecordSetup& caps) { caps.paperCodes = {1, 9999, 3}; });
     EXPECT_EQ(Values(Item(IDC_NET_PAPER)), (std::vector<int>{4, 0}));
 }
 
 TEST_F(NetSettingsTest, MaximumResolutionsComeFromTheDevice) {
-    Show(true, [](sim::CoreConfig& config, sim::RecordSpec& caps) {
+    Show(true, [](sim::CoreConfig& config, sim::RecordSetup& caps) {
         config.networkDevices[0].nMaxResolution[0] = 600;
         config.networkDevices[0].nMaxResolution[1] = 300;
         config.networkDevices[0].nMaxResolution[2] = 200;

@@ -76,7 +76,7 @@ protected:
     }
 
     // Shows the dialog; the record's preset name and values may be set first.
-    HWND Open(const sim::RecordSpec& caps = sim::TypicalRecord()) {
+    HWND Open(const sim::RecordSetup& caps = sim::TypicalRecord()) {
         Close();
         if (!m_host)
             m_host = std::make_unique<harness::HostSession>(caps, sim::TypicalCore(), kUserData);

@@ -155,7 +155,7 @@ TEST_F(PresetDialogTest, ListHoldsFactoryThenUserThenSavedPresetsAndAppliesTheLa
     WriteTypical(kFactory, "Text", 200, 1);
     WriteTypical(kUser, "Archiv", 150, 8);
     WriteTypical(kUser, "B\xFCro", 300, 24);  // code page 1252
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.strPresetName = "B\xFCro";  // the record names the last preset
     Open(caps);
 
@@ -192,7 +192,7 @@ TEST_F(PresetDialogTest, WithoutUserPresetsNothingIsSelectedOrApplied) {
 TEST_F(PresetDialogTest, RecordNameSelectsItsEntryCaseIgnoredAndAnUnknownNameLeavesTheSelection) {
     WriteTypical(kUser, "Archiv", 150, 8);
     WriteTypical(kUser, "Foto", 150, 8);
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.strPresetName = "archiv";
     Open(caps);
     EXPECT_EQ(harness::ComboSel(PresetList()), 0);
@@ -224,7 +224,7 @@ TEST_F(PresetDialogTest, ARecordNamingAPresetLeavesTheButtonsAsChoosingItWould) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
-        sim::RecordSpec caps = sim::TypicalRecord();
+        sim::RecordSetup caps = sim::TypicalRecord();
         caps.strPresetName = c.pszName;
         m_host = std::make_unique<harness::HostSession>(caps, sim::TypicalCore(), kUserData);
         ScanSettings& s = m_host->Settings();
@@ -647,7 +647,7 @@ TEST_F(PresetDialogTest, AKeyThatCannotBeOpenedChangesNothingButTheButtons) {
 
 TEST_F(PresetDialogTest, AResolutionChangeShowsThePlaceholderAndAScanHandsAnEmptyName) {
     WriteTypical(kUser, "Fest", 300, 24);
-    sim::RecordSpec caps = sim::TypicalRecord();
+    sim::RecordSetup caps = sim::TypicalRecord();
     caps.strPresetName = "Fest";
     Open(caps);
     ASSERT_TRUE(ChoosePreset("Fest"));

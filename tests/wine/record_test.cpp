@@ -68,7 +68,7 @@ TEST_F(RecordTest, CopyOutAfterCopyInGivesBackTheChosenValues) {
     const auto resolutions = sim::ListValues(in->lstResolutions);
 
     // A record with other lists and other untouched fields to be filled.
-    sim::RecordSpec other = sim::EmptyRecord();
+    sim::RecordSetup other = sim::EmptyRecord();
     other.resolutions = {50};
     other.bFeederPresent = false;
     HostRecord out(other);
@@ -137,9 +137,9 @@ TEST_F(RecordTest, AnEnumScannersThatSwapsTheSentinelsKeepsTheHostsSentinel) {
 // A host list that loops without passing its sentinel: SetScanSettings
 // returns, with the count's worth of elements, and the dialog starts.
 TEST_F(RecordTest, ALoopingResolutionListEndsTheCopyIn) {
-    sim::RecordSpec spec = sim::TypicalRecord();
-    spec.resolutions = {75, 150, 300};
-    HostRecord record(spec);
+    sim::RecordSetup setup = sim::TypicalRecord();
+    setup.resolutions = {75, 150, 300};
+    HostRecord record(setup);
     NorListNode<double>* pSecond = record->lstResolutions.pHead->pNext->pNext;
     NorListNode<double>* pLast = record->lstResolutions.pHead->pPrev;
     pLast->pNext = pSecond;

@@ -95,9 +95,9 @@ protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
         m_pCore = std::make_unique<sim::SimCore>(sim::TypicalCore());
-        sim::RecordSpec spec = sim::TypicalRecord();
-        spec.paperCodes.push_back(104);  // "Mischgrößen"
-        m_pRecord = std::make_unique<sim::HostRecord>(spec);
+        sim::RecordSetup setup = sim::TypicalRecord();
+        setup.paperCodes.push_back(104);  // "Mischgrößen"
+        m_pRecord = std::make_unique<sim::HostRecord>(setup);
         m_pUi = std::make_unique<harness::UiInstance>(module(), false);
         ASSERT_TRUE(*m_pUi);
         ui()->SetScanCore(m_pCore.get());

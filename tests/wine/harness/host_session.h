@@ -22,7 +22,7 @@ struct HostCallbacks {
 
 class HostSession {
 public:
-    explicit HostSession(const sim::RecordSpec& caps = sim::TypicalRecord(),
+    explicit HostSession(const sim::RecordSetup& caps = sim::TypicalRecord(),
                          const sim::CoreConfig& config = sim::TypicalCore(), DWORD dwUserData = 1)
         : m_core(std::make_unique<sim::SimCore>(config)),
           m_record(std::make_unique<sim::HostRecord>(caps)),
@@ -33,7 +33,7 @@ public:
     ScanSettings& Settings() const { return **m_record; }
     DWORD UserData() const { return m_dwUserData; }
     // A fresh record for the next interface; the core stays.
-    void NewRecord(const sim::RecordSpec& caps) { m_record = std::make_unique<sim::HostRecord>(caps); }
+    void NewRecord(const sim::RecordSetup& caps) { m_record = std::make_unique<sim::HostRecord>(caps); }
 
     // pTarget: a CTwainGUI* or a scan dialog.
     template <class TTarget>
