@@ -254,30 +254,7 @@ void DemoHost::FinishJob(bool bPreview, bool bCancelled) {
         return;
     }
     if (bPreview) {
-        // The whole bed at 75 dpi, drawn as a 24-bit bottom-up DIB.
-        const int w = 637, h = 877;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, dib);
-        PaintPage(dc, 75.0, 0, 0, w, h);
-        GdiFlush();
-        PreviewImage image{};
-        image.pHeader = &bi.bmiHeader;
-        image.nWidth = w;
-        image.nHeight = h;
-        image.nBitsPerPixel = 24;
-        image.pBits = bits;
-        if (m_pGui) m_pGui->SetPreviewImage(&image);
-        SelectObject(dc, old);
-        DeleteObject(dib);
-        DeleteDC(dc);
+        DeliverPreviewPage(m_pGui);
         ++m_nPreviews;
         Log("preview delivered: 637 x 877 pixels at 75 dpi");
         return;

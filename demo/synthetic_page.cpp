@@ -173,4 +173,34 @@ void PaintPage(HDC dc, double dpi, int nOriginX, int nOriginY, int nWidth, int n
     (void)nHeight;
 }
 
+bool DeliverPreviewPage(CTwainGUI* pGui) {
+    const int w = 637, h = 877;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib) {
+        HGDIOBJ old = SelectObject(dc, dib);
+        PaintPage(dc, 75.0, 0, 0, w, h);
+        GdiFlush();
+        PreviewImage image{};
+        image.pHeader = &bi.bmiHeader;
+        image.nWidth = w;
+        image.nHeight = h;
+        image.nBitsPerPixel = 24;
+        image.pBits = bits;
+        if (pGui) pGui->SetPreviewImage(&image);
+        SelectObject(dc, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(dc);
+    return dib != nullptr;
+}
+
 }  // namespace demo

@@ -122,33 +122,6 @@ void ScanDialog::StartJob(bool bPreview) {
                 });
 }
 
-void ScanDialog::DeliverPreview() {
-    // The whole bed at 75 dpi as a 24-bit bottom-up DIB.
-    const int w = static_cast<int>(demo::kBedWidthInches * 75 + 0.5), h = static_cast<int>(demo::kBedHeightInches * 75 + 0.5);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib) {
-        HGDIOBJ old = SelectObject(dc, dib);
-        demo::PaintPage(dc, 75.0, 0, 0, w, h);
-        GdiFlush();
-        PreviewImage image{};
-        image.pHeader = &bi.bmiHeader;
-        image.nWidth = w;
-        image.nHeight = h;
-        image.nBitsPerPixel = 24;
-        image.pBits = bits;
-        if (m_pGui) m_pGui->SetPreviewImage(&image);
-        SelectObject(dc, old);
-        DeleteObject(dib);
-    }
-    DeleteDC(dc);
-}
+void ScanDialog::DeliverPreview() { demo::DeliverPreviewPage(m_pGui); }
 
 }  // namespace norvela
