@@ -336,11 +336,7 @@ protected:
         ASSERT_TRUE(harness::SkipCloseWait(GetModuleHandleA(nullptr)));
         // What the first dialog of each kind loads once for every later one.
         for (Kind kind : {Kind::Local, Kind::Network}) UseHealthy(kind);
-        // And what the system keeps after its first message box (font, icon).
-        {
-            harness::BoxAnswerer boxes;
-            MessageBoxW(nullptr, L"-", L"-", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
-        }
+        harness::SettleMessageBoxObjects();
         sim::Callbacks().Clear();
     }
 

@@ -57,6 +57,21 @@ const std::vector<Misbehaviour>& Cases() {
              Report(ui, {{OPENSTATUS, 0}, {WAITING, INT_MIN}, {DATAPERCENT, INT_MAX}, {DATAPERCENT, -1},
                          {DATAPERCENT, INT_MIN}, {DATAPERCENT, 101}, {JOBSTART, INT_MAX}});
          }},
+        {"ReportsBeforeOpen",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{WAITING, 5}, {DATAPERCENT, 10}, {RECEIVING, 0}, {CANCELED, 0}, {RECEIVED, 0}});
+             EXPECT_FALSE(IsWindowEnabled(ui->GetWindowHandle())) << "the job is not over";
+         }},
+        // Each notice is answered; the job goes on, so the dialog stays
+        // disabled although a box enables its owner when it closes.
+        {"NoticesDuringAJob",
+         [](CTwainGUI* ui, harness::HostSession&) {
+             Report(ui, {{OPENSTATUS, 0}, {WAITING, 0}});
+             for (int nCode : {COMMERROR, SCANCOMMERROR, BANKNOTE, SCANNERBUSY}) {
+                 ui->UpdateScanStatus(nCode, 0);
+                 EXPECT_FALSE(IsWindowEnabled(ui->GetWindowHandle())) << "after code " << nCode;
+             }
+         }},
         {"ShowUITwice",
          [](CTwainGUI* ui, harness::HostSession&) {
              const HWND hBefore = ui->GetWindowHandle();
@@ -73,7 +88,33 @@ const std::vector<Misbehaviour>& Cases() {
     return cases;
 }
 
-class MisbehavingHostTest : public harness::ModuleTest, public ::testing::WithParamInterface<size_t> {
+// The same host faults against either dialog: the local one scans with its
+// Scan button, the network one sends with Send (its device handed in with
+// the record).
+struct DialogKind {
+    bool bNetwork;
+    int nScanButton;
+    std::vector<sim::StatusStep> (*pfnSequence)();
+};
+
+std::vector<sim::StatusStep> LocalJob() { return sim::LocalScanSequence(); }
+std::vector<sim::StatusStep> NetworkJob() { return sim::NetworkScanSequence(); }
+
+const DialogKind kLocal{false, IDOK, &LocalJob};
+const DialogKind kNetwork{true, IDC_NET_SEND, &NetworkJob};
+
+struct Row {
+    size_t nCase;
+    const DialogKind* pKind;
+};
+
+std::vector<Row> RowsFor(const DialogKind& kind) {
+    std::vector<Row> rows;
+    for (size_t i = 0; i < Cases().size(); ++i) rows.push_back({i, &kind});
+    return rows;
+}
+
+class MisbehavingHostTest : public harness::ModuleTest, public ::testing::WithParamInterface<Row> {
 protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
@@ -81,20 +122,23 @@ protected:
     }
 };
 
-std::string CaseName(const ::testing::TestParamInfo<size_t>& info) { return Cases()[info.param].pszName; }
+std::string CaseName(const ::testing::TestParamInfo<Row>& info) { return Cases()[info.param.nCase].pszName; }
 
 TEST_P(MisbehavingHostTest, EndsUsableAndCloses) {
     harness::BoxAnswerer boxes;
+    const DialogKind& kind = *GetParam().pKind;
     auto use = [&](const Misbehaviour* pCase) {
-        harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
-        harness::UiInstance ui(module(), false);
+        harness::HostSession host(sim::TypicalRecord(), kind.bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
+                                  kUserData);
+        if (kind.bNetwork) host.Settings().pDevice = host.Core().NetworkDevice(0);
+        harness::UiInstance ui(module(), kind.bNetwork);
         ASSERT_TRUE(ui);
         host.HandOver(ui.get());
         ui->ShowUI(FALSE, FALSE, nullptr);
         const HWND hDlg = ui->GetWindowHandle();
         ASSERT_TRUE(IsWindow(hDlg));
         const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
-        SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+        SendDlgItemMessageW(hDlg, kind.nScanButton, BM_CLICK, 0, 0);
         ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
         if (pCase) pCase->act(ui.get(), host);
         // The host ends the job as it should have.
@@ -102,9 +146,9 @@ TEST_P(MisbehavingHostTest, EndsUsableAndCloses) {
         harness::PumpPending();
         EXPECT_TRUE(IsWindowEnabled(hDlg));
         // The next job on the same dialog runs normally.
-        SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+        SendDlgItemMessageW(hDlg, kind.nScanButton, BM_CLICK, 0, 0);
         EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 2);
-        for (const sim::StatusStep& s : sim::LocalScanSequence()) ui->UpdateScanStatus(s.nStatus, s.nValue);
+        for (const sim::StatusStep& s : kind.pfnSequence()) ui->UpdateScanStatus(s.nStatus, s.nValue);
         EXPECT_TRUE(IsWindowEnabled(hDlg));
         const size_t nCloses = sim::Callbacks().Count(sim::CallbackKind::Close);
         SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
@@ -115,9 +159,10 @@ TEST_P(MisbehavingHostTest, EndsUsableAndCloses) {
         EXPECT_FALSE(IsWindow(hDlg));
     };
     use(nullptr);
+    harness::SettleMessageBoxObjects();
     const size_t nWindows = harness::CountThreadWindows();
     const size_t nGdi = harness::CountGdiObjects();
-    use(&Cases()[GetParam()]);
+    use(&Cases()[GetParam().nCase]);
     EXPECT_EQ(harness::CountThreadWindows(), nWindows) << "a window was left behind";
     EXPECT_EQ(harness::CountGdiObjects(), nGdi);
 }
@@ -158,6 +203,8 @@ TEST_F(ReentrantHostTest, StatusReportsFromInsideTheScanCallback) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, MisbehavingHostTest, ::testing::Range<size_t>(0, Cases().size()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Each, MisbehavingHostTest, ::testing::ValuesIn(RowsFor(kLocal)), CaseName);
+INSTANTIATE_TEST_SUITE_P(EachOnTheNetworkDialog, MisbehavingHostTest, ::testing::ValuesIn(RowsFor(kNetwork)),
+                         CaseName);
 
 }  // namespace

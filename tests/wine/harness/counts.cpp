@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "harness/answerer.h"
+
 namespace harness {
 namespace {
 
@@ -29,6 +31,11 @@ size_t CountGdiObjects() {
     for (ULONG_PTR i = 1; i < 0x10000; ++i)
         if (GetObjectType(reinterpret_cast<HGDIOBJ>(i))) ++n;
     return n;
+}
+
+void SettleMessageBoxObjects() {
+    BoxAnswerer boxes;
+    MessageBoxW(nullptr, L"-", L"-", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
 }  // namespace harness

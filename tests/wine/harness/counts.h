@@ -11,5 +11,9 @@ size_t CountThreadWindows();
 // Live GDI objects of the process. GetGuiResources is a stub in Wine, so the
 // handle table is probed: every 16-bit index that names an object.
 size_t CountGdiObjects();
+// Shows and answers one message box with an icon: the system creates what
+// its boxes use (font, icon) on the first one and keeps it, so a count taken
+// after this does not mistake that for a leak of the first notice.
+void SettleMessageBoxObjects();
 
 }  // namespace harness
