@@ -510,7 +510,9 @@ bool CMfpDiscovery::OpenChosenDevice(const char* pszText) {
         // expects CloseDevice before each OpenDevice.
         m_pScanCore->CloseDevice(m_pDevice);
         m_pDevice = nullptr;
-        bOpened = m_pScanCore->OpenDevice(pszText, &m_pDevice, 1);
+        // An answer of success without a device is no device: taken over, it
+        // would offer Send for a device that is not there.
+        bOpened = m_pScanCore->OpenDevice(pszText, &m_pDevice, 1) && m_pDevice;
         if (!bOpened) m_pDevice = nullptr;
     } else {
         WriteLog("CMfpDiscovery::OpenChosenDevice() -> pScanCore = NULL");

@@ -144,6 +144,14 @@ void CTwainNetDlg::CreateAndShow(int, BOOL bModal, HWND hParent) {
     SetWindowPos(Hwnd(), nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+// An answer of success without a device counts as a failed open: the
+// dialog would otherwise show the name and fail every Send.
+bool CTwainNetDlg::OpenRememberedDevice() {
+    if (m_pScanCore->OpenDevice(m_szDeviceName, &m_settings.pDevice, 1) && m_settings.pDevice) return true;
+    m_settings.pDevice = nullptr;
+    return false;
+}
+
 void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
     WriteLog("+CTwainNetDlg::ShowDialog()");
     if (!m_pScanCore) {
@@ -162,7 +170,7 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
         if (!m_szDeviceName[0]) {
             m_bSearchDevice = true;
             CreateAndShow(nArg, bModal, hParent);
-        } else if (m_pScanCore->OpenDevice(m_szDeviceName, &m_settings.pDevice, 1)) {
+        } else if (OpenRememberedDevice()) {
             CreateAndShow(nArg, bModal, hParent);
             bFound = true;
         } else {
@@ -178,7 +186,7 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
                     CreateAndShow(nArg, bModal, hParent);
                     break;
                 }
-                if (m_pScanCore->OpenDevice(m_szDeviceName, &m_settings.pDevice, 1)) {
+                if (OpenRememberedDevice()) {
                     CreateAndShow(nArg, bModal, hParent);
                     bFound = true;
                     break;

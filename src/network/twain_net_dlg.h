@@ -98,6 +98,9 @@ public:
     void RenderAdjustmentPreview(int nBrightnessIndex, int nContrast);
     HBITMAP CreateDibCopy(HBITMAP hBitmap, uint8_t** ppBits);
     void ReleaseAdjustmentPreview();
+    // OpenDevice of m_szDeviceName into m_settings.pDevice; false (and no
+    // device) also when the host answers true without one.
+    bool OpenRememberedDevice();
 
 protected:
     void DoDataExchange(nortw::win::DataExchange& dx) override;
