@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the soak for as many cycles as asked (1,000 unless told), sampling
+# Runs the soaks (local and network dialog) for as many cycles as asked
+# (1,000 each unless told), sampling
 # every 100; the test command runs a shorter one.
 #   tools/soak.sh [CYCLES]                  in a built cross tree
 #   NORTW_SOAK_LEAK_BITMAP=1 tools/soak.sh  leaks a bitmap a cycle: must fail
