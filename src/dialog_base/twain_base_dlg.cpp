@@ -6,6 +6,7 @@
 #include "common/settings_record.h"
 #include "log/log.h"
 #include "resources/ids_dialog_base.h"
+#include "win/deferred_delete.h"
 #include "win/message_box.h"
 #include "win/strings.h"
 
@@ -81,12 +82,20 @@ void CTwainBaseDlg::SetDeviceObject(ScanDevice* pDevice) {
     m_settings.pDevice = pDevice;
 }
 
+// The host may destroy the interface from inside either callback, and the
+// handler that made the call still runs on this object when it returns: what
+// the host deletes meanwhile waits, as inside a modal loop, until the
+// outermost module call has returned.
 void CTwainBaseDlg::CallCloseCallback() {
-    if (m_pfnCloseCallback) m_pfnCloseCallback(m_dwUserData);
+    if (!m_pfnCloseCallback) return;
+    const nortw::win::ModalLoop hostRuns;
+    m_pfnCloseCallback(m_dwUserData);
 }
 
 void CTwainBaseDlg::CallScanCallback(BOOL bPreview) {
-    if (m_pfnScanCallback) m_pfnScanCallback(m_dwUserData, bPreview);
+    if (!m_pfnScanCallback) return;
+    const nortw::win::ModalLoop hostRuns;
+    m_pfnScanCallback(m_dwUserData, bPreview);
 }
 
 void CTwainBaseDlg::CreateAndShow(int, BOOL, HWND) {}

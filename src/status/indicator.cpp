@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "resources/resource.h"
 #include "status/status_table.h"
+#include "win/deferred_delete.h"
 #include "win/strings.h"
 
 namespace {
@@ -136,7 +137,15 @@ void CIndicator::OnOK() {}
 
 // Asks the host to stop; the host's status codes close the window.
 void CIndicator::OnCancel() {
-    if (m_pfnCancelCallback) m_pfnCancelCallback();
+    CallCancelCallback();
+}
+
+// The host may end the job, or destroy the interface, from inside the call:
+// this object is then deleted only once the handler that called has returned.
+void CIndicator::CallCancelCallback() {
+    if (!m_pfnCancelCallback) return;
+    const nortw::win::ModalLoop hostRuns;
+    m_pfnCancelCallback();
 }
 
 void CIndicator::OnDestroy() {
@@ -147,7 +156,7 @@ bool CIndicator::OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRe
     switch (nMsg) {
         case WM_ENDSESSION:
             if (wParam) {
-                if (m_pfnCancelCallback) m_pfnCancelCallback();
+                CallCancelCallback();
                 // Gives the host time to stop the device before the session ends.
                 Sleep(nortw::kEndSessionWaitMs);
             }

@@ -54,6 +54,7 @@ protected:
 
 private:
     void MoveToDesktopCentre();
+    void CallCancelCallback();
 
     nortw::win::Static m_wndComment;
     nortw::win::ProgressBar m_wndProgress;

@@ -155,6 +155,7 @@ public:
         if (!m_pGui) return false;
         m_session.HandOver(m_pGui);
         m_pGui->ShowUI(FALSE, FALSE, nullptr);
+        if (!m_pGui) return false;  // destroyed from inside ShowUI
         m_hDlg = m_pGui->GetWindowHandle();
         return m_hDlg && IsWindow(m_hDlg);
     }
@@ -170,6 +171,7 @@ public:
             pGui->DeletingDtor(1);
     }
     CTwainGUI* Gui() const { return m_pGui; }
+    harness::HostSession& Session() { return m_session; }
     HWND Dlg() const { return m_hDlg; }
     Kind GetKind() const { return m_kind; }
     Through GetThrough() const { return m_through; }
@@ -211,14 +213,50 @@ struct Reentry {
     Kind kind;
     bool bDestroys;  // the interface is gone when the row has run
     std::function<void(Host&, harness::BoxAnswerer&)> run;
+    bool bShowsItself = false;  // the row calls ShowUI (the fixture does otherwise)
 };
 
-// The host destroys the interface, and nothing of the dialog's window is
-// left by the time the destroy returns.
+// The host destroys the interface from inside a call of the module: nothing
+// of the dialog's window is left by the time the destroy returns, and the
+// dialog object lives on until that call has returned.
 void DestroyNow(Host& host) {
     const HWND hDlg = host.Dlg();
     host.Destroy();
     EXPECT_FALSE(IsWindow(hDlg)) << "the window goes with the interface";
+    if (host.GetThrough() == Through::Linked) {
+        EXPECT_FALSE(g_bWatchedFreed) << "the dialog object was freed under the module's running call";
+    }
+}
+
+// The host destroys the interface from its close callback, called because
+// the dialog cannot be shown: the local dialog finds no scanner, the network
+// dialog's remembered device stays unreachable and the user gives up.
+void DestroyFromCloseCallbackWhenNotShown(Host& host, harness::BoxAnswerer& boxes) {
+    if (host.GetKind() == Kind::Local) {
+        host.Session().Core().Config().nDefaultLocal = -1;
+    } else {
+        host.Session().Settings().pDevice = nullptr;
+        harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", sim::kUnreachableDevice);
+        boxes.Handle("nicht erreichbar", [](HWND hWnd, const harness::SeenBox&) {
+            PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        boxes.Answer("wirklich abbrechen", IDYES);
+    }
+    sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Close) DestroyNow(host);
+    };
+    EXPECT_FALSE(host.Show());
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
+}
+
+// The host destroys the interface from its close callback, called by the
+// dialog's Close button.
+void DestroyFromCloseCallback(Host& host, harness::BoxAnswerer&) {
+    sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Close) DestroyNow(host);
+    };
+    SendDlgItemMessageW(host.Dlg(), IDCANCEL, BM_CLICK, 0, 0);
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
 }
 
 void DestroyFromScanCallback(Host& host, harness::BoxAnswerer&) {
@@ -295,11 +333,17 @@ void WholeJobInsideScanCallback(Host& host, harness::BoxAnswerer&) {
 
 const std::vector<Reentry>& Rows() {
     static const std::vector<Reentry> rows = {
+        {"LocalDestroyFromInsideTheCloseCallbackWhenNoScannerIsFound", Kind::Local, true,
+         &DestroyFromCloseCallbackWhenNotShown, true},
+        {"LocalDestroyFromInsideTheCloseCallbackOfTheCloseButton", Kind::Local, true, &DestroyFromCloseCallback},
         {"LocalDestroyFromInsideTheScanCallback", Kind::Local, true, &DestroyFromScanCallback},
         {"LocalDestroyWithTheIndicatorOpenFromInsideTheScanCallback", Kind::Local, true,
          &DestroyWithJobOpenFromScanCallback},
         {"LocalDestroyFromInsideTheCancelCallback", Kind::Local, true, &DestroyFromCancelCallback},
         {"LocalDestroyWhileANoticeOfAStatusReportIsOpen", Kind::Local, true, &DestroyWhileNoticeOpen},
+        {"NetworkDestroyFromInsideTheCloseCallbackWhenTheUserGivesUpTheDevice", Kind::Network, true,
+         &DestroyFromCloseCallbackWhenNotShown, true},
+        {"NetworkDestroyFromInsideTheCloseCallbackOfTheCloseButton", Kind::Network, true, &DestroyFromCloseCallback},
         {"NetworkDestroyFromInsideTheSendCallback", Kind::Network, true, &DestroyFromScanCallback},
         {"NetworkDestroyWithTheStatusWindowOpenFromInsideTheSendCallback", Kind::Network, true,
          &DestroyWithJobOpenFromScanCallback},
@@ -364,9 +408,11 @@ TEST_P(HostReentryTest, DefinedOutcomeNothingLeftNextUseWorks) {
     {
         harness::BoxAnswerer boxes;
         Host host(module(), row.kind, GetParam().through);
-        ASSERT_TRUE(host.Show());
-        const HWND hDlg = host.Dlg();
+        if (!row.bShowsItself) {
+            ASSERT_TRUE(host.Show());
+        }
         row.run(host, boxes);
+        const HWND hDlg = host.Dlg();
         sim::Callbacks().onEvent = nullptr;
         harness::PumpPending();
         if (row.bDestroys) {
