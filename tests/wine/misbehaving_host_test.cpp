@@ -203,6 +203,113 @@ TEST_F(ReentrantHostTest, StatusReportsFromInsideTheScanCallback) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
 }
 
+// Preview pictures handed in more than once, or while the user drags the
+// selection frame in the preview pane. A second picture replaces the first
+// (no GDI object kept for the first), the drag goes on to its release with
+// the frame where the user left it, and the capture ends with the release.
+struct PreviewCase {
+    const char* pszName;
+    bool bDuringDrag;
+    int nImages;  // 0: the host hands in no picture (a null one)
+};
+
+const PreviewCase kPreviewCases[] = {
+    {"TwiceTheSecondReplacesTheFirst", false, 2},
+    {"WhileTheUserDragsTheFrame", true, 1},
+    {"TwiceWhileTheUserDragsTheFrame", true, 2},
+    {"NoneWhileTheUserDragsTheFrame", true, 0},
+};
+
+class PreviewImageTest : public harness::ModuleTest, public ::testing::WithParamInterface<PreviewCase> {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+
+    static LPARAM At(POINT pt) { return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)); }
+
+    // A preview job, the drag, Scan. With bHandIn the host hands in the
+    // case's pictures; returns the scan area the host receives.
+    NorRect Use(bool bHandIn) {
+        NorRect area{};
+        harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
+        harness::UiInstance ui(module(), false);
+        EXPECT_TRUE(ui);
+        if (!ui) return area;
+        host.HandOver(ui.get());
+        ui->ShowUI(FALSE, FALSE, nullptr);
+        const HWND hDlg = ui->GetWindowHandle();
+        const HWND hPane = GetDlgItem(hDlg, IDC_LOCAL_PANE);
+        EXPECT_TRUE(IsWindow(hPane));
+        SendDlgItemMessageW(hDlg, IDC_LOCAL_PREVIEW, BM_CLICK, 0, 0);
+        for (const sim::StatusStep& s : sim::LocalScanSequence()) ui->UpdateScanStatus(s.nStatus, s.nValue);
+
+        sim::PreviewPicture first, second(400, 550, 8);
+        auto handIn = [&] {
+            if (!bHandIn) return;
+            const int n = GetParam().nImages;
+            if (n == 0) ui->SetPreviewImage(nullptr);
+            if (n >= 1) ui->SetPreviewImage(first.get());
+            UpdateWindow(hPane);
+            const size_t nGdiWithFirst = harness::CountGdiObjects();
+            if (n >= 2) {
+                ui->SetPreviewImage(second.get());
+                UpdateWindow(hPane);
+                EXPECT_EQ(harness::CountGdiObjects(), nGdiWithFirst) << "the first picture was kept";
+            }
+        };
+        RECT rc{};
+        GetClientRect(hPane, &rc);
+        const POINT c{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        const POINT from{c.x - 60, c.y - 70}, first_{c.x - 59, c.y - 69}, mid{c.x - 10, c.y - 5}, to{c.x + 40, c.y + 50};
+        if (!GetParam().bDuringDrag) handIn();
+        SendMessageW(hPane, WM_MOUSEMOVE, 0, At(from));
+        SendMessageW(hPane, WM_LBUTTONDOWN, MK_LBUTTON, At(from));
+        SendMessageW(hPane, WM_MOUSEMOVE, MK_LBUTTON, At(first_));
+        if (GetParam().bDuringDrag) handIn();
+        SendMessageW(hPane, WM_MOUSEMOVE, MK_LBUTTON, At(mid));
+        UpdateWindow(hPane);
+        SendMessageW(hPane, WM_MOUSEMOVE, MK_LBUTTON, At(to));
+        SendMessageW(hPane, WM_LBUTTONUP, 0, At(to));
+        UpdateWindow(hPane);
+        EXPECT_NE(GetCapture(), hPane) << "the release ends the capture";
+
+        SendDlgItemMessageW(hDlg, IDOK, BM_CLICK, 0, 0);
+        host.ReadBack(ui.get());
+        area = host.Settings().rcScanArea;
+        for (const sim::StatusStep& s : sim::LocalScanSequence()) ui->UpdateScanStatus(s.nStatus, s.nValue);
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        const size_t nCloses = sim::Callbacks().Count(sim::CallbackKind::Close);
+        SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), nCloses + 1);
+        ui->CloseDialog();
+        ui.reset();
+        harness::PumpPending();
+        return area;
+    }
+};
+
+TEST_P(PreviewImageTest, ReplacedWithoutALeakAndTheFrameStaysTheUsers) {
+    harness::BoxAnswerer boxes;
+    const NorRect without = Use(false);
+    const size_t nWindows = harness::CountThreadWindows();
+    const size_t nGdi = harness::CountGdiObjects();
+    const NorRect with = Use(true);
+    EXPECT_EQ(with.left, without.left);
+    EXPECT_EQ(with.top, without.top);
+    EXPECT_EQ(with.right, without.right);
+    EXPECT_EQ(with.bottom, without.bottom);
+    EXPECT_GT(with.right, with.left) << "the drag made a frame";
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, PreviewImageTest, ::testing::ValuesIn(kPreviewCases),
+                         [](const ::testing::TestParamInfo<PreviewCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Each, MisbehavingHostTest, ::testing::ValuesIn(RowsFor(kLocal)), CaseName);
 INSTANTIATE_TEST_SUITE_P(EachOnTheNetworkDialog, MisbehavingHostTest, ::testing::ValuesIn(RowsFor(kNetwork)),
                          CaseName);
