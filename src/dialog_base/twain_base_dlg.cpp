@@ -14,6 +14,25 @@ namespace {
 
 constexpr int kPresetNameLimit = 32;
 
+// A dialog or message box of this thread that hWnd owns and that is open:
+// one of the module's modal windows (the device search, a notice, the
+// adjustments), whose loop disabled hWnd and enables it again on closing.
+BOOL CALLBACK FindOwnedDialog(HWND hWnd, LPARAM lParam) {
+    HWND* pFound = reinterpret_cast<HWND*>(lParam);
+    if (GetWindow(hWnd, GW_OWNER) != pFound[0] || !IsWindowVisible(hWnd)) return TRUE;
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    if (lstrcmpW(szClass, L"#32770") != 0) return TRUE;
+    pFound[1] = hWnd;
+    return FALSE;
+}
+
+HWND OpenOwnedDialog(HWND hOwner) {
+    HWND found[2] = {hOwner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindOwnedDialog, reinterpret_cast<LPARAM>(found));
+    return found[1];
+}
+
 }  // namespace
 
 CTwainBaseDlg::CTwainBaseDlg(UINT nIDTemplate, HWND hParent) : Dialog(nIDTemplate, hParent) {
@@ -135,6 +154,14 @@ void CTwainBaseDlg::ActivateDialog() {
     m_bJobRunning = false;
     HWND hWnd = Hwnd();
     if (!hWnd || !IsWindow(hWnd)) return;
+    // A job that ends while one of our modal windows is open (the host's
+    // timer reports inside its loop) must not give the dialog its input back
+    // underneath it: the user could start the same window or a job again.
+    // The window's loop enables the dialog when it closes.
+    if (HWND hModal = OpenOwnedDialog(hWnd)) {
+        SetForegroundWindow(hModal);
+        return;
+    }
     EnableWindow(hWnd, TRUE);
     BringWindowToTop(hWnd);
     SetForegroundWindow(hWnd);

@@ -61,9 +61,11 @@ void CTwainNetDlg::CloseStatusWindow() {
 void CTwainNetDlg::ShowJobNotice(const std::wstring& strText, const std::wstring& strCaption) {
     // A message box enables its owner when it closes, even one disabled for
     // the job: the dialog would offer Send in the middle of it.
+    // The state is restored unless the host ended the job from inside the
+    // box's loop: the dialog would stay disabled for good.
     const bool bWasDisabled = Hwnd() && IsWindow(Hwnd()) && !IsWindowEnabled(Hwnd());
     nortw::win::ShowMessageBox(Hwnd(), strText, strCaption, MB_OK, MB_ICONEXCLAMATION | MB_TOPMOST);
-    if (bWasDisabled && Hwnd() && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
+    if (bWasDisabled && m_bJobRunning && Hwnd() && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
 }
 
 void CTwainNetDlg::UpdateScanStatus(int nStatus, int nValue) {
@@ -87,6 +89,9 @@ void CTwainNetDlg::UpdateScanStatus(int nStatus, int nValue) {
         case WAITING:
             SetBusyState(0);
             if (m_pStatusDlg) {
+                // Disabled for the job until CLOSESTATUS, also for a job the
+                // host reports without Send.
+                m_bJobRunning = true;
                 if (Hwnd() && IsWindow(Hwnd())) EnableWindow(Hwnd(), FALSE);
                 m_pStatusDlg->ShowStatus();
                 m_nWaitingValue = nValue;

@@ -305,6 +305,103 @@ TEST_P(PreviewImageTest, ReplacedWithoutALeakAndTheFrameStaysTheUsers) {
     EXPECT_EQ(harness::CountGdiObjects(), nGdi);
 }
 
+// A host whose reports arrive (from its timer) while one of the dialog's own
+// modal windows is open: the end of a job, or a whole job that never
+// started here, must not give the dialog behind that window its input back,
+// which would let the user press Send, Scan or the window's own button again
+// underneath it. Once the modal window closes, the dialog is usable.
+struct ModalCase {
+    const char* pszName;
+    bool bNetwork;
+    // Opens the modal window; returns once it has closed again.
+    void (*pfnOpen)(CTwainGUI*, HWND);
+    std::vector<sim::StatusStep> reports;  // from the host's timer while it is open
+};
+
+void PressButton(HWND hDlg, int nId) { SendDlgItemMessageW(hDlg, nId, BM_CLICK, 0, 0); }
+void OpenDeviceSearch(CTwainGUI*, HWND hDlg) { PressButton(hDlg, IDC_NET_CHANGE_DEVICE); }
+void OpenAdjustments(CTwainGUI*, HWND hDlg) { PressButton(hDlg, IDC_LOCAL_ADVANCED); }
+// A job whose host reports a communication error: its notice is the modal window.
+void OpenNoticeOfAJob(CTwainGUI* ui, HWND hDlg) {
+    const bool bNetwork = GetDlgItem(hDlg, IDC_NET_SEND) != nullptr;
+    PressButton(hDlg, bNetwork ? IDC_NET_SEND : IDOK);
+    Report(ui, {{OPENSTATUS, 0}, {WAITING, 3}, {COMMERROR, 0}});
+}
+
+const ModalCase kModalCases[] = {
+    {"NetworkCloseWhileTheDeviceSearchIsOpen", true, &OpenDeviceSearch, {{CLOSESTATUS, 0}}},
+    {"NetworkWholeJobWhileTheDeviceSearchIsOpen", true, &OpenDeviceSearch,
+     {{OPENSTATUS, 0}, {WAITING, 3}, {RECEIVING, 0}, {CLOSESTATUS, 0}}},
+    {"NetworkCloseWhileANoticeOfTheJobIsOpen", true, &OpenNoticeOfAJob, {{CLOSESTATUS, 0}}},
+    {"LocalCloseWhileTheAdjustmentsDialogIsOpen", false, &OpenAdjustments, {{CLOSESTATUS, 0}}},
+    {"LocalWholeJobWhileTheAdjustmentsDialogIsOpen", false, &OpenAdjustments,
+     {{OPENSTATUS, 0}, {WAITING, 0}, {DATAPERCENT, 50}, {CLOSESTATUS, 0}}},
+    {"LocalCloseWhileANoticeOfTheJobIsOpen", false, &OpenNoticeOfAJob, {{CLOSESTATUS, 0}}},
+};
+
+class ReportsDuringModalTest : public harness::ModuleTest, public ::testing::WithParamInterface<ModalCase> {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+};
+
+TEST_P(ReportsDuringModalTest, TheDialogBehindStaysDisabledUntilItCloses) {
+    const ModalCase& c = GetParam();
+    harness::BoxAnswerer boxes;
+    boxes.AnswerUnmatched(false);  // the modal window is answered below
+    const size_t nWindows = harness::CountThreadWindows();
+    {
+        harness::HostSession host(sim::TypicalRecord(), c.bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
+                                  kUserData);
+        if (c.bNetwork) host.Settings().pDevice = host.Core().NetworkDevice(0);
+        harness::UiInstance ui(module(), c.bNetwork);
+        ASSERT_TRUE(ui);
+        host.HandOver(ui.get());
+        ui->ShowUI(FALSE, FALSE, nullptr);
+        const HWND hDlg = ui->GetWindowHandle();
+        ASSERT_TRUE(IsWindow(hDlg));
+        CTwainGUI* pGui = ui.get();
+        bool bRan = false, bEnabledUnder = false;
+        // Another dialog of this thread owned by the scan dialog (the job's
+        // status window is one too, but not modal).
+        const harness::WhenWindowAppears modal(
+            [hDlg](HWND h) {
+                return h != hDlg && GetWindow(h, GW_OWNER) == hDlg && IsWindowEnabled(h) &&
+                       !GetDlgItem(h, IDC_STATUS_LINE);
+            },
+            [&](HWND hModal) {
+                for (const sim::StatusStep& s : c.reports) pGui->UpdateScanStatus(s.nStatus, s.nValue);
+                bEnabledUnder = IsWindowEnabled(hDlg) != FALSE;
+                bRan = true;
+                const int nButton = GetDlgItem(hModal, IDCANCEL) ? IDCANCEL : IDOK;
+                PostMessageA(hModal, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
+            });
+        c.pfnOpen(pGui, hDlg);
+        harness::PumpPending();
+        ASSERT_TRUE(bRan) << "the modal window did not appear";
+        EXPECT_FALSE(bEnabledUnder) << "the dialog took input again under its own modal window";
+        EXPECT_TRUE(IsWindowEnabled(hDlg)) << "the dialog stays disabled after the job ended";
+        // A job afterwards runs as ever.
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        PressButton(hDlg, c.bNetwork ? IDC_NET_SEND : IDOK);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
+        for (const sim::StatusStep& s : c.bNetwork ? sim::NetworkScanSequence() : sim::LocalScanSequence())
+            ui->UpdateScanStatus(s.nStatus, s.nValue);
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        PressButton(hDlg, IDCANCEL);
+        ui->CloseDialog();
+    }
+    harness::PumpPending();
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ReportsDuringModalTest, ::testing::ValuesIn(kModalCases),
+                         [](const ::testing::TestParamInfo<ModalCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Each, PreviewImageTest, ::testing::ValuesIn(kPreviewCases),
                          [](const ::testing::TestParamInfo<PreviewCase>& info) {
                              return std::string(info.param.pszName);
