@@ -159,6 +159,19 @@ public:
         m_hDlg = m_pGui->GetWindowHandle();
         return m_hDlg && IsWindow(m_hDlg);
     }
+    // Shown modal: inLoop runs from a timer inside the dialog's own loop,
+    // with Dlg() set; ShowUI returns when the dialog has closed.
+    void ShowModal(std::function<void()> inLoop) {
+        if (!m_pGui) return;
+        m_session.HandOver(m_pGui);
+        Soon([this, inLoop] {
+            if (m_pGui) m_hDlg = m_pGui->GetWindowHandle();
+            inLoop();
+        });
+        m_bModal = true;
+        CTwainGUI* pGui = m_pGui;
+        pGui->ShowUI(FALSE, TRUE, nullptr);
+    }
     // DestroyUIInstance as the host calls it; the linked module's code runs
     // what the export runs.
     void Destroy() {
@@ -172,6 +185,7 @@ public:
     }
     CTwainGUI* Gui() const { return m_pGui; }
     harness::HostSession& Session() { return m_session; }
+    bool Modal() const { return m_bModal; }
     HWND Dlg() const { return m_hDlg; }
     Kind GetKind() const { return m_kind; }
     Through GetThrough() const { return m_through; }
@@ -206,6 +220,7 @@ private:
     harness::HostSession m_session;
     CTwainGUI* m_pGui = nullptr;
     HWND m_hDlg = nullptr;
+    bool m_bModal = false;
 };
 
 struct Reentry {
@@ -222,7 +237,10 @@ struct Reentry {
 void DestroyNow(Host& host) {
     const HWND hDlg = host.Dlg();
     host.Destroy();
-    EXPECT_FALSE(IsWindow(hDlg)) << "the window goes with the interface";
+    // A modal dialog's window is ended instead and goes with its loop.
+    if (!host.Modal()) {
+        EXPECT_FALSE(IsWindow(hDlg)) << "the window goes with the interface";
+    }
     if (host.GetThrough() == Through::Linked) {
         EXPECT_FALSE(g_bWatchedFreed) << "the dialog object was freed under the module's running call";
     }
@@ -285,6 +303,25 @@ void DestroyFromCancelCallback(Host& host, harness::BoxAnswerer& boxes) {
     };
     host.PressJobCancel();
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Cancel), 1u);
+}
+
+// A modal dialog: Scan or Send pressed inside its loop, the host destroys
+// the interface from the scan callback; the loop ends and ShowUI returns.
+void ModalDestroyFromScanCallback(Host& host, harness::BoxAnswerer&) {
+    sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Scan) DestroyNow(host);
+    };
+    bool bPressed = false;
+    host.ShowModal([&host, &bPressed] {
+        ASSERT_TRUE(IsWindow(host.Dlg()));
+        bPressed = host.PressScan();
+        // An interface still there would keep ShowUI from returning.
+        if (host.Gui()) {
+            ADD_FAILURE() << "the scan callback was not called";
+            host.Destroy();
+        }
+    });
+    EXPECT_TRUE(bPressed);
 }
 
 // The host's timer fires while the network job's cancel question is open.
@@ -350,6 +387,8 @@ const std::vector<Reentry>& Rows() {
         {"NetworkDestroyFromInsideTheCancelCallback", Kind::Network, true, &DestroyFromCancelCallback},
         {"NetworkDestroyWhileTheCancelQuestionIsOpen", Kind::Network, true, &DestroyWhileCancelQuestionOpen},
         {"NetworkDestroyWhileANoticeOfAStatusReportIsOpen", Kind::Network, true, &DestroyWhileNoticeOpen},
+        {"LocalModalDestroyFromInsideTheScanCallback", Kind::Local, true, &ModalDestroyFromScanCallback, true},
+        {"NetworkModalDestroyFromInsideTheSendCallback", Kind::Network, true, &ModalDestroyFromScanCallback, true},
         {"NetworkWholeJobReportedFromInsideTheSendCallback", Kind::Network, false, &WholeJobInsideScanCallback},
     };
     return rows;
