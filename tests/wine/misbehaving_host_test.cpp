@@ -402,6 +402,110 @@ INSTANTIATE_TEST_SUITE_P(Each, ReportsDuringModalTest, ::testing::ValuesIn(kModa
                              return std::string(info.param.pszName);
                          });
 
+// Status reports while the dialog has no window: before ShowUI and after
+// CloseDialog. A job window they open goes again with CLOSESTATUS or with
+// the interface; the dialog shows and works afterwards.
+struct WindowlessCase {
+    const char* pszName;
+    bool bNetwork;
+    bool bAfterClose;  // false: before ShowUI
+    bool bClosed;      // the reports end with CLOSESTATUS
+};
+
+const WindowlessCase kWindowlessCases[] = {
+    {"LocalJobBeforeShowUI", false, false, true},
+    {"LocalOpenLeftBeforeShowUI", false, false, false},
+    {"LocalJobAfterCloseDialog", false, true, true},
+    {"LocalOpenLeftAfterCloseDialog", false, true, false},
+    {"NetworkJobBeforeShowUI", true, false, true},
+    {"NetworkOpenLeftBeforeShowUI", true, false, false},
+    {"NetworkJobAfterCloseDialog", true, true, true},
+    {"NetworkOpenLeftAfterCloseDialog", true, true, false},
+};
+
+class WindowlessReportsTest : public harness::ModuleTest, public ::testing::WithParamInterface<WindowlessCase> {
+protected:
+    void SetUp() override {
+        harness::ModuleTest::SetUp();
+        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    }
+};
+
+TEST_P(WindowlessReportsTest, NothingStaysAndTheDialogWorksAfter) {
+    const WindowlessCase& c = GetParam();
+    harness::BoxAnswerer boxes;
+    const size_t nWindows = harness::CountThreadWindows();
+    {
+        harness::HostSession host(sim::TypicalRecord(), c.bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
+                                  kUserData);
+        if (c.bNetwork) host.Settings().pDevice = host.Core().NetworkDevice(0);
+        harness::UiInstance ui(module(), c.bNetwork);
+        ASSERT_TRUE(ui);
+        host.HandOver(ui.get());
+        auto reports = [&] {
+            Report(ui.get(), {{OPENSTATUS, 0}, {WAITING, 2}, {DATAPERCENT, 30}, {RECEIVING, 0}});
+            if (c.bClosed) Report(ui.get(), {{CLOSESTATUS, 0}});
+        };
+        auto show = [&] {
+            ui->ShowUI(FALSE, FALSE, nullptr);
+            ASSERT_TRUE(IsWindow(ui->GetWindowHandle()));
+        };
+        if (c.bAfterClose) {
+            show();
+            ui->CloseDialog();
+            ASSERT_EQ(ui->GetWindowHandle(), nullptr);
+        }
+        reports();
+        EXPECT_EQ(ui->GetWindowHandle(), nullptr) << "a report created the dialog's window";
+        // The host ends what it left open, then shows the dialog and scans.
+        if (!c.bClosed) Report(ui.get(), {{CLOSESTATUS, 0}});
+        show();
+        const HWND hDlg = ui->GetWindowHandle();
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        SendDlgItemMessageW(hDlg, c.bNetwork ? IDC_NET_SEND : IDOK, BM_CLICK, 0, 0);
+        EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
+        for (const sim::StatusStep& s : c.bNetwork ? sim::NetworkScanSequence() : sim::LocalScanSequence())
+            ui->UpdateScanStatus(s.nStatus, s.nValue);
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+        SendDlgItemMessageW(hDlg, IDCANCEL, BM_CLICK, 0, 0);
+        ui->CloseDialog();
+    }
+    harness::PumpPending();
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows) << "a window was left behind";
+}
+
+// A job window left open by a host that destroys the interface without
+// CLOSESTATUS goes with the interface.
+TEST_F(ReentrantHostTest, AJobLeftOpenWithoutAWindowGoesWithTheInterface) {
+    harness::BoxAnswerer boxes;
+    for (const WindowlessCase& c : kWindowlessCases) {
+        if (c.bClosed) continue;
+        SCOPED_TRACE(c.pszName);
+        const size_t nWindows = harness::CountThreadWindows();
+        {
+            harness::HostSession host(sim::TypicalRecord(), c.bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
+                                      kUserData);
+            if (c.bNetwork) host.Settings().pDevice = host.Core().NetworkDevice(0);
+            harness::UiInstance ui(module(), c.bNetwork);
+            ASSERT_TRUE(ui);
+            host.HandOver(ui.get());
+            if (c.bAfterClose) {
+                ui->ShowUI(FALSE, FALSE, nullptr);
+                ui->CloseDialog();
+            }
+            Report(ui.get(), {{OPENSTATUS, 0}, {WAITING, 2}, {DATAPERCENT, 30}});
+        }
+        harness::PumpPending();
+        EXPECT_EQ(harness::CountThreadWindows(), nWindows) << "a job window outlived the interface";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, WindowlessReportsTest, ::testing::ValuesIn(kWindowlessCases),
+                         [](const ::testing::TestParamInfo<WindowlessCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Each, PreviewImageTest, ::testing::ValuesIn(kPreviewCases),
                          [](const ::testing::TestParamInfo<PreviewCase>& info) {
                              return std::string(info.param.pszName);
