@@ -1,7 +1,8 @@
 // A host that calls back into the interface from inside the module's own
-// calls: DestroyUIInstance from inside the scan callback, the cancel
-// callback, the cancel question and a notice shown for a status report, and
-// a whole network job reported from inside the scan callback. Each row runs
+// calls: DestroyUIInstance from inside the scan, close and cancel callbacks
+// (modeless and modal), the cancel question and a notice shown for a status
+// report; the job ended from inside the cancel callback, and a whole network
+// job reported from inside the send callback. Each row runs
 // twice: through the loaded DLL, and through the module's code linked into
 // this program, whose freed memory is poisoned and held back from reuse, so
 // that an object used after it was freed calls through a vtable of 0xDD
@@ -356,6 +357,26 @@ void DestroyWhileNoticeOpen(Host& host, harness::BoxAnswerer& boxes) {
     // A host that goes on reporting has no interface left to call.
 }
 
+// A host that ends the job from inside its cancel callback: CANCELED and
+// CLOSESTATUS reported before the callback returns to the job's window.
+void JobEndedInsideCancelCallback(Host& host, harness::BoxAnswerer& boxes) {
+    boxes.Answer("wirklich abbrechen", IDYES);
+    ASSERT_TRUE(host.PressScan());
+    host.Report({{OPENSTATUS, 0}, {WAITING, 3}, {DATAPERCENT, 20}});
+    sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Cancel) host.Report({{CANCELED, 0}, {CLOSESTATUS, 0}});
+    };
+    host.PressJobCancel();
+    sim::Callbacks().onEvent = nullptr;
+    harness::PumpPending();
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Cancel), 1u);
+    EXPECT_FALSE(JobWindow()) << "the job's window stays after CLOSESTATUS";
+    EXPECT_TRUE(IsWindowEnabled(host.Dlg()));
+    if (host.GetThrough() == Through::Linked) {
+        EXPECT_EQ(nortw::win::PendingDeletes(), 0);
+    }
+}
+
 // A host that runs the whole network job inside the scan callback.
 void WholeJobInsideScanCallback(Host& host, harness::BoxAnswerer&) {
     sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
@@ -389,6 +410,8 @@ const std::vector<Reentry>& Rows() {
         {"NetworkDestroyWhileANoticeOfAStatusReportIsOpen", Kind::Network, true, &DestroyWhileNoticeOpen},
         {"LocalModalDestroyFromInsideTheScanCallback", Kind::Local, true, &ModalDestroyFromScanCallback, true},
         {"NetworkModalDestroyFromInsideTheSendCallback", Kind::Network, true, &ModalDestroyFromScanCallback, true},
+        {"LocalJobEndedFromInsideTheCancelCallback", Kind::Local, false, &JobEndedInsideCancelCallback},
+        {"NetworkJobEndedFromInsideTheCancelCallback", Kind::Network, false, &JobEndedInsideCancelCallback},
         {"NetworkWholeJobReportedFromInsideTheSendCallback", Kind::Network, false, &WholeJobInsideScanCallback},
     };
     return rows;
