@@ -377,6 +377,27 @@ void JobEndedInsideCancelCallback(Host& host, harness::BoxAnswerer& boxes) {
     }
 }
 
+// A host that closes the window from inside the scan callback and shows
+// the dialog again once it has ended the job.
+void CloseDialogFromScanCallback(Host& host, harness::BoxAnswerer&) {
+    sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Scan) {
+            EXPECT_TRUE(host.Gui()->CloseDialog());
+        }
+    };
+    const HWND hOld = host.Dlg();
+    EXPECT_TRUE(host.PressScan());
+    sim::Callbacks().onEvent = nullptr;
+    EXPECT_FALSE(IsWindow(hOld));
+    host.ReportAll();
+    ASSERT_TRUE(host.Show());
+    EXPECT_TRUE(IsWindowEnabled(host.Dlg()));
+    EXPECT_TRUE(host.PressScan());
+    host.ReportAll();
+    EXPECT_TRUE(IsWindowEnabled(host.Dlg()));
+    EXPECT_FALSE(JobWindow());
+}
+
 // A host that runs the whole network job inside the scan callback.
 void WholeJobInsideScanCallback(Host& host, harness::BoxAnswerer&) {
     sim::Callbacks().onEvent = [&host](const sim::CallbackEvent& e) {
@@ -412,6 +433,9 @@ const std::vector<Reentry>& Rows() {
         {"NetworkModalDestroyFromInsideTheSendCallback", Kind::Network, true, &ModalDestroyFromScanCallback, true},
         {"LocalJobEndedFromInsideTheCancelCallback", Kind::Local, false, &JobEndedInsideCancelCallback},
         {"NetworkJobEndedFromInsideTheCancelCallback", Kind::Network, false, &JobEndedInsideCancelCallback},
+        {"LocalCloseDialogFromInsideTheScanCallbackThenShowAgain", Kind::Local, false, &CloseDialogFromScanCallback},
+        {"NetworkCloseDialogFromInsideTheSendCallbackThenShowAgain", Kind::Network, false,
+         &CloseDialogFromScanCallback},
         {"NetworkWholeJobReportedFromInsideTheSendCallback", Kind::Network, false, &WholeJobInsideScanCallback},
     };
     return rows;
