@@ -83,11 +83,20 @@ void CPrevBoxWnd::RestoreBasePattern(bool bEraseOnFullRepaint) {
         return;
     }
     if (!m_bFrameMarched) return;  // the screen is what a full repaint would draw
-    m_bTurnPatternBack = true;
-    InvalidateArea(m_layout.rcFrame);
-    UpdateWindow(m_hWnd);
-    m_bTurnPatternBack = false;
-    if (m_bFrameMarched) InvalidateAll(bEraseOnFullRepaint);  // the step did not come
+    // One marching step turns the pattern back. Drawn on the window's context
+    // at once, it spares a paint message and the window server's round trips
+    // that come with it, which cost several times the inversion itself. The
+    // caret needs no hiding: every repaint of the pane has hidden it.
+    nortw::win::WindowDC dc(m_hWnd);
+    RECT rcClient = {};
+    if (!dc || !GetClientRect(m_hWnd, &rcClient)) {
+        InvalidateAll(bEraseOnFullRepaint);
+        return;
+    }
+    // The edit class takes its context clipped to the parent's client area
+    // (CS_PARENTDC); a paint context is clipped to the pane's update region,
+    // this one must be clipped here.
+    MarchFrame(dc.get(), nortw::Intersect(m_layout.rcFrame, nortw::ToRect(rcClient)));
 }
 
 bool CPrevBoxWnd::OnSetCursor(WPARAM, LPARAM lParam) {

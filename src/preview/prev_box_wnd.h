@@ -119,7 +119,8 @@ private:
     // the image, the buffer or the page area changed since the last time.
     void ScalePicture();
     void DrawFrame(HDC hDC, bool bErasePrevious);
-    void MarchFrame(HDC hDC);
+    // One marching step, drawn inside rcClip.
+    void MarchFrame(HDC hDC, const nortw::Rect& rcClip);
     void DrawReadoutBar(HDC hDC);
     void DrawNotes(HDC hDC);
     // A copy of the pane's font with the given height and weight.
@@ -167,8 +168,6 @@ private:
     // marching steps since it was last drawn.
     bool m_bScreenWhole = false;
     bool m_bFrameMarched = false;
-    // The next frame repaint turns the pattern back instead of drawing.
-    bool m_bTurnPatternBack = false;
 
     // The frame's inversions of one drawing step, kept to reuse the memory.
     nortw::InvertList m_ops;
