@@ -170,8 +170,8 @@ TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
 
         printf("full repaint   %8.1f us  (with the halftone stretch of a 637 x 877 image)\n", full * 1e6);
         printf("full repaint   %8.1f us  (no image held: the buffer copy alone)\n", copyOnly * 1e6);
-        printf("marching tick  %8.1f us  = 1/%.0f of a full repaint\n", tick * 1e6, full / tick);
-        printf("drag step      %8.1f us  = 1/%.0f of a full repaint\n", step * 1e6, full / step);
+        printf("marching tick  %8.1f us  = %.2f of a full repaint\n", tick * 1e6, tick / full);
+        printf("drag step      %8.1f us  = %.2f of a full repaint\n", step * 1e6, step / full);
         printf("against the buffer copy alone: tick 1/%.1f, drag step 1/%.1f\n", copyOnly / tick,
                copyOnly / step);
         printf("full repaint with a picture = %.2f x the repaint without one\n", full / copyOnly);
