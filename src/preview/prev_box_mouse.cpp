@@ -112,7 +112,7 @@ void CPrevBoxWnd::RestoreBasePattern(bool bEraseOnFullRepaint) {
         InvalidateAll(bEraseOnFullRepaint);
         return;
     }
-    MarchFrame(dc.get(), m_layout.rcFrame);
+    MarchFrame(dc.get());
 }
 
 bool CPrevBoxWnd::OnSetCursor(WPARAM, LPARAM lParam) {

@@ -55,7 +55,7 @@ void CPrevBoxWnd::OnPaint() {
 
     switch (kind) {
         case nortw::RepaintKind::kMarch:
-            MarchFrame(hDC, m_layout.rcFrame);
+            MarchFrame(hDC);
             break;
         case nortw::RepaintKind::kFrame:
             if ((m_selection.m_bDragging || m_selection.m_bExists) && !m_bUnavailable) {
@@ -118,11 +118,11 @@ void CPrevBoxWnd::DrawFrame(HDC hDC, bool bErasePrevious) {
     nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
 }
 
-void CPrevBoxWnd::MarchFrame(HDC hDC, const Rect& rcClip) {
+void CPrevBoxWnd::MarchFrame(HDC hDC) {
     m_bFrameMarched = !m_bFrameMarched;
     m_ops.clear();
     m_selection.MarchFrame(&m_ops);
-    nortw::InvertOnDC(hDC, m_ops, rcClip);
+    nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
 }
 
 void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {

@@ -119,8 +119,7 @@ private:
     // the image, the buffer or the page area changed since the last time.
     void ScalePicture();
     void DrawFrame(HDC hDC, bool bErasePrevious);
-    // One marching step, drawn inside rcClip.
-    void MarchFrame(HDC hDC, const nortw::Rect& rcClip);
+    void MarchFrame(HDC hDC);
     void DrawReadoutBar(HDC hDC);
     void DrawNotes(HDC hDC);
     // A copy of the pane's font with the given height and weight.
