@@ -27,7 +27,8 @@ LPCSTR CursorForHitKind(int32_t nHitKind) {
 // repaint leaves to be clipped afresh, which took most of a press's drawing.
 class ClientDC {
 public:
-    explicit ClientDC(HWND hWnd) : m_hWnd(hWnd), m_hDC(GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)) {}
+    explicit ClientDC(HWND hWnd)
+        : m_hWnd(hWnd), m_hDC(GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)) {}
     ~ClientDC() {
         if (m_hDC) ReleaseDC(m_hWnd, m_hDC);
     }

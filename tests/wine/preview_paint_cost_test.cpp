@@ -216,7 +216,8 @@ TEST(PreviewPaintCost, FullRepaintByPaneSize) {
         // Growth against the template's pane, which the area's growth bounds
         // when the cost is the pixels copied.
         printf("%4d x %-4d  %4.0fx  %9.1f us  %7.1f us  %5.2f  %5.2f / %5.2f\n", nWidth, nHeight, dArea,
-               withImage * 1e6, without * 1e6, withImage / without, withImage / firstWith, without / firstWithout);
+               withImage * 1e6, without * 1e6, withImage / without, withImage / firstWith,
+               without / firstWithout);
     }
 }
 
@@ -277,7 +278,6 @@ TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -345,11 +345,12 @@ TEST(PreviewPaintCost, ThePartsOfAPress) {
         time(kUpdateRect, [&] { GetUpdateRect(hPane, nullptr, FALSE); });
     }
     GdiFlush();
-    printf("turning the pattern back after a repaint: frame-area repaint %7.1f us, GetDC %7.1f us,"
-           " the pane's own cache context %7.1f us\n",
-           MedianUs(v[kPaint]), MedianUs(v[kParentDC]), MedianUs(v[kClientDC]));
-    printf("every press: KillTimer %.1f us, SetCapture %.1f us, GetUpdateRect %.1f us\n", MedianUs(v[kKillTimer]),
-           MedianUs(v[kCapture]), MedianUs(v[kUpdateRect]));
+    printf(
+        "turning the pattern back after a repaint: frame-area repaint %7.1f us, GetDC %7.1f us,"
+        " the pane's own cache context %7.1f us\n",
+        MedianUs(v[kPaint]), MedianUs(v[kParentDC]), MedianUs(v[kClientDC]));
+    printf("every press: KillTimer %.1f us, SetCapture %.1f us, GetUpdateRect %.1f us\n",
+           MedianUs(v[kKillTimer]), MedianUs(v[kCapture]), MedianUs(v[kUpdateRect]));
 }
 
 }  // namespace
