@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/help_popup.h"
+#include "harness/counts.h"
 #include "harness/robot.h"
 #include "preview/corp_rect.h"
 #include "preview/frame_gdi.h"
@@ -986,6 +987,29 @@ TEST_F(PreviewPaneTest, APressInEveryPhaseLeavesAFullRepaintWhereTheFrameIsCutOf
             pane.SetPaper(0, c.dLength, c.dWidth);
         }
     }
+}
+
+// Presses in both phases of the pattern, each with a drag step and a
+// release, take a context and, for the drag, brushes every time: none of
+// them may stay behind.
+TEST_F(PreviewPaneTest, RepeatedPressesInBothPhasesLeaveNoDrawingObjects) {
+    pane.SetPreviewImage(QuadrantImage(64, 88, 24, kQuadrantColors, 0).get());
+    pane.SetPaper(0, 5.0, 4.0);
+    const POINT inside = {Page().left + 40, Page().top + 40};
+    const auto cycle = [&](int i) {
+        if (i % 2) MarchTick();
+        Hover(inside.x, inside.y);
+        Press(inside.x, inside.y);
+        Flush();
+        DragTo(inside.x + 1, inside.y + 1);
+        DragTo(inside.x + 1 + i % 3, inside.y + 1);
+        Release(inside.x + 1 + i % 3, inside.y + 1);
+    };
+    cycle(0);  // contexts the system keeps for reuse are made on first use
+    cycle(1);
+    const size_t nGdi = harness::CountGdiObjects();
+    for (int i = 0; i < 200; ++i) cycle(i);
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
 }
 
 }  // namespace
