@@ -27,8 +27,8 @@ void Check(bool b) {
 
 // The names the store knows, a near miss and the factory flag; most values
 // take one of them so that the plan has something to do.
-const char* const kNames[] = {"ContentType", "Resolution", "ColorDepth", "PaperSize",        "ScanSource",
-                              "Orientation", "Duplex",     "Brightness", "Contrast",         "IsImportedPreset",
+const char* const kNames[] = {"ContentType", "Resolution", "ColorDepth", "PaperSize", "ScanSource",
+                              "Orientation", "Duplex",     "Brightness", "Contrast",  "IsImportedPreset",
                               "resolution",  "Duplex ",    "",           "LastPreset"};
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 
@@ -112,12 +112,18 @@ bool ReadsAsNine(std::string_view s) {
     bool bNegative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNegative = s[i++] == '-';
     while (i < s.size() && s[i] == '0') ++i;
-    return !bNegative && i < s.size() && s[i] == '9' && (i + 1 == s.size() || s[i + 1] < '0' || s[i + 1] > '9');
+    return !bNegative && i < s.size() && s[i] == '9' &&
+           (i + 1 == s.size() || s[i + 1] < '0' || s[i + 1] > '9');
 }
 
 void CheckPaper(FuzzInput& in, const nortw::PresetApplyPlan& plan, std::optional<uint32_t> imported) {
-    static const int32_t kOffered[] = {nortw::kPaperLetter, nortw::kPaperLegal, nortw::kPaperA4,
-                                       nortw::kPaperAutoformat, nortw::kPaperCustom, 32, -1};
+    static const int32_t kOffered[] = {nortw::kPaperLetter,
+                                       nortw::kPaperLegal,
+                                       nortw::kPaperA4,
+                                       nortw::kPaperAutoformat,
+                                       nortw::kPaperCustom,
+                                       32,
+                                       -1};
     std::vector<nortw::ListEntry> entries;
     const size_t nEntries = in.U8() % 9;
     for (size_t i = 0; i < nEntries; ++i) {
@@ -132,7 +138,7 @@ void CheckPaper(FuzzInput& in, const nortw::PresetApplyPlan& plan, std::optional
 
     const std::string name = in.Text(40);
     const uint8_t group = in.U8();
-    const char* pszGroup = group & 1 ? nortw::kFactoryPresetsGroup
+    const char* pszGroup = group & 1   ? nortw::kFactoryPresetsGroup
                            : group & 2 ? nortw::kUserPresetsGroup
                                        : "factoryPRESETS";
     const std::string path = nortw::PresetKeyPath("SOFTWARE\\Vela", nortw::kPresetsKeyName, pszGroup, name);
@@ -150,7 +156,8 @@ void CheckPaper(FuzzInput& in, const nortw::PresetApplyPlan& plan, std::optional
         // Nothing wanted is offered: neither the kept size (when it may be
         // used) nor the locale's default.
         Check(nortw::FindFirstValue(entries, nDefault) == nortw::kNoPosition);
-        if (!bFactory || rule.bImported) Check(nortw::FindFirstValue(entries, rule.nKept) == nortw::kNoPosition);
+        if (!bFactory || rule.bImported)
+            Check(nortw::FindFirstValue(entries, rule.nKept) == nortw::kNoPosition);
         return;
     }
     Check(nPos >= 0 && static_cast<size_t>(nPos) < entries.size());
@@ -192,9 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::optional<uint32_t> imported;
     size_t nTaken = 0;
     for (const Stored& s : stored) {
-        const bool bLarge = s.name.size() >= nortw::kPresetNameBuffer || s.data.size() > nortw::kPresetValueBytes;
+        const bool bLarge =
+            s.name.size() >= nortw::kPresetNameBuffer || s.data.size() > nortw::kPresetValueBytes;
         const uint8_t fault = in.U8();
-        nortw::PresetEnumAnswer answer = bLarge ? nortw::PresetEnumAnswer::kTooLarge : nortw::PresetEnumAnswer::kRead;
+        nortw::PresetEnumAnswer answer =
+            bLarge ? nortw::PresetEnumAnswer::kTooLarge : nortw::PresetEnumAnswer::kRead;
         if (fault == 0xFF) answer = nortw::PresetEnumAnswer::kFailed;
         if (fault == 0xFE) answer = nortw::PresetEnumAnswer::kRead;  // says read, whatever the sizes
         const size_t nBefore = values.size();
