@@ -161,8 +161,12 @@ void CheckReadout(FuzzInput& in) {
     // inches at the resolution.
     const uint32_t nResolution = in.U8() < 0xF0 ? in.U16() % 4801 : in.U32();
     nortw::Rect inside = sel;
-    inside.right = inside.right < page.left ? page.left : inside.right > page.right ? page.right : inside.right;
-    inside.bottom = inside.bottom < page.top ? page.top : inside.bottom > page.bottom ? page.bottom : inside.bottom;
+    inside.right = inside.right < page.left    ? page.left
+                   : inside.right > page.right ? page.right
+                                               : inside.right;
+    inside.bottom = inside.bottom < page.top      ? page.top
+                    : inside.bottom > page.bottom ? page.bottom
+                                                  : inside.bottom;
     const nortw::Rect scan = nortw::ScanAreaFromSelection(inside, lay, nResolution);
     Check(scan.left == 0 && scan.top == 0 && scan.right >= 0 && scan.bottom >= 0);
     const double dMaxX = (nortw::kPreviewPageWidth + 1) * nResolution,
