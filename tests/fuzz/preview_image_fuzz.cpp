@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(shown.nBits == 1 || shown.nBits == 8 || shown.nBits == 24);
     Check(shown.nWidth == img.nWidth && shown.nHeight == img.nHeight);
     Check(nortw::DibImageBytes(shown.nWidth, shown.nHeight, shown.nBits) <= img.nBitsBytes);
-    Check(shown.info.size() >= nortw::kDibHeaderBytes &&
-          shown.info.size() <= nortw::kDibHeaderBytes + 4 * 256);
+    Check(shown.info.size() >= nortw::kDibHeaderBytes && shown.info.size() <= nortw::kDibHeaderBytes + 4 * 256);
     Check((shown.info.size() - nortw::kDibHeaderBytes) % 4 == 0);
     // What GDI gets is a plain header of the shown depth.
     nortw::DibHeader out;

@@ -37,8 +37,7 @@ public:
     }
     CStringData* Reallocate(CStringData* p, int nAlloc, int) override {
         if (nAlloc < 0 || nAlloc > 0x100000) return nullptr;
-        auto* q =
-            static_cast<CStringData*>(realloc(p, sizeof(CStringData) + static_cast<size_t>(nAlloc) + 1));
+        auto* q = static_cast<CStringData*>(realloc(p, sizeof(CStringData) + static_cast<size_t>(nAlloc) + 1));
         if (q) q->nAllocLength = nAlloc;
         return q;
     }
@@ -117,9 +116,7 @@ struct HostString {
         int nLength = in.I32(), nAlloc = in.I32();
         if (kind & 0x80) {  // small and sane most of the time
             nAlloc = nAlloc & 0x3F;
-            nLength =
-                nAlloc ? static_cast<int>(static_cast<uint32_t>(nLength) % static_cast<uint32_t>(nAlloc + 1))
-                       : 0;
+            nLength = nAlloc ? static_cast<int>(static_cast<uint32_t>(nLength) % static_cast<uint32_t>(nAlloc + 1)) : 0;
         }
         bSane = nLength >= 0 && nLength <= nAlloc && nAlloc <= nortw::kMaxStringLength;
         const size_t nBlock = bSane ? static_cast<size_t>(nAlloc) : 16;
