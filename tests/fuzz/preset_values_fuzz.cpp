@@ -3,7 +3,8 @@
 // paper size the locale rule chooses. Checked: a value counts only while
 // everything before it fitted, its integer is its first bytes, the plan keeps
 // the enumeration order and the last resolution and paper size, and the
-// chosen paper is one the list offers, of a size the rule allows.
+// chosen paper is one the list offers, of a size the rule allows; and what a
+// dialog saves, any values, comes back as the plan that restores it.
 #include <stdlib.h>
 
 #include <optional>
@@ -178,6 +179,30 @@ void CheckPaper(FuzzInput& in, const nortw::PresetApplyPlan& plan, std::optional
     Check(nNet == rule.nKept || nNet == nortw::kPaperA4);
 }
 
+// What a dialog saves (any values) reads back through the enumeration as the
+// plan that restores every one of them.
+void CheckSaveRoundTrip(FuzzInput& in) {
+    nortw::PresetRegistryValues saved;
+    for (int32_t* p :
+         {&saved.nContentType, &saved.nResolution, &saved.nColorDepth, &saved.nPaperSize, &saved.nScanSource,
+          &saved.nOrientation, &saved.nDuplex, &saved.nBrightness, &saved.nContrast})
+        *p = in.I32();
+    std::vector<nortw::PresetValueRead> values;
+    for (const nortw::PresetDword& d : nortw::PresetRegistryEntries(saved)) {
+        const unsigned char le[4] = {
+            static_cast<unsigned char>(d.nValue), static_cast<unsigned char>(d.nValue >> 8),
+            static_cast<unsigned char>(d.nValue >> 16), static_cast<unsigned char>(d.nValue >> 24)};
+        Check(nortw::TakePresetValue(values, nortw::PresetEnumAnswer::kRead, d.pszName, le, sizeof le));
+    }
+    const nortw::PresetApplyPlan plan = nortw::PlanPresetApply(values, true);
+    Check(!plan.bStopped && plan.bHasResolution && plan.bHasPaperSize);
+    Check(plan.nResolution == saved.nResolution && plan.nPaperSize == saved.nPaperSize);
+    const int32_t expected[] = {saved.nContentType, saved.nColorDepth, saved.nScanSource, saved.nOrientation,
+                                saved.nDuplex,      saved.nBrightness, saved.nContrast};
+    Check(plan.steps.size() == sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < plan.steps.size(); ++i) Check(plan.steps[i].nValue == expected[i]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -224,5 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPlan(values, false);
     CheckPlan(values, true);
     CheckPaper(in, nortw::PlanPresetApply(values, flags & 1), imported);
+    CheckSaveRoundTrip(in);
     return 0;
 }
