@@ -105,14 +105,18 @@ void CTwainBaseDlg::SetDeviceObject(ScanDevice* pDevice) {
 // handler that made the call still runs on this object when it returns: what
 // the host deletes meanwhile waits, as inside a modal loop, until the
 // outermost module call has returned.
+void CTwainBaseDlg::Retire() {
+    m_bRetired = true;
+}
+
 void CTwainBaseDlg::CallCloseCallback() {
-    if (!m_pfnCloseCallback) return;
+    if (!m_pfnCloseCallback || m_bRetired) return;
     const nortw::win::ModalLoop hostRuns;
     m_pfnCloseCallback(m_dwUserData);
 }
 
 void CTwainBaseDlg::CallScanCallback(BOOL bPreview) {
-    if (!m_pfnScanCallback) return;
+    if (!m_pfnScanCallback || m_bRetired) return;
     const nortw::win::ModalLoop hostRuns;
     m_pfnScanCallback(m_dwUserData, bPreview);
 }

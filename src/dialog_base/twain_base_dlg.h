@@ -63,8 +63,14 @@ public:
     virtual void UpdateTwoSidedState();
     virtual void SetDefaultValue();
 
+    // The host has destroyed the interface while one of our loops still
+    // runs (the object goes once it has returned): from now on the dialog
+    // calls neither the host's callbacks nor its scan core, and ends the
+    // loops it can end.
+    virtual void Retire();
+
     // The host's callbacks with the shared user data; one that the host has
-    // not set is skipped.
+    // not set is skipped, and so is every callback once the dialog is retired.
     void CallCloseCallback();
     void CallScanCallback(BOOL bPreview);
     // The user edited the preset list's name (edit change, after the filter).
@@ -133,6 +139,7 @@ public:
     int m_bSettingsTouched = 1, m_bPresetApplied = 1;
     // From the start of a job until the host reports its end.
     bool m_bJobRunning = false;
+    bool m_bRetired = false;  // see Retire
     std::string m_strExportPath;
     ScanSettings m_settings;
     // What the controls show, read back by the data exchange (a derived

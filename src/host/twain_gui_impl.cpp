@@ -53,7 +53,8 @@ CTwainGUIImpl::~CTwainGUIImpl() {
     if (m_pDialog) {
         // The host may call from a callback made inside one of the dialog's
         // loops or handlers: the window goes (a modal loop is ended) and the
-        // object once that call has returned.
+        // object once that call has returned, calling the host no more.
+        m_pDialog->Retire();
         if (!m_pDialog->IsModal())
             m_pDialog->Destroy();
         else if (HWND hWnd = m_pDialog->Hwnd())

@@ -144,6 +144,11 @@ void CTwainNetDlg::CreateAndShow(int, BOOL bModal, HWND hParent) {
     SetWindowPos(Hwnd(), nullptr, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+void CTwainNetDlg::Retire() {
+    CTwainBaseDlg::Retire();
+    if (m_pFailureDlg) m_pFailureDlg->Close(IDCANCEL);
+}
+
 // An answer of success without a device counts as a failed open: the
 // dialog would otherwise show the name and fail every Send.
 bool CTwainNetDlg::OpenRememberedDevice() {
@@ -176,7 +181,13 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
         } else {
             for (;;) {
                 CFailureDlg failure(m_szDeviceName, nullptr);
-                if (failure.DoModal() != IDOK) {
+                m_pFailureDlg = &failure;
+                const INT_PTR nResult = failure.DoModal();
+                m_pFailureDlg = nullptr;
+                // The host destroyed the interface meanwhile: it is not
+                // asked for the device again, nor told of the end.
+                if (m_bRetired) break;
+                if (nResult != IDOK) {
                     CallCloseCallback();
                     break;
                 }

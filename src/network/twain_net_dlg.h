@@ -18,6 +18,7 @@
 #include "win/handles.h"
 #include "win/sync.h"
 
+class CFailureDlg;
 class CMfpDiscovery;
 class CStatusDialog;
 
@@ -33,6 +34,7 @@ public:
     void SetDeviceObject(ScanDevice* pDevice) override;
     void CreateAndShow(int nArg, BOOL bModal, HWND hParent) override;
     void ShowDialog(int nArg, BOOL bModal, HWND hParent) override;
+    void Retire() override;
     LONG ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) override;
     void FillPaperList() override;
     void FillColorDepthList() override;
@@ -126,6 +128,7 @@ public:
     nortw::win::CriticalSection m_csBusy;
     int m_nPanelWidth = 0;
     CMfpDiscovery* m_pDiscoveryDlg = nullptr;  // owned
+    CFailureDlg* m_pFailureDlg = nullptr;      // the one running at start, not owned
     CStatusDialog* m_pStatusDlg = nullptr;     // owned
     CTwainToolTip m_toolTip;
     nortw::win::Bitmap m_devicePicture;  // bitmap 139

@@ -325,6 +325,37 @@ void ModalDestroyFromScanCallback(Host& host, harness::BoxAnswerer&) {
     EXPECT_TRUE(bPressed);
 }
 
+// The host's timer destroys the interface while the failure dialog for the
+// unreachable remembered device is open at start; the user then asks to try
+// again. The module must not call the host's scan core or callbacks any more,
+// nor open a window for the destroyed interface.
+void DestroyWhileFailureDialogOpen(Host& host, harness::BoxAnswerer& boxes) {
+    host.Session().Settings().pDevice = nullptr;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", sim::kUnreachableDevice);
+    size_t nOpensAtDestroy = 0, nCallbacksAtDestroy = 0;
+    int nFailures = 0;
+    boxes.Handle("nicht erreichbar", [&](HWND hFailure, const harness::SeenBox&) {
+        if (++nFailures > 1) {
+            // Shown again after the destroy: give up, or the test would hang.
+            PostMessageA(hFailure, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        Soon([&, hFailure] {
+            nOpensAtDestroy = host.Session().Core().CountCalls("OpenDevice");
+            nCallbacksAtDestroy = sim::Callbacks().events.size();
+            DestroyNow(host);
+            // The user, slower than the host, asks to try again.
+            if (IsWindow(hFailure)) PostMessageA(hFailure, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+    });
+    boxes.Answer("wirklich abbrechen", IDYES);
+    EXPECT_FALSE(host.Show());
+    EXPECT_EQ(host.Gui(), nullptr);
+    EXPECT_EQ(nFailures, 1) << "the failure dialog came back for a destroyed interface";
+    EXPECT_EQ(host.Session().Core().CountCalls("OpenDevice"), nOpensAtDestroy) << "the core was called after the destroy";
+    EXPECT_EQ(sim::Callbacks().events.size(), nCallbacksAtDestroy) << "a callback was made after the destroy";
+}
+
 // The host's timer fires while the network job's cancel question is open.
 void DestroyWhileCancelQuestionOpen(Host& host, harness::BoxAnswerer& boxes) {
     boxes.Handle("wirklich abbrechen", [&host](HWND hBox, const harness::SeenBox&) {
@@ -422,6 +453,8 @@ const std::vector<Reentry>& Rows() {
         {"LocalDestroyWhileANoticeOfAStatusReportIsOpen", Kind::Local, true, &DestroyWhileNoticeOpen},
         {"NetworkDestroyFromInsideTheCloseCallbackWhenTheUserGivesUpTheDevice", Kind::Network, true,
          &DestroyFromCloseCallbackWhenNotShown, true},
+        {"NetworkDestroyWhileTheFailureDialogIsOpenAtStart", Kind::Network, true, &DestroyWhileFailureDialogOpen,
+         true},
         {"NetworkDestroyFromInsideTheCloseCallbackOfTheCloseButton", Kind::Network, true, &DestroyFromCloseCallback},
         {"NetworkDestroyFromInsideTheSendCallback", Kind::Network, true, &DestroyFromScanCallback},
         {"NetworkDestroyWithTheStatusWindowOpenFromInsideTheSendCallback", Kind::Network, true,
@@ -467,7 +500,19 @@ protected:
         // What the first dialog of each kind loads once for every later one.
         for (Kind kind : {Kind::Local, Kind::Network}) UseHealthy(kind);
         harness::SettleMessageBoxObjects();
+        SettleFailureDialogObjects();
         sim::Callbacks().Clear();
+    }
+
+    // The system keeps what the first failure dialog ended from outside its
+    // own buttons creates (seven GDI objects under Wine, once per process;
+    // a second and third run of the row leave nothing): that row once.
+    void SettleFailureDialogObjects() {
+        harness::BoxAnswerer boxes;
+        Host host(module(), Kind::Network, GetParam().through);
+        DestroyWhileFailureDialogOpen(host, boxes);
+        harness::RegDeleteKeyTree(HKEY_CURRENT_USER, harness::kProductKey);
+        harness::PumpPending();
     }
 
     // A fresh interface: a job and Close, as ever.
