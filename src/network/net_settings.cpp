@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/host_list.h"
+#include "dialog_base/quiet_lists.h"
 #include "log/log.h"
 #include "network/net_setting_rules.h"
 #include "network/twain_net_dlg.h"
@@ -56,6 +57,8 @@ void AppendEntriesW(const ComboBox& list, const std::vector<nortw::ListEntry>& e
 }  // namespace
 
 void CTwainNetDlg::FillSettingLists() {
+    const QuietLists quiet{m_cbContentType.Hwnd(), m_cbOrientation.Hwnd(), m_cbPaperSize.Hwnd(),
+                           m_cbColorDepth.Hwnd(), m_cbResolution.Hwnd(), m_cbPreset.Hwnd()};
     FillContentTypeList();
     FillOrientationList();
     UpdateTwoSidedState();
