@@ -73,33 +73,38 @@ void AppendPresetEntries(const ComboBox& list, const std::vector<std::string>& n
     const int nCount = list.Count();
     list.Send(CB_INITSTORAGE, names.size() + static_cast<size_t>(nCount > 0 ? nCount : 0),
               static_cast<LPARAM>(names.size() * 32));
-    for (const std::string& name : names) list.Add(name, static_cast<DWORD_PTR>(nKind));
+    for (const std::string& name : names) {
+        // A new entry's value is 0 already.
+        if (nKind == 0)
+            list.Add(name);
+        else
+            list.Add(name, static_cast<DWORD_PTR>(nKind));
+    }
 }
 
 }  // namespace
 
+void CTwainBaseDlg::ReadPresetNamesAhead() {
+    m_presetNames.Start(
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kFactoryPresetsGroup),
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup));
+}
+
 void CTwainBaseDlg::LoadPresetList() {
     if (!m_cbPreset.Hwnd()) return;
     m_cbPreset.Clear();
-    const auto addGroup = [this](const RegistryKey& group, int32_t nKind) {
-        AppendPresetEntries(m_cbPreset, group.SubkeyNames(nortw::kPresetNameBuffer), nKind);
-    };
-    {
-        RegistryKey factory;
-        if (factory.Open(HKEY_CURRENT_USER, nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey,
-                                                                   nortw::kFactoryPresetsGroup)) ==
-            ERROR_SUCCESS)
-            addGroup(factory, nortw::kPresetKindFactory);
-    }
-    {
-        RegistryKey user;
-        // Before the first save there is no user key: nothing is selected then.
-        if (user.Open(HKEY_CURRENT_USER,
-                      nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                      KEY_ALL_ACCESS) != ERROR_SUCCESS)
-            return;
-        addGroup(user, nortw::kPresetKindUser);
-    }
+    const std::string strFactory =
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kFactoryPresetsGroup);
+    const std::string strUser =
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup);
+    // Read ahead at the dialog's start; read here when nothing was (a list
+    // loaded again, or no thread for it).
+    std::optional<nortw::PresetGroupNames> names = m_presetNames.Take(strFactory, strUser);
+    if (!names) names = nortw::ReadPresetGroupNames(strFactory, strUser);
+    AppendPresetEntries(m_cbPreset, names->factory, nortw::kPresetKindFactory);
+    // Before the first save there is no user key: nothing is selected then.
+    if (!names->bUserKey) return;
+    AppendPresetEntries(m_cbPreset, names->user, nortw::kPresetKindUser);
     const int nCount = m_cbPreset.Count();
     if (nCount > 0) {
         m_cbPreset.SetCurSel(nCount - 1);
