@@ -323,7 +323,7 @@ protected:
 
 TEST_F(StartSplit, StartWithUserPresets) {
     const PresetTrees trees;
-    constexpr int kRounds = 7;
+    constexpr int kRounds = 11;
     for (const bool bNetwork : {false, true}) {
         std::map<int, std::vector<double>> times;
         for (int i = 0; i < kRounds + 1; ++i) {
@@ -336,14 +336,19 @@ TEST_F(StartSplit, StartWithUserPresets) {
         trees.Use(-1);
         const double d0 = Median(times[0]);
         printf("%s dialog, ShowUI to its return, median of %d rounds:\n", bNetwork ? "network" : "local", kRounds);
+        int nPrevious = 0;
         for (const int n : kCounts) {
             const double d = Median(times[n]);
-            printf("  %5d user presets %8.2f ms   %5.2f x none   %7.2f us per preset beyond none\n", n, d,
-                   d0 > 0 ? d / d0 : 0.0, n ? 1e3 * (d - d0) / n : 0.0);
+            printf("  %5d user presets %8.2f ms   %5.2f x none", n, d, d0 > 0 ? d / d0 : 0.0);
+            // What each preset added since the count before: constant when
+            // the start grows linearly.
+            if (n) printf("   %7.2f us per preset from %d on", 1e3 * (d - Median(times[nPrevious])) / (n - nPrevious),
+                          nPrevious);
+            printf("\n");
+            nPrevious = n;
         }
-        const double d1k = Median(times[1000]) - d0, d10k = Median(times[10000]) - d0;
-        printf("  growth from 1,000 to 10,000 presets (beyond none): %.1f times for 10 times the presets\n",
-               d1k > 0 ? d10k / d1k : 0.0);
+        printf("  10,000 / 1,000 presets: %.2f (linear growth would be at most 10)\n",
+               Median(times[1000]) > 0 ? Median(times[10000]) / Median(times[1000]) : 0.0);
         RecordProperty(bNetwork ? "net_ratio_1000" : "local_ratio_1000",
                        std::to_string(d0 > 0 ? Median(times[1000]) / d0 : 0.0));
     }
