@@ -12,7 +12,7 @@
 #include "controls/help_popup.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
-#include "dialog_base/quiet_lists.h"
+#include "dialog_base/list_fill.h"
 #include "dialog_base/setting_rules.h"
 #include "log/log.h"
 #include "resources/ids_controls.h"

@@ -1,3 +1,5 @@
+// Filling the setting lists cheaply.
+//
 // Lists filled while they do not redraw: every entry added to a combo box
 // otherwise makes its drop-down list recompute its scroll bar and invalidate
 // itself (under Wine a window-server round trip, and a frame change with
@@ -10,6 +12,8 @@
 
 #include <initializer_list>
 #include <vector>
+
+#include "win/controls.h"
 
 class QuietLists {
 public:
@@ -33,3 +37,13 @@ public:
 private:
     std::vector<HWND> m_lists;
 };
+
+// Empties a list. A drop-down list without entries is left alone: emptying
+// it changes nothing a user or the dialog can see, and still costs the list's
+// invalidation. A list with an edit field is always emptied, which also
+// empties the edit field.
+inline void EmptyList(const nortw::win::ComboBox& list) {
+    const bool bDropDownList = (GetWindowLongW(list.Hwnd(), GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST;
+    if (bDropDownList && list.Count() == 0) return;
+    list.Clear();
+}
