@@ -56,8 +56,8 @@ constexpr int kCounts[] = {0, 100, 1000, 10000};
 
 void WritePresets(HKEY hRoot, int nCount) {
     HKEY hUser = nullptr;
-    if (RegCreateKeyExA(hRoot, presets::GroupKey(presets::kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &hUser, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(hRoot, presets::GroupKey(presets::kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &hUser, nullptr) != ERROR_SUCCESS)
         return;
     for (int i = 0; i < nCount; ++i) {
         char szName[40];
@@ -88,10 +88,12 @@ public:
             const std::string strName = "StartTree" + std::to_string(n);
             RegDeleteTreeA(m_hHome, strName.c_str());
             HKEY hTree = nullptr;
-            RegCreateKeyExA(m_hHome, strName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hTree, nullptr);
+            RegCreateKeyExA(m_hHome, strName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hTree,
+                            nullptr);
             // The network dialog opens its last device without a search.
             HKEY hProduct = nullptr;
-            RegCreateKeyExA(hTree, harness::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hProduct, nullptr);
+            RegCreateKeyExA(hTree, harness::kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hProduct,
+                            nullptr);
             const char szDevice[] = "Vela MF 8200";
             RegSetValueExA(hProduct, "LastDevice", 0, REG_SZ, reinterpret_cast<const BYTE*>(szDevice),
                            sizeof szDevice);
@@ -120,34 +122,62 @@ private:
 
 const char* ListMessageName(UINT nMsg) {
     switch (nMsg) {
-        case CB_ADDSTRING: return "CB_ADDSTRING";
-        case CB_INSERTSTRING: return "CB_INSERTSTRING";
-        case CB_SETITEMDATA: return "CB_SETITEMDATA";
-        case CB_GETITEMDATA: return "CB_GETITEMDATA";
-        case CB_RESETCONTENT: return "CB_RESETCONTENT";
-        case CB_SETCURSEL: return "CB_SETCURSEL";
-        case CB_GETCURSEL: return "CB_GETCURSEL";
-        case CB_GETCOUNT: return "CB_GETCOUNT";
-        case CB_FINDSTRINGEXACT: return "CB_FINDSTRINGEXACT";
-        case CB_GETLBTEXT: return "CB_GETLBTEXT";
-        case CB_GETLBTEXTLEN: return "CB_GETLBTEXTLEN";
-        case CB_GETTOPINDEX: return "CB_GETTOPINDEX";
-        case CB_INITSTORAGE: return "CB_INITSTORAGE";
-        case WM_SETTEXT: return "WM_SETTEXT";
-        case WM_SETREDRAW: return "WM_SETREDRAW";
-        case LB_ADDSTRING: return "LB_ADDSTRING";
-        case LB_INSERTSTRING: return "LB_INSERTSTRING";
-        case LB_SETITEMDATA: return "LB_SETITEMDATA";
-        case LB_GETITEMDATA: return "LB_GETITEMDATA";
-        case LB_RESETCONTENT: return "LB_RESETCONTENT";
-        case LB_SETCURSEL: return "LB_SETCURSEL";
-        case LB_GETCURSEL: return "LB_GETCURSEL";
-        case LB_GETCOUNT: return "LB_GETCOUNT";
-        case LB_GETTEXT: return "LB_GETTEXT";
-        case LB_GETTEXTLEN: return "LB_GETTEXTLEN";
-        case LB_FINDSTRINGEXACT: return "LB_FINDSTRINGEXACT";
-        case LB_GETTOPINDEX: return "LB_GETTOPINDEX";
-        case LB_INITSTORAGE: return "LB_INITSTORAGE";
+        case CB_ADDSTRING:
+            return "CB_ADDSTRING";
+        case CB_INSERTSTRING:
+            return "CB_INSERTSTRING";
+        case CB_SETITEMDATA:
+            return "CB_SETITEMDATA";
+        case CB_GETITEMDATA:
+            return "CB_GETITEMDATA";
+        case CB_RESETCONTENT:
+            return "CB_RESETCONTENT";
+        case CB_SETCURSEL:
+            return "CB_SETCURSEL";
+        case CB_GETCURSEL:
+            return "CB_GETCURSEL";
+        case CB_GETCOUNT:
+            return "CB_GETCOUNT";
+        case CB_FINDSTRINGEXACT:
+            return "CB_FINDSTRINGEXACT";
+        case CB_GETLBTEXT:
+            return "CB_GETLBTEXT";
+        case CB_GETLBTEXTLEN:
+            return "CB_GETLBTEXTLEN";
+        case CB_GETTOPINDEX:
+            return "CB_GETTOPINDEX";
+        case CB_INITSTORAGE:
+            return "CB_INITSTORAGE";
+        case WM_SETTEXT:
+            return "WM_SETTEXT";
+        case WM_SETREDRAW:
+            return "WM_SETREDRAW";
+        case LB_ADDSTRING:
+            return "LB_ADDSTRING";
+        case LB_INSERTSTRING:
+            return "LB_INSERTSTRING";
+        case LB_SETITEMDATA:
+            return "LB_SETITEMDATA";
+        case LB_GETITEMDATA:
+            return "LB_GETITEMDATA";
+        case LB_RESETCONTENT:
+            return "LB_RESETCONTENT";
+        case LB_SETCURSEL:
+            return "LB_SETCURSEL";
+        case LB_GETCURSEL:
+            return "LB_GETCURSEL";
+        case LB_GETCOUNT:
+            return "LB_GETCOUNT";
+        case LB_GETTEXT:
+            return "LB_GETTEXT";
+        case LB_GETTEXTLEN:
+            return "LB_GETTEXTLEN";
+        case LB_FINDSTRINGEXACT:
+            return "LB_FINDSTRINGEXACT";
+        case LB_GETTOPINDEX:
+            return "LB_GETTOPINDEX";
+        case LB_INITSTORAGE:
+            return "LB_INITSTORAGE";
         default: {
             static char szOther[16];
             wsprintfA(szOther, "0x%04X", nMsg);
@@ -279,7 +309,8 @@ protected:
             g_split.stack.clear();
             g_split.bRecording = true;
             const LONGLONG t0 = Ticks();
-            HWND hDlg = CreateDialogParamW(module().Handle(), MAKEINTRESOURCEW(nTemplate), nullptr, &BareProc, 0);
+            HWND hDlg =
+                CreateDialogParamW(module().Handle(), MAKEINTRESOURCEW(nTemplate), nullptr, &BareProc, 0);
             ASSERT_TRUE(hDlg);
             ShowWindow(hDlg, SW_SHOW);
             UpdateWindow(hDlg);
@@ -294,7 +325,9 @@ protected:
         PrintBuckets(bNetwork ? "bare template 130" : "bare template 302", total, kRuns);
     }
 
-    static INT_PTR CALLBACK BareProc(HWND, UINT nMsg, WPARAM, LPARAM) { return nMsg == WM_INITDIALOG ? TRUE : FALSE; }
+    static INT_PTR CALLBACK BareProc(HWND, UINT nMsg, WPARAM, LPARAM) {
+        return nMsg == WM_INITDIALOG ? TRUE : FALSE;
+    }
 
     static void PrintBuckets(const std::string& strWhat, LONGLONG total, int nRuns) {
         LONGLONG inMessages = 0;
@@ -306,8 +339,8 @@ protected:
             rows.push_back({b.second.first, b.first});
         }
         std::sort(rows.rbegin(), rows.rend());
-        printf("%s: %.2f ms on average over %d starts, %d messages\n", strWhat.c_str(), Ms(total) / nRuns, nRuns,
-               nMessages / nRuns);
+        printf("%s: %.2f ms on average over %d starts, %d messages\n", strWhat.c_str(), Ms(total) / nRuns,
+               nRuns, nMessages / nRuns);
         for (const auto& r : rows) {
             if (Ms(r.first) / nRuns < 0.05) continue;
             printf("  %-46s %7.2f ms %5.1f %%  (%d messages)\n", r.second.c_str(), Ms(r.first) / nRuns,
@@ -335,15 +368,17 @@ TEST_F(StartSplit, StartWithUserPresets) {
         }
         trees.Use(-1);
         const double d0 = Median(times[0]);
-        printf("%s dialog, ShowUI to its return, median of %d rounds:\n", bNetwork ? "network" : "local", kRounds);
+        printf("%s dialog, ShowUI to its return, median of %d rounds:\n", bNetwork ? "network" : "local",
+               kRounds);
         int nPrevious = 0;
         for (const int n : kCounts) {
             const double d = Median(times[n]);
             printf("  %5d user presets %8.2f ms   %5.2f x none", n, d, d0 > 0 ? d / d0 : 0.0);
             // What each preset added since the count before: constant when
             // the start grows linearly.
-            if (n) printf("   %7.2f us per preset from %d on", 1e3 * (d - Median(times[nPrevious])) / (n - nPrevious),
-                          nPrevious);
+            if (n)
+                printf("   %7.2f us per preset from %d on",
+                       1e3 * (d - Median(times[nPrevious])) / (n - nPrevious), nPrevious);
             printf("\n");
             nPrevious = n;
         }
@@ -374,7 +409,8 @@ TEST_F(StartSplit, WhereTheStartSpendsItsTime) {
             int nNames = 0;
             for (DWORD k = 0;; ++k) {
                 DWORD cch = sizeof szName;
-                if (RegEnumKeyExA(hUser, k, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                if (RegEnumKeyExA(hUser, k, szName, &cch, nullptr, nullptr, nullptr, nullptr) !=
+                    ERROR_SUCCESS)
                     break;
                 ++nNames;
             }
@@ -382,7 +418,8 @@ TEST_F(StartSplit, WhereTheStartSpendsItsTime) {
             runs.push_back(Ms(Ticks() - t0));
             EXPECT_EQ(nNames, n);
         }
-        printf("registry: the %d subkey names enumerated one by one: %.2f ms (median of 5)\n", n, Median(runs));
+        printf("registry: the %d subkey names enumerated one by one: %.2f ms (median of 5)\n", n,
+               Median(runs));
     }
     trees.Use(-1);
 }

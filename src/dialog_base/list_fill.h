@@ -1,11 +1,12 @@
 // Filling the setting lists cheaply.
 //
 // Lists filled while they do not redraw: every entry added to a combo box
-// otherwise makes its drop-down list recompute its scroll bar and invalidate
-// itself (under Wine a window-server round trip, and a frame change with
-// WM_NCCALCSIZE and WM_SIZE when the bar comes or goes). Redrawing is
-// switched off for the lists of one fill and on again at its end, when each
-// list updates its scroll bar once; a list already on the screen is repainted.
+// otherwise makes its drop-down list update its scroll bar and invalidate
+// itself, which under Wine cost 20 to 80 us an entry, against 2 to 4 us with
+// redrawing off. Redrawing is switched off for the lists of one fill and on
+// again at its end, when each list updates its scroll bar once; a list already
+// on the screen is repainted. (A combo box passes WM_SETREDRAW on to its edit
+// field, whose default handling clears WS_VISIBLE until redrawing is on again.)
 #pragma once
 
 #include <windows.h>
@@ -28,7 +29,9 @@ public:
         for (HWND hList : m_lists) {
             if (!IsWindow(hList)) continue;
             SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
-            if (IsWindowVisible(hList)) RedrawWindow(hList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            if (IsWindowVisible(hList))
+                RedrawWindow(hList, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         }
     }
     QuietLists(const QuietLists&) = delete;

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 
 #include <algorithm>
@@ -83,7 +82,8 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
     harness::BoxAnswerer boxes;
 
     auto elapsedMs = [&](const LARGE_INTEGER& start) {
-        return 1000.0 * static_cast<double>(g_painted.QuadPart - start.QuadPart) / static_cast<double>(freq.QuadPart);
+        return 1000.0 * static_cast<double>(g_painted.QuadPart - start.QuadPart) /
+               static_cast<double>(freq.QuadPart);
     };
 
     std::vector<double> dialog, bare;
@@ -104,7 +104,8 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
             Arm();
             LARGE_INTEGER start;
             QueryPerformanceCounter(&start);
-            HWND hWnd = CreateDialogParamA(module().Handle(), MAKEINTRESOURCEA(IDD_LOCAL_SCAN), nullptr, &BareProc, 0);
+            HWND hWnd = CreateDialogParamA(module().Handle(), MAKEINTRESOURCEA(IDD_LOCAL_SCAN), nullptr,
+                                           &BareProc, 0);
             ASSERT_NE(hWnd, nullptr);
             ShowWindow(hWnd, SW_SHOW);
             UpdateWindow(hWnd);
@@ -120,10 +121,10 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
 
     const double dDialog = Median(dialog), dBare = Median(bare);
     printf("local dialog start, %d runs each (median, min, max in ms):\n", kRuns);
-    printf("  ShowUI to first paint     %7.2f %7.2f %7.2f\n", dDialog, *std::min_element(dialog.begin(), dialog.end()),
-           *std::max_element(dialog.begin(), dialog.end()));
-    printf("  bare template 302         %7.2f %7.2f %7.2f\n", dBare, *std::min_element(bare.begin(), bare.end()),
-           *std::max_element(bare.begin(), bare.end()));
+    printf("  ShowUI to first paint     %7.2f %7.2f %7.2f\n", dDialog,
+           *std::min_element(dialog.begin(), dialog.end()), *std::max_element(dialog.begin(), dialog.end()));
+    printf("  bare template 302         %7.2f %7.2f %7.2f\n", dBare,
+           *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
     printf("  ratio                     %7.2f\n", dBare > 0 ? dDialog / dBare : 0.0);
     RecordProperty("show_ui_ms", std::to_string(dDialog));
     RecordProperty("bare_template_ms", std::to_string(dBare));

@@ -1,6 +1,8 @@
 // The preset names read ahead on a thread of their own: taken once and only
 // for the paths they were read for, the user key's absence told apart from
 // an empty one, and repeated starts leave no thread or handle behind.
+#include "dialog_base/preset_prefetch.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dialog_base/preset_prefetch.h"
 #include "presets_fixture.h"
 
 using namespace presets;

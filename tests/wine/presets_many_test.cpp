@@ -32,13 +32,13 @@ std::string UserName(int i) {
 void WriteMany() {
     WritePreset(kFactory, "Werk", {{"Resolution", 300}, {"ColorDepth", 24}});
     HKEY hUser = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &hUser, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &hUser, nullptr),
               ERROR_SUCCESS);
     for (int i = 0; i < kUserCount; ++i) {
         HKEY hPreset = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(hUser, UserName(i).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hPreset,
-                                  nullptr),
+        ASSERT_EQ(RegCreateKeyExA(hUser, UserName(i).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &hPreset, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(hPreset);
     }
