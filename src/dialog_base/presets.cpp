@@ -7,6 +7,7 @@
 
 #include "common/atl_string.h"
 #include "dialog_base/name_filter.h"
+#include "dialog_base/preset_failure.h"
 #include "dialog_base/preset_registry.h"
 #include "dialog_base/preset_rules.h"
 #include "dialog_base/twain_base_dlg.h"
@@ -94,9 +95,10 @@ void CTwainBaseDlg::LoadPresetList() {
     {
         RegistryKey user;
         // Before the first save there is no user key: nothing is selected then.
+        // Listing only reads: presets the user may not change still list.
         if (user.Open(HKEY_CURRENT_USER,
-                      nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                      KEY_ALL_ACCESS) != ERROR_SUCCESS)
+                      nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup)) !=
+            ERROR_SUCCESS)
             return;
         addGroup(user, nortw::kPresetKindUser);
     }
@@ -206,18 +208,22 @@ bool CTwainBaseDlg::SavePreset() {
     }
     // A backslash would make the name a path of keys; the filter keeps it out
     // of typed names, and nothing else may bring one in.
-    if (!nortw::IsStorablePresetName(strName)) {
+    if (!nortw::IsStorablePresetName(strName) || !nortw::FitsPresetKeyName(strName)) {
         m_cbPreset.Focus();
         m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
         return false;
     }
-    if (!EnsureUserPresetKey()) return false;
-
+    // Opened even when the path could not be made: its result says why.
+    const bool bPath = EnsureUserPresetKey();
     RegistryKey user;
-    if (user.Open(HKEY_CURRENT_USER,
+    const LONG rcUser =
+        user.Open(HKEY_CURRENT_USER,
                   nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                  KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+                  KEY_ALL_ACCESS);
+    if (!bPath || rcUser != ERROR_SUCCESS) {
         WriteLog("Could not create user preset key");
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED,
+                                   static_cast<DWORD>(rcUser != ERROR_SUCCESS ? rcUser : ERROR_CANTWRITE));
         return false;
     }
 
@@ -238,15 +244,20 @@ bool CTwainBaseDlg::SavePreset() {
 
     RegistryKey preset;
     DWORD dwDisposition = 0;
-    if (preset.Create(user.Get(), strName, KEY_ALL_ACCESS, &dwDisposition) != ERROR_SUCCESS)
+    const LONG rcPreset = preset.Create(user.Get(), strName, KEY_ALL_ACCESS, &dwDisposition);
+    if (rcPreset != ERROR_SUCCESS) {
         // No key, no preset: the name does not go into the list either.
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, static_cast<DWORD>(rcPreset));
         return false;
+    }
     for (const nortw::PresetDword& v : nortw::PresetRegistryEntries(values)) {
-        if (preset.WriteDword(v.pszName, v.nValue) != ERROR_SUCCESS) {
+        const LONG rcWrite = preset.WriteDword(v.pszName, v.nValue);
+        if (rcWrite != ERROR_SUCCESS) {
             // Half a preset would apply half its settings: a key made here
             // goes again, and the name stays out of the list.
             preset.Close();
             if (dwDisposition == REG_CREATED_NEW_KEY) user.DeleteSubkey(strName);
+            nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, static_cast<DWORD>(rcWrite));
             return false;
         }
     }
@@ -269,11 +280,16 @@ void CTwainBaseDlg::DeletePreset() {
     if (nEntry == CB_ERR || !nortw::IsStorablePresetName(strName)) return;
 
     RegistryKey user;
-    if (user.Open(HKEY_CURRENT_USER,
-                  nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                  KEY_ALL_ACCESS) != ERROR_SUCCESS ||
-        user.DeleteSubkey(strName) != ERROR_SUCCESS)
+    LONG rc = user.Open(HKEY_CURRENT_USER,
+                        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
+                        KEY_ALL_ACCESS);
+    if (rc == ERROR_SUCCESS) rc = user.DeleteSubkey(strName);
+    // A preset already gone from the registry leaves the list as well, so the
+    // list stays what is stored; one the registry keeps stays in it.
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_DELETE_FAILED, static_cast<DWORD>(rc));
         return;
+    }
     // The last preset goes only with its own preset.
     const std::optional<std::string> last =
         user.ReadString(nortw::kLastPresetValue, nortw::kPresetNameBuffer);
