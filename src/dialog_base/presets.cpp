@@ -227,18 +227,18 @@ bool CTwainBaseDlg::SavePreset() {
         return false;
     }
 
-    // A list the dialog does not have, or one without a selection, saves 0.
-    m_choice = nortw::ScanChoice();
-    ExchangeData(nortw::win::Direction::FromControls);
-    const auto saved = [](int32_t nValue) { return nortw::PresetSavedListValue(true, nValue != -1, nValue); };
+    // Taken from the lists themselves: the network dialog's data exchange
+    // binds its sliders and texts, not its lists. A list the dialog does not
+    // have, or one without a selection, saves 0.
+    const auto saved = [](const ComboBox& list) { return SelectedValueIfAny(list).value_or(0); };
     nortw::PresetRegistryValues values;
-    values.nContentType = saved(m_choice.nContentType);
-    values.nResolution = saved(m_choice.nResolution);
-    values.nColorDepth = saved(m_choice.nBitDepth);
-    values.nPaperSize = saved(m_choice.nPaperSize);
-    values.nScanSource = saved(m_choice.nScanSource);
-    values.nOrientation = saved(m_choice.nOrientation);
-    values.nDuplex = m_choice.bTwoSided && m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() ? 1 : 0;
+    values.nContentType = saved(m_cbContentType);
+    values.nResolution = saved(m_cbResolution);
+    values.nColorDepth = saved(m_cbColorDepth);
+    values.nPaperSize = saved(m_cbPaperSize);
+    values.nScanSource = saved(m_cbScanSource);
+    values.nOrientation = saved(m_cbOrientation);
+    values.nDuplex = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
     values.nBrightness = m_nBrightness;
     values.nContrast = m_nContrast;
 
