@@ -783,5 +783,30 @@ TEST_F(ImportBreakTest, ASourceWhoseReadingFailsReturnsZeroAndLeavesTheEarlierFi
     EXPECT_EQ(FolderFiles(), before);
 }
 
+// A source that ends before the size it had when the copy began (cut short
+// by another program while read) gave only part of itself. The kernel's
+// attribute files are such sources: they report a size of a page and hold
+// a few bytes.
+TEST_F(ImportBreakTest, ASourceThatEndsBeforeItsSizeReturnsZeroAndLeavesTheEarlierFile) {
+    const char kShort[] = "Z:\\sys\\devices\\system\\cpu\\online";
+    HANDLE hProbe = CreateFileA(kShort, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    if (hProbe == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no kernel attribute file to read";
+    LARGE_INTEGER nSize = {};
+    GetFileSizeEx(hProbe, &nSize);
+    char buf[8192];
+    DWORD n = 0;
+    ReadFile(hProbe, buf, sizeof buf, &n, nullptr);
+    const DWORD dwType = GetFileType(hProbe);
+    CloseHandle(hProbe);
+    ASSERT_GT(nSize.QuadPart, static_cast<LONGLONG>(n)) << "the premise: it ends before its size";
+    ASSERT_EQ(dwType, static_cast<DWORD>(FILE_TYPE_DISK));
+
+    const std::vector<std::string> before = FolderFiles();
+    EXPECT_EQ(module().ImportDefaultPreset(kShort), 0);
+    EXPECT_EQ(ReadFileBytes(m_strDestination), kEarlier);
+    EXPECT_EQ(FolderFiles(), before);
+}
+
 }  // namespace
 }  // namespace presets
