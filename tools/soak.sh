@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the soak for as many cycles as asked (1,000 unless told), sampling
-# every 100; the test command runs a shorter one.
+# Runs the soaks (local and network dialog) for as many cycles as asked
+# (1,000 each unless told), sampling every 100; the test command runs
+# shorter ones.
 #   tools/soak.sh [CYCLES]                  in a built cross tree
 #   NORTW_SOAK_LEAK_BITMAP=1 tools/soak.sh  leaks a bitmap a cycle: must fail
 set -euo pipefail

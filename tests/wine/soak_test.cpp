@@ -1,13 +1,16 @@
 // A thousand uses in one process: each cycle makes an interface object,
 // shows the local dialog, runs a preview job that hands in a picture and a
 // scan job, saves a preset and deletes it, closes the dialog through its
-// Close button (the host's close callback) and destroys the object. Every
+// Close button (the host's close callback) and destroys the object. The
+// network dialog's cycle unfolds the settings panel, sends a profile whose
+// job runs through the status window, saves and deletes a preset and closes
+// the same way. Every
 // NORTW_SOAK_EVERY cycles the process's resources are sampled; each sample
 // must stay within a small allowance of the first one, taken after a
 // warm-up cycle has loaded what every later use shares.
 //
-// NORTW_SOAK_CYCLES sets the number of cycles (200 in the test command;
-// tools/soak.sh runs 1,000);
+// NORTW_SOAK_CYCLES sets the number of cycles (200 local and 50 network ones
+// in the test command; tools/soak.sh runs 1,000 of each);
 // NORTW_SOAK_LEAK_BITMAP=1 leaks one bitmap per cycle from this program, so
 // a run shows the check failing. ALeakedBitmapFailsTheCheck does the same
 // on a short run every time.
@@ -156,6 +159,8 @@ int EnvInt(const char* pszName, int nDefault) {
     return atoi(sz);
 }
 
+enum class Dialog { Local, Network };
+
 class SoakTest : public harness::ModuleTest {
 protected:
     void SetUp() override {
@@ -185,21 +190,20 @@ protected:
         EXPECT_TRUE(IsWindowEnabled(hDlg));
     }
 
-    void Cycle(bool bLeakBitmap) {
-        harness::HostSession host(sim::TypicalRecord(), sim::TypicalCore(), kUserData);
-        harness::UiInstance ui(module(), false);
-        ASSERT_TRUE(ui);
-        host.HandOver(ui.get());
-        ui->ShowUI(FALSE, FALSE, nullptr);
-        const HWND hDlg = ui->GetWindowHandle();
-        ASSERT_TRUE(IsWindow(hDlg));
+    // A network job: Send, then the reports a device sends back while the
+    // status window shows them.
+    void NetJob(CTwainGUI* ui, HWND hDlg) {
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        harness::ClickButton(GetDlgItem(hDlg, IDC_NET_SEND));
+        ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1);
+        for (const sim::StatusStep& s : sim::NetworkScanSequence()) Status(ui, s.nStatus, s.nValue);
         harness::PumpPending();
+        EXPECT_TRUE(IsWindowEnabled(hDlg));
+    }
 
-        Job(ui.get(), hDlg, true);
-        Job(ui.get(), hDlg, false);
-
-        // Save a preset under a new name, then delete it after the question.
-        const HWND hPreset = GetDlgItem(hDlg, IDC_LOCAL_PRESET);
+    // Saves a preset under a new name, then deletes it after the question.
+    void SaveAndDeletePreset(HWND hDlg, int nPreset, int nSave, int nDelete) {
+        const HWND hPreset = GetDlgItem(hDlg, nPreset);
         COMBOBOXINFO info = {};
         info.cbSize = sizeof info;
         GetComboBoxInfo(hPreset, &info);
@@ -207,14 +211,38 @@ protected:
         SendMessageW(info.hwndItem, EM_SETSEL, 0, -1);
         SendMessageW(info.hwndItem, WM_CHAR, VK_BACK, 1);
         harness::TypeChars(hPreset, L"Dauerlauf");
-        {
-            harness::BoxAnswerer boxes;
-            boxes.Answer(u8"Löschen der Voreinstellung bestätigen", IDYES);
-            harness::ClickButton(GetDlgItem(hDlg, IDC_LOCAL_SAVE));
-            EXPECT_EQ(harness::ComboEntries(hPreset), std::vector<std::wstring>{L"Dauerlauf"});
-            harness::ClickButton(GetDlgItem(hDlg, IDC_LOCAL_DELETE));
-            EXPECT_TRUE(harness::ComboEntries(hPreset).empty());
-            EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
+        harness::BoxAnswerer boxes;
+        boxes.Answer(u8"Löschen der Voreinstellung bestätigen", IDYES);
+        harness::ClickButton(GetDlgItem(hDlg, nSave));
+        EXPECT_EQ(harness::ComboEntries(hPreset), std::vector<std::wstring>{L"Dauerlauf"});
+        harness::ClickButton(GetDlgItem(hDlg, nDelete));
+        EXPECT_TRUE(harness::ComboEntries(hPreset).empty());
+        EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
+    }
+
+    void Cycle(Dialog dialog, bool bLeakBitmap) {
+        const bool bNetwork = dialog == Dialog::Network;
+        harness::HostSession host(sim::TypicalRecord(), bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
+                                  kUserData);
+        if (bNetwork) host.Settings().pDevice = host.Core().NetworkDevice(0);
+        harness::UiInstance ui(module(), bNetwork);
+        ASSERT_TRUE(ui);
+        host.HandOver(ui.get());
+        ui->ShowUI(FALSE, FALSE, nullptr);
+        const HWND hDlg = ui->GetWindowHandle();
+        ASSERT_TRUE(IsWindow(hDlg));
+        harness::PumpPending();
+
+        if (bNetwork) {
+            // Unfold the settings panel and fold it again, then send.
+            harness::ClickButton(GetDlgItem(hDlg, IDC_NET_MORE));
+            harness::ClickButton(GetDlgItem(hDlg, IDC_NET_MORE));
+            NetJob(ui.get(), hDlg);
+            SaveAndDeletePreset(hDlg, IDC_NET_PRESET, IDC_NET_SAVE, IDC_NET_DELETE);
+        } else {
+            Job(ui.get(), hDlg, true);
+            Job(ui.get(), hDlg, false);
+            SaveAndDeletePreset(hDlg, IDC_LOCAL_PRESET, IDC_LOCAL_SAVE, IDC_LOCAL_DELETE);
         }
 
         // Close: the dialog tells the host, which closes and destroys it.
@@ -230,13 +258,13 @@ protected:
 
     // Runs the cycles, sampling after the warm-up and every nEvery cycles;
     // returns the first figure out of bounds, empty when all stayed flat.
-    std::string Soak(int nCycles, int nEvery, bool bLeakBitmap) {
-        Cycle(bLeakBitmap);
+    std::string Soak(Dialog dialog, int nCycles, int nEvery, bool bLeakBitmap) {
+        Cycle(dialog, bLeakBitmap);
         const Sample first = Take(0);
         Print(first);
         std::string strVerdict;
         for (int i = 1; i <= nCycles && !::testing::Test::HasFatalFailure(); ++i) {
-            Cycle(bLeakBitmap);
+            Cycle(dialog, bLeakBitmap);
             if (i % nEvery != 0 && i != nCycles) continue;
             const Sample s = Take(i);
             Print(s);
@@ -253,13 +281,22 @@ TEST_F(SoakTest, ResourcesStayFlatOverManyCycles) {
     const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 200);
     const int nEvery = EnvInt("NORTW_SOAK_EVERY", 100);
     const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
-    const std::string strVerdict = Soak(nCycles, nEvery, bLeak);
+    const std::string strVerdict = Soak(Dialog::Local, nCycles, nEvery, bLeak);
+    EXPECT_EQ(strVerdict, "");
+    EXPECT_EQ(harness::ForeignFrees(), 0);
+}
+
+TEST_F(SoakTest, NetworkDialogResourcesStayFlatOverManyCycles) {
+    const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 50);
+    const int nEvery = EnvInt("NORTW_SOAK_EVERY", 25);
+    const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
+    const std::string strVerdict = Soak(Dialog::Network, nCycles, nEvery, bLeak);
     EXPECT_EQ(strVerdict, "");
     EXPECT_EQ(harness::ForeignFrees(), 0);
 }
 
 TEST_F(SoakTest, ALeakedBitmapFailsTheCheck) {
-    const std::string strVerdict = Soak(10, 5, true);
+    const std::string strVerdict = Soak(Dialog::Local, 10, 5, true);
     EXPECT_NE(strVerdict.find("GDI objects"), std::string::npos) << strVerdict;
 }
 
