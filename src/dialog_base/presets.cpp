@@ -199,6 +199,16 @@ bool CTwainBaseDlg::SavePreset() {
         m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
         return false;
     }
+    // The registry gets the name in the ANSI code page: a character the code
+    // page cannot hold would be stored as another one (a question mark, or
+    // a best fit), so the preset would list under a name nobody typed.
+    const std::u16string strTyped = nortw::TrimName(EditTextW(m_cbPreset.Hwnd()));
+    if (nortw::win::Widen(strName) != std::wstring(strTyped.begin(), strTyped.end())) {
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, ERROR_NO_UNICODE_TRANSLATION);
+        m_cbPreset.Focus();
+        m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        return false;
+    }
     if (m_cbPreset.FindExact(strName) != CB_ERR) {
         nortw::win::ShowMessageBox(Hwnd(), IDS_PRESET_NAME_IN_USE, IDS_PRESET_ERROR_CAPTION, MB_OK,
                                    MB_ICONEXCLAMATION);

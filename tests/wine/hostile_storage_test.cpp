@@ -268,6 +268,48 @@ TEST_P(NameLengthTest, TheLastLengthInIsStoredAndListedAndTheFirstOutIsRefused) 
 
 INSTANTIATE_TEST_SUITE_P(BothDialogs, NameLengthTest, testing::Values(kLocal, kNetwork), KindName);
 
+// Typed characters above ASCII pass the filter, but the registry gets the
+// name in the ANSI code page (1252 here): what the code page holds is
+// stored as typed, anything else is refused with the message rather than
+// stored as question marks or a look-alike.
+struct TypedNameCase {
+    const char* what;
+    std::wstring strName;
+    bool bStored;
+};
+
+class TypedNameTest : public StorageTest {};
+
+TEST_P(TypedNameTest, WhatTheCodePageHoldsIsStoredAsTypedAndTheRestRefused) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the cases are for code page 1252";
+    const TypedNameCase cases[] = {
+        {"umlauts, sharp s and the euro sign", L"Gr\u00FC\u00DFe \u20AC", true},
+        {"Latin-1 letters", L"\u00C5ngstr\u00F6m \u00E7a", true},
+        {"Chinese", L"\u4E2D\u6587", false},
+        {"a letter outside the code page", L"A\u0100", false},
+        {"a fullwidth letter (best fit: a plain A)", L"\uFF21", false},
+    };
+    for (const TypedNameCase& c : cases) {
+        harness::ResetModuleKeys();
+        Open();
+        TypeName(c.strName);
+        ASSERT_EQ(PresetText(), c.strName) << c.what;
+        const std::vector<SeenBox> shown = Save();
+        if (c.bStored) {
+            EXPECT_TRUE(shown.empty()) << c.what;
+            EXPECT_TRUE(PresetKeyExistsW(kUser, c.strName)) << c.what;
+            EXPECT_EQ(Entries(), std::vector<std::wstring>{c.strName}) << c.what;
+        } else {
+            ExpectOneErrorBox(shown, "nicht gespeichert");
+            EXPECT_TRUE(harness::RegSubkeys(HKEY_CURRENT_USER, GroupKey(kUser)).empty()) << c.what;
+            EXPECT_TRUE(Entries().empty()) << c.what;
+            EXPECT_EQ(PresetText(), c.strName) << c.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, TypedNameTest, testing::Values(kLocal, kNetwork), KindName);
+
 // What Save stores is what the dialog's lists show, in either dialog.
 class SavedValuesTest : public StorageTest {};
 

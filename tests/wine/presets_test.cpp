@@ -300,7 +300,10 @@ TEST_F(PresetDialogTest, ANameWhoseKeyCannotBeCreatedStaysOutOfTheList) {
 TEST_F(PresetDialogTest, ANameIsNeverAPathOfKeys) {
     Open();
     TypeName(L"a\uFF3Cb");
+    BoxAnswerer boxes;
     Click(IDC_LOCAL_SAVE);
+    // Refused as a name the code page cannot hold.
+    EXPECT_EQ(boxes.Count("Voreinstellungen - Fehler"), 1u);
     for (const std::string& strName : harness::RegSubkeys(HKEY_CURRENT_USER, GroupKey(kUser))) {
         EXPECT_EQ(strName.find('\\'), std::string::npos) << strName;
         EXPECT_TRUE(harness::RegSubkeys(HKEY_CURRENT_USER, PresetKey(kUser, strName)).empty()) << strName;
