@@ -68,19 +68,36 @@ bool PresetKeyExistsW(const char* pszGroup, const std::wstring& strName) {
     return true;
 }
 
-// Gives a key a DACL that lets everyone read and nobody change it: Wine
-// honours it when the key is opened for writing.
-void MakeReadOnly(const std::string& strKey) {
+// Gives a key a DACL (by default one that lets everyone read and nobody
+// change it): Wine honours it when the key is opened.
+void MakeReadOnly(const std::string& strKey, const char* pszDacl = "D:P(A;;KR;;;WD)") {
     HKEY hKey = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_ALL_ACCESS, &hKey), ERROR_SUCCESS);
     PSECURITY_DESCRIPTOR pSd = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KR;;;WD)", SDDL_REVISION_1, &pSd,
-                                                                     nullptr));
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(pszDacl, SDDL_REVISION_1, &pSd, nullptr));
     EXPECT_EQ(RegSetKeySecurity(hKey, DACL_SECURITY_INFORMATION, pSd), ERROR_SUCCESS);
     LocalFree(pSd);
     RegCloseKey(hKey);
     // The premise: the key no longer opens for writing.
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_ALL_ACCESS, &hKey), ERROR_ACCESS_DENIED);
+}
+
+// A key nobody may read or change: only its DACL may be set again (the
+// only way to delete it afterwards).
+void MakeUnreadable(const std::string& strKey) {
+    MakeReadOnly(strKey, "D:P(A;;RCWD;;;WD)");
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_READ, &hKey), ERROR_ACCESS_DENIED);
+}
+void MakeUsableAgain(const std::string& strKey) {
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, WRITE_DAC, &hKey), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR pSd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;;KA;;;WD)", SDDL_REVISION_1, &pSd,
+                                                                     nullptr));
+    EXPECT_EQ(RegSetKeySecurity(hKey, DACL_SECURITY_INFORMATION, pSd), ERROR_SUCCESS);
+    LocalFree(pSd);
+    RegCloseKey(hKey);
 }
 
 std::string ReadFileBytes(const std::string& strPath) {
@@ -117,6 +134,7 @@ protected:
     void TearDown() override {
         Close();
         m_searchAnswerer.reset();
+        for (const std::string& strKey : m_unreadable) MakeUsableAgain(strKey);
         harness::ModuleTest::TearDown();
         EXPECT_FALSE(harness::RegKeyExists(HKEY_CURRENT_USER, kPresetsKey)) << "keys left for the next case";
     }
@@ -198,6 +216,14 @@ protected:
     }
     int SelectedValue(int nListId) const { return harness::ComboSelValue(Item(nListId)); }
     bool HasSelection(int nListId) const { return harness::ComboSel(Item(nListId)) != CB_ERR; }
+
+    // Keys made unreadable, given their access back before the keys are
+    // cleaned: otherwise nothing could delete them.
+    void Unreadable(const std::string& strKey) {
+        m_unreadable.push_back(strKey);
+        MakeUnreadable(strKey);
+    }
+    std::vector<std::string> m_unreadable;
 
     std::unique_ptr<BoxAnswerer> m_searchAnswerer;
     std::unique_ptr<harness::HostSession> m_host;
@@ -538,6 +564,21 @@ TEST_P(ReadOnlyStoreTest, AUserPresetKeyThatCannotBeWrittenListsButRefusesSaveAn
     EXPECT_TRUE(harness::RegKeyExists(HKEY_CURRENT_USER, PresetKey(kUser, "Eins")));
 }
 
+// UserPresets that nobody may even read: its presets cannot list, the
+// factory presets still do, and saving fails with the message.
+TEST_P(ReadOnlyStoreTest, AUserPresetKeyThatCannotBeReadListsTheFactoryPresetsOnly) {
+    WritePreset(kFactory, "Werk", {{"Resolution", 300}});
+    WritePreset(kUser, "Eins", {{"Resolution", 150}});
+    Unreadable(GroupKey(kUser));
+    Open();
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"Werk"});
+    ASSERT_TRUE(Choose(L"Werk"));
+    EXPECT_EQ(SelectedValue(Kind().nResolution), 300);
+    TypeName(L"Neu");
+    ExpectOneErrorBox(Save(), "nicht gespeichert");
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"Werk"});
+}
+
 // The whole path up to UserPresets cannot be made: the first save fails
 // with the message and nothing is listed.
 TEST_P(ReadOnlyStoreTest, APresetsKeyThatCannotBeWrittenRefusesTheFirstSave) {
@@ -633,6 +674,13 @@ TEST_P(LogPlaceTest, LoggingFailsQuietlyAndTheDialogWorks) {
              CreateDirectoryA(strDir.c_str(), nullptr);
              return strDir;
          }},
+        {"a folder under the log file's name",
+         [](const std::string& strBase) {
+             const std::string strDir = strBase + "ordner\\";
+             CreateDirectoryA(strDir.c_str(), nullptr);
+             CreateDirectoryA((strDir + "VelaTwain.log").c_str(), nullptr);
+             return strDir;
+         }},
         {"a folder that does not exist on a drive that does not exist",
          [](const std::string&) { return std::string("Q:\\nirgends\\"); }},
     };
@@ -664,12 +712,16 @@ TEST_P(LogPlaceTest, LoggingFailsQuietlyAndTheDialogWorks) {
             EXPECT_EQ(nSize.QuadPart, 0) << c.what;
             CloseHandle(hLock);
         }
-        EXPECT_EQ(GetFileAttributesA((strTemp + "VelaTwain.log").c_str()) == INVALID_FILE_ATTRIBUTES,
-                  hLock == INVALID_HANDLE_VALUE)
-            << c.what;
+        // No log file came into being anywhere it was not before.
+        const DWORD dwLog = GetFileAttributesA((strTemp + "VelaTwain.log").c_str());
+        if (hLock == INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(dwLog == INVALID_FILE_ATTRIBUTES || (dwLog & FILE_ATTRIBUTE_DIRECTORY)) << c.what;
+        }
+        EXPECT_FALSE(harness::LogExists()) << c.what;
         SetEnvironmentVariableA("TMP", harness::TempDir().c_str());
         SetEnvironmentVariableA("TEMP", harness::TempDir().c_str());
         DeleteFileA((strTemp + "VelaTwain.log").c_str());
+        RemoveDirectoryA((strTemp + "VelaTwain.log").c_str());
         DeleteFileA((harness::TempDir() + "datei").c_str());
         RemoveDirectoryA(strTemp.c_str());
     }
@@ -796,6 +848,22 @@ TEST_F(ImportBreakTest, ALockedSourceReturnsZeroAndLeavesTheEarlierFile) {
                                nullptr);
     ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
     EXPECT_EQ(module().ImportDefaultPreset(strSource.c_str()), 0);
+    CloseHandle(hLock);
+    EXPECT_EQ(ReadFileBytes(m_strDestination), kEarlier);
+    DeleteFileA(strSource.c_str());
+}
+
+// A destination another program holds open without sharing cannot be
+// replaced: the result says so, the earlier file stays whole and no copy
+// of the new one is left beside it.
+TEST_F(ImportBreakTest, ALockedDestinationReturnsZeroAndLeavesNoCopy) {
+    const std::string strSource = harness::TempDir() + "Neu.preset";
+    WriteFileBytes(strSource, "[Neu]\r\n");
+    HANDLE hLock = CreateFileA(m_strDestination.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+    const std::vector<std::string> before = FolderFiles();
+    EXPECT_EQ(module().ImportDefaultPreset(strSource.c_str()), 0);
+    EXPECT_EQ(FolderFiles(), before);
     CloseHandle(hLock);
     EXPECT_EQ(ReadFileBytes(m_strDestination), kEarlier);
     DeleteFileA(strSource.c_str());
