@@ -430,6 +430,8 @@ std::vector<ValueCase> ValueCases() {
         {"a negative paper size", "PaperSize", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, 8, 150},
         {"a brightness out of range", "Brightness", REG_DWORD, {0x00, 0x00, 0x00, 0x80}, 8, 150},
         {"duplex out of range", "Duplex", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, 8, 150},
+        {"a content type out of range", "ContentType", REG_DWORD, {99, 0, 0, 0}, 8, 150},
+        {"an orientation out of range", "Orientation", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, 8, 150},
     };
 }
 
@@ -459,6 +461,8 @@ TEST_P(ValueTest, ThePresetListsAppliesWhatIsSoundAndFallsBackForTheRest) {
             EXPECT_NE(SelectedValue(Kind().nResolution), 150) << c.what;
         }
         if (Kind().bNetwork) {
+            EXPECT_TRUE(HasSelection(IDC_NET_CONTENT_TYPE)) << c.what;
+            EXPECT_TRUE(HasSelection(IDC_NET_ORIENTATION)) << c.what;
             // The sliders stay within their ranges whatever the preset holds.
             const LRESULT nBrightness = SendMessageW(Item(IDC_NET_BRIGHTNESS), TBM_GETPOS, 0, 0);
             EXPECT_GE(nBrightness, 1) << c.what;
