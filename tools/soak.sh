@@ -7,7 +7,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-cross=${NORTW_CROSS_BUILD:-build/cross}
+cross=$(realpath -m "${NORTW_CROSS_BUILD:-build/cross}")
 export NORTW_SOAK_CYCLES=${1:-1000}
 export NORTW_SOAK_EVERY=${NORTW_SOAK_EVERY:-100}
 cmake --build "$cross" --target wine_soak_test NorTwUI
@@ -15,6 +15,6 @@ exec xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   export WINEPREFIX="$1/wineprefix"
   wineserver -p
   rc=0
-  ctest --test-dir "$1" -R "^wine.soak_test$" -V || rc=$?
+  ctest --test-dir "$1" -R "^wine.soak_test$" --timeout 3600 -V || rc=$?
   wineserver -k
   exit $rc' soak "$cross"
