@@ -13,9 +13,9 @@ namespace {
 
 std::wstring ErrorText(DWORD dwError) {
     wchar_t* pszText = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, dwError, 0, reinterpret_cast<wchar_t*>(&pszText), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        dwError, 0, reinterpret_cast<wchar_t*>(&pszText), 0, nullptr);
     std::wstring text;
     if (n && pszText) text.assign(pszText, n);
     if (pszText) LocalFree(pszText);

@@ -96,9 +96,8 @@ void CTwainBaseDlg::LoadPresetList() {
         RegistryKey user;
         // Before the first save there is no user key: nothing is selected then.
         // Listing only reads: presets the user may not change still list.
-        if (user.Open(HKEY_CURRENT_USER,
-                      nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup)) !=
-            ERROR_SUCCESS)
+        if (user.Open(HKEY_CURRENT_USER, nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey,
+                                                                nortw::kUserPresetsGroup)) != ERROR_SUCCESS)
             return;
         addGroup(user, nortw::kPresetKindUser);
     }
@@ -226,10 +225,9 @@ bool CTwainBaseDlg::SavePreset() {
     // Opened even when the path could not be made: its result says why.
     const bool bPath = EnsureUserPresetKey();
     RegistryKey user;
-    const LONG rcUser =
-        user.Open(HKEY_CURRENT_USER,
-                  nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                  KEY_ALL_ACCESS);
+    const LONG rcUser = user.Open(
+        HKEY_CURRENT_USER,
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup), KEY_ALL_ACCESS);
     if (!bPath || rcUser != ERROR_SUCCESS) {
         WriteLog("Could not create user preset key");
         nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED,

@@ -17,7 +17,8 @@ size_t Fitted(DWORD nGot, size_t nBuffer) {
 // characters, so a preset of a long name below the product's key would
 // save (relative to its group) and then never open by its full path.
 std::wstring WidePath(const std::string& strPath) {
-    const int nChars = MultiByteToWideChar(CP_ACP, 0, strPath.data(), static_cast<int>(strPath.size()), nullptr, 0);
+    const int nChars =
+        MultiByteToWideChar(CP_ACP, 0, strPath.data(), static_cast<int>(strPath.size()), nullptr, 0);
     if (nChars <= 0) return std::wstring();
     std::wstring path(static_cast<size_t>(nChars), L'\0');
     MultiByteToWideChar(CP_ACP, 0, strPath.data(), static_cast<int>(strPath.size()), &path[0], nChars);

@@ -7,9 +7,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <sddl.h>
-
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <functional>
@@ -39,20 +38,28 @@ struct DialogKind {
     int nPreset, nDelete, nSave, nExport, nResolution, nDepth;
 };
 
-const DialogKind kLocal{"Local", false, IDC_LOCAL_PRESET, IDC_LOCAL_DELETE, IDC_LOCAL_SAVE,
-                        IDC_LOCAL_EXPORT, IDC_LOCAL_RESOLUTION, IDC_LOCAL_DEPTH};
-const DialogKind kNetwork{"Network", true, IDC_NET_PRESET, IDC_NET_DELETE, IDC_NET_SAVE,
-                          IDC_NET_EXPORT, IDC_NET_RESOLUTION, IDC_NET_DEPTH};
+const DialogKind kLocal{"Local",
+                        false,
+                        IDC_LOCAL_PRESET,
+                        IDC_LOCAL_DELETE,
+                        IDC_LOCAL_SAVE,
+                        IDC_LOCAL_EXPORT,
+                        IDC_LOCAL_RESOLUTION,
+                        IDC_LOCAL_DEPTH};
+const DialogKind kNetwork{"Network",    true,           IDC_NET_PRESET,     IDC_NET_DELETE,
+                          IDC_NET_SAVE, IDC_NET_EXPORT, IDC_NET_RESOLUTION, IDC_NET_DEPTH};
 
-std::string KindName(const testing::TestParamInfo<DialogKind>& info) { return info.param.pszName; }
+std::string KindName(const testing::TestParamInfo<DialogKind>& info) {
+    return info.param.pszName;
+}
 
 // A preset key by its UTF-16 name, so names of any character reach the
 // registry as they are.
 void WritePresetW(const char* pszGroup, const std::wstring& strName, std::initializer_list<Value> values) {
     const std::wstring strKey = harness::Wide(GroupKey(pszGroup)) + L"\\" + strName;
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &hKey, nullptr),
               ERROR_SUCCESS);
     for (const Value& v : values)
         RegSetValueExA(hKey, v.pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.dwValue),
@@ -74,12 +81,14 @@ void MakeReadOnly(const std::string& strKey, const char* pszDacl = "D:P(A;;KR;;;
     HKEY hKey = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_ALL_ACCESS, &hKey), ERROR_SUCCESS);
     PSECURITY_DESCRIPTOR pSd = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(pszDacl, SDDL_REVISION_1, &pSd, nullptr));
+    ASSERT_TRUE(
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(pszDacl, SDDL_REVISION_1, &pSd, nullptr));
     EXPECT_EQ(RegSetKeySecurity(hKey, DACL_SECURITY_INFORMATION, pSd), ERROR_SUCCESS);
     LocalFree(pSd);
     RegCloseKey(hKey);
     // The premise: the key no longer opens for writing.
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_ALL_ACCESS, &hKey), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, strKey.c_str(), 0, KEY_ALL_ACCESS, &hKey),
+              ERROR_ACCESS_DENIED);
 }
 
 // A key nobody may read or change: only its DACL may be set again (the
@@ -366,8 +375,12 @@ class StoredNameTest : public StorageTest {};
 
 TEST_P(StoredNameTest, NamesOfAnyCharacterListApplyAndDelete) {
     const std::wstring names[] = {
-        L"a]b",       L"[Kopf]",         L"a=b",       L";Kommentar", L"a/b_c*?", L"%s%n%d",
-        L"Tab\there", L" vorn",          L"hinten ",   L"\x01Steuer", L"\"Zitat\"", L"Gr\u00FC\u00DFe \u20AC",
+        L"a]b",       L"[Kopf]",
+        L"a=b",       L";Kommentar",
+        L"a/b_c*?",   L"%s%n%d",
+        L"Tab\there", L" vorn",
+        L"hinten ",   L"\x01Steuer",
+        L"\"Zitat\"", L"Gr\u00FC\u00DFe \u20AC",
         L"..",        std::wstring(255, L'\u00E4'),
     };
     for (const std::wstring& strName : names) {
@@ -411,7 +424,9 @@ struct ValueCase {
     int nResolution;  // expected resolution; 0: any entry but 150 (the apply stopped); -1: any entry
 };
 
-std::vector<unsigned char> Bytes(const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); }
+std::vector<unsigned char> Bytes(const std::string& s) {
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
 
 std::vector<ValueCase> ValueCases() {
     return {
@@ -441,9 +456,11 @@ TEST_P(ValueTest, ThePresetListsAppliesWhatIsSoundAndFallsBackForTheRest) {
     for (const ValueCase& c : ValueCases()) {
         harness::ResetModuleKeys();
         WritePreset(kUser, "Vorher", {{"ColorDepth", 24}, {"Resolution", 300}, {"PaperSize", 4}});
-        WritePreset(kUser, "Schief",
-                    {{"Brightness", 5}, {"ColorDepth", 8}, {"Contrast", 0}, {"Duplex", 0}, {"Resolution", 150}});
-        WriteRaw(PresetKey(kUser, "Schief"), c.pszName, c.dwType, c.data.data(), static_cast<DWORD>(c.data.size()));
+        WritePreset(
+            kUser, "Schief",
+            {{"Brightness", 5}, {"ColorDepth", 8}, {"Contrast", 0}, {"Duplex", 0}, {"Resolution", 150}});
+        WriteRaw(PresetKey(kUser, "Schief"), c.pszName, c.dwType, c.data.data(),
+                 static_cast<DWORD>(c.data.size()));
         Open();
         ASSERT_EQ(Entries(), (std::vector<std::wstring>{L"Schief", L"Vorher"})) << c.what;
         ASSERT_TRUE(Choose(L"Vorher")) << c.what;
@@ -515,7 +532,8 @@ TEST_P(LastPresetTest, OnlyTheNameOfTheDeletedPresetTakesItAlong) {
         {"the name unterminated", true, REG_SZ, "Eins", true},
         {"the name as binary", true, REG_BINARY, std::string("Eins\0", 5), true},
         {"a DWORD", true, REG_DWORD, std::string("\x01\0\0\0", 4), false},
-        {"the name and more, unterminated to the buffer's end", true, REG_SZ, "Eins" + std::string(256, 'x'), false},
+        {"the name and more, unterminated to the buffer's end", true, REG_SZ, "Eins" + std::string(256, 'x'),
+         false},
         {"overlong", true, REG_SZ, "Eins" + std::string(4096, 'x') + std::string("\0", 1), false},
         {"the name then garbage after its NUL", true, REG_SZ, std::string("Eins\0zzz", 8), true},
     };
@@ -524,7 +542,8 @@ TEST_P(LastPresetTest, OnlyTheNameOfTheDeletedPresetTakesItAlong) {
         WritePreset(kUser, "Eins", {{"Resolution", 150}});
         WritePreset(kUser, "Zwei", {{"Resolution", 300}});
         if (c.bPresent)
-            WriteRaw(GroupKey(kUser), "LastPreset", c.dwType, c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+            WriteRaw(GroupKey(kUser), "LastPreset", c.dwType, c.bytes.data(),
+                     static_cast<DWORD>(c.bytes.size()));
         Open();
         ASSERT_EQ(Entries(), (std::vector<std::wstring>{L"Eins", L"Zwei"})) << c.what;
         ASSERT_TRUE(Choose(L"Eins")) << c.what;
@@ -695,8 +714,8 @@ TEST_P(LogPlaceTest, LoggingFailsQuietlyAndTheDialogWorks) {
         const std::string strTemp = c.prepare(harness::TempDir());
         HANDLE hLock = INVALID_HANDLE_VALUE;
         if (std::string(c.what).find("locked") != std::string::npos)
-            hLock = CreateFileA((strTemp + "VelaTwain.log").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                nullptr);
+            hLock = CreateFileA((strTemp + "VelaTwain.log").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                0, nullptr);
         SetEnvironmentVariableA("TMP", strTemp.c_str());
         SetEnvironmentVariableA("TEMP", strTemp.c_str());
 
@@ -848,8 +867,8 @@ protected:
 TEST_F(ImportBreakTest, ALockedSourceReturnsZeroAndLeavesTheEarlierFile) {
     const std::string strSource = harness::TempDir() + "Gesperrt.preset";
     WriteFileBytes(strSource, "[Neu]\r\n");
-    HANDLE hLock = CreateFileA(strSource.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE hLock =
+        CreateFileA(strSource.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
     EXPECT_EQ(module().ImportDefaultPreset(strSource.c_str()), 0);
     CloseHandle(hLock);
@@ -880,8 +899,8 @@ TEST_F(ImportBreakTest, ALockedDestinationReturnsZeroAndLeavesNoCopy) {
 // address 0.
 TEST_F(ImportBreakTest, ASourceWhoseReadingFailsReturnsZeroAndLeavesTheEarlierFile) {
     const char kBroken[] = "Z:\\proc\\self\\mem";
-    HANDLE hProbe = CreateFileA(kBroken, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    HANDLE hProbe = CreateFileA(kBroken, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(hProbe, INVALID_HANDLE_VALUE);
     char c = 0;
     DWORD n = 0;
@@ -903,8 +922,8 @@ TEST_F(ImportBreakTest, ASourceWhoseReadingFailsReturnsZeroAndLeavesTheEarlierFi
 // a few bytes.
 TEST_F(ImportBreakTest, ASourceThatEndsBeforeItsSizeReturnsZeroAndLeavesTheEarlierFile) {
     const char kShort[] = "Z:\\sys\\devices\\system\\cpu\\online";
-    HANDLE hProbe = CreateFileA(kShort, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                0, nullptr);
+    HANDLE hProbe = CreateFileA(kShort, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     if (hProbe == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no kernel attribute file to read";
     LARGE_INTEGER nSize = {};
     GetFileSizeEx(hProbe, &nSize);

@@ -48,7 +48,7 @@ struct SaveAsPlayer {
                 if (!hName) hName = GetDlgItem(hWnd, 0x480);
                 strInitialName = harness::ReadText(hName);
                 strFirstType = harness::ComboEntryText(GetDlgItem(hWnd, 0x470), 0);  // cmb1, the file types
-                HWND hReadOnly = GetDlgItem(hWnd, 0x410);              // chx1
+                HWND hReadOnly = GetDlgItem(hWnd, 0x410);                            // chx1
                 bReadOnlyBoxShown = hReadOnly && IsWindowVisible(hReadOnly);
                 hOwner = GetWindow(hWnd, GW_OWNER);
                 SetWindowTextA(hName, strPath.c_str());
