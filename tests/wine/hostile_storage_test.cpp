@@ -863,6 +863,21 @@ protected:
     std::string m_strFolder, m_strDestination;
 };
 
+// A line has no length limit: lines around the size the source is read in
+// (a CR LF pair split between two reads) and around the size at which a
+// long line goes out in pieces arrive whole, CR LF ended, with the empty
+// last line of a source that ends with a line end.
+TEST_F(ImportBreakTest, LinesOfEveryLengthArriveWhole) {
+    const std::string strSource = harness::TempDir() + "Lang.preset";
+    for (size_t nLength : {4094u, 4095u, 4096u, 65535u, 65536u, 65537u, 1u << 20}) {
+        const std::string strLine = "[" + std::string(nLength - 1, 'l');
+        WriteFileBytes(strSource, strLine + "\r\n" + strLine + "\n");
+        EXPECT_EQ(module().ImportDefaultPreset(strSource.c_str()), 1) << nLength;
+        EXPECT_EQ(ReadFileBytes(m_strDestination), strLine + "\r\n" + strLine + "\r\n\r\n") << nLength;
+    }
+    DeleteFileA(strSource.c_str());
+}
+
 // Held open by another program without sharing: it cannot be opened.
 TEST_F(ImportBreakTest, ALockedSourceReturnsZeroAndLeavesTheEarlierFile) {
     const std::string strSource = harness::TempDir() + "Gesperrt.preset";
