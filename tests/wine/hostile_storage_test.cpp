@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/counts.h"
 #include "harness/harness.h"
 #include "presets_fixture.h"
 #include "resources/resource.h"
@@ -127,6 +128,18 @@ void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
     DWORD n = 0;
     WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &n, nullptr);
     CloseHandle(h);
+}
+
+// The process's kernel handles, registry keys and files among them.
+// GetProcessHandleCount gives 0 under Wine, so the handle values are
+// probed (multiples of 4).
+size_t CountKernelHandles() {
+    size_t n = 0;
+    for (uintptr_t h = 4; h < 0x10000; h += 4) {
+        DWORD dwFlags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags)) ++n;
+    }
+    return n;
 }
 
 // Either dialog through the DLL, as a data source shows it; the network
@@ -653,6 +666,38 @@ TEST_P(ReadOnlyStoreTest, APresetAlreadyGoneLeavesTheListQuietly) {
     EXPECT_TRUE(Delete().empty());
     EXPECT_EQ(Entries(), std::vector<std::wstring>{L"Eins"});
     EXPECT_EQ(PresetText(), L"Eins");
+}
+
+// Refusals over and over: each leaves no window, GDI object or handle
+// behind (the message box, the keys opened to find out why).
+TEST_P(ReadOnlyStoreTest, RepeatedRefusalsLeakNothing) {
+    WritePreset(kUser, "Eins", {{"Resolution", 150}});
+    MakeReadOnly(GroupKey(kUser));
+    OpenOn(L"Eins");
+    const auto refuseBoth = [this] {
+        TypeName(L"Neu");
+        ASSERT_EQ(Save().size(), 1u);
+        ASSERT_TRUE(Choose(L"Eins"));
+        ASSERT_EQ(Delete().size(), 1u);
+    };
+    refuseBoth();  // what the first box creates once (classes, fonts) is not a leak
+    harness::PumpPending();
+    const size_t nWindows = harness::CountThreadWindows();
+    const size_t nGdi = harness::CountGdiObjects();
+    const size_t nHandles = CountKernelHandles();
+    {
+        HKEY hProbe = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, KEY_READ, &hProbe),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(CountKernelHandles(), nHandles + 1) << "the premise: an open key counts";
+        RegCloseKey(hProbe);
+    }
+    for (int i = 0; i < 20; ++i) refuseBoth();
+    harness::PumpPending();
+    EXPECT_EQ(harness::CountThreadWindows(), nWindows);
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
+    EXPECT_EQ(CountKernelHandles(), nHandles);
+    EXPECT_EQ(Entries(), std::vector<std::wstring>{L"Eins"});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialogs, ReadOnlyStoreTest, testing::Values(kLocal, kNetwork), KindName);
