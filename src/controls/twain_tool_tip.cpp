@@ -24,6 +24,15 @@ bool CTwainToolTip::AddControlTool(HWND hCtl, LPSTR pszText) {
     return AddTool(ti);
 }
 
+void CTwainToolTip::RemoveControlTool(HWND hCtl) {
+    if (!m_hWnd || !hCtl) return;
+    TOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    ti.hwnd = GetParent(hCtl);
+    ti.uId = reinterpret_cast<UINT_PTR>(hCtl);
+    DelTool(ti);
+}
+
 HWND CTwainToolTip::RequestedControl(const NMHDR* pHdr) {
     if (!pHdr || (pHdr->code != TTN_GETDISPINFOA && pHdr->code != TTN_GETDISPINFOW)) return nullptr;
     // The flags lie behind the text buffer, whose size differs between the two.

@@ -21,6 +21,11 @@ public:
     // tool tip; the control's parent receives the notifications. pszText is
     // the tip's text or LPSTR_TEXTCALLBACKA to be asked each time.
     bool AddControlTool(HWND hCtl, LPSTR pszText);
+    // Takes hCtl's tool back, and with it the tool tip's subclassing of the
+    // control. A dialog does this while its controls still exist: the tool
+    // tip outlives their windows, and subclassing left on a destroyed
+    // control is never freed.
+    void RemoveControlTool(HWND hCtl);
 
     // The control a text request (TTN_GETDISPINFOA or W) asks about; null
     // when pHdr is no text request of a tool registered by its window.

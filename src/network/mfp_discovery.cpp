@@ -178,14 +178,7 @@ void CMfpDiscovery::OnDestroy() {
     if (m_pReceiver && m_pReceiver->Hwnd()) KillTimer(m_pReceiver->Hwnd(), kRetryTimer);
     // The controls go with the window: their tools must not outlive them in
     // the tool tip, which serves every run of the dialog.
-    for (HWND hCtl : {m_listDevices.Hwnd(), m_editAddress.Hwnd()}) {
-        if (!hCtl || !m_toolTip.Hwnd()) continue;
-        TOOLINFOA ti = {};
-        ti.cbSize = TTTOOLINFOA_V2_SIZE;
-        ti.hwnd = Hwnd();
-        ti.uId = reinterpret_cast<UINT_PTR>(hCtl);
-        m_toolTip.DelTool(ti);
-    }
+    for (HWND hCtl : {m_listDevices.Hwnd(), m_editAddress.Hwnd()}) m_toolTip.RemoveControlTool(hCtl);
     m_rows.clear();
     SetBusyState(0);
 }

@@ -472,6 +472,9 @@ void CTwainNetDlg::OnCancel() {
 }
 
 void CTwainNetDlg::OnDestroy() {
+    // The tool tip serves every window of this object and outlives the
+    // controls: their tools go now.
+    for (int nId : nortw::kNetToolTipControls) m_toolTip.RemoveControlTool(Item(nId));
     // The bound controls are detached by the base once this has run.
     // The preview's copies stay for the next window; the control goes.
     if (m_bPreviewImageSet && m_stcPreview) m_stcPreview.SetBitmap(m_hPreviewTemplateImage);

@@ -1,5 +1,7 @@
 #include "preview/frame_gdi.h"
 
+#include <optional>
+
 #include "win/handles.h"
 
 namespace nortw {
@@ -26,32 +28,58 @@ private:
     win::Brush m_brush;
 };
 
+// The two patterns complement each other: one rectangle inverted with both
+// has every pixel inverted once.
+bool ComplementaryPair(const InvertOp& a, const InvertOp& b) {
+    const bool bPatterns = (a.brush == InvertBrush::kPatternA && b.brush == InvertBrush::kPatternB) ||
+                           (a.brush == InvertBrush::kPatternB && b.brush == InvertBrush::kPatternA);
+    return bPatterns && a.rc == b.rc;
+}
+
 }  // namespace
 
 void InvertOnDC(HDC hDC, const InvertList& ops, const Rect& rcClip) {
     if (!hDC || ops.empty() || rcClip.IsEmpty()) return;
-    PatternBrush brushA(kFramePatternA), brushB(kFramePatternB);
-    // A monochrome pattern takes the text colour for 0 bits and the
-    // background colour for 1 bits: black leaves a pixel, white inverts it.
-    const COLORREF crOldText = SetTextColor(hDC, RGB(0, 0, 0));
-    const COLORREF crOldBack = SetBkColor(hDC, RGB(255, 255, 255));
-    const win::SelectedObject selectBrush(hDC, brushA.get());
-    InvertBrush current = InvertBrush::kPatternA;
-    for (const InvertOp& op : ops) {
+    // The brushes and colours are set up at the first pattern operation only:
+    // a marching step, all complementary pairs, needs none of them.
+    std::optional<PatternBrush> brushA, brushB;
+    std::optional<win::SelectedObject> selectBrush;
+    COLORREF crOldText = 0, crOldBack = 0;
+    InvertBrush current = InvertBrush::kSolid;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const InvertOp& op = ops[i];
         const Rect rc = Intersect(op.rc, rcClip);
+        const bool bPair = i + 1 < ops.size() && ComplementaryPair(op, ops[i + 1]);
+        if (bPair) ++i;
         if (rc.IsEmpty()) continue;
-        if (op.brush == InvertBrush::kSolid) {
+        if (op.brush == InvertBrush::kSolid || bPair) {
             PatBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), DSTINVERT);
             continue;
         }
+        if (!selectBrush) {
+            // A monochrome pattern takes the text colour for 0 bits and the
+            // background colour for 1 bits: black leaves a pixel, white
+            // inverts it.
+            crOldText = SetTextColor(hDC, RGB(0, 0, 0));
+            crOldBack = SetBkColor(hDC, RGB(255, 255, 255));
+        }
         if (op.brush != current) {
-            SelectObject(hDC, op.brush == InvertBrush::kPatternA ? brushA.get() : brushB.get());
+            std::optional<PatternBrush>& brush = op.brush == InvertBrush::kPatternA ? brushA : brushB;
+            if (!brush) brush.emplace(op.brush == InvertBrush::kPatternA ? kFramePatternA : kFramePatternB);
+            if (!brush->get()) continue;  // out of drawing objects: no pattern rather than the DC's brush
+            if (!selectBrush)
+                selectBrush.emplace(hDC, brush->get());
+            else
+                SelectObject(hDC, brush->get());
             current = op.brush;
         }
         PatBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), PATINVERT);
     }
-    SetBkColor(hDC, crOldBack);
-    SetTextColor(hDC, crOldText);
+    if (selectBrush) {
+        selectBrush.reset();
+        SetBkColor(hDC, crOldBack);
+        SetTextColor(hDC, crOldText);
+    }
 }
 
 }  // namespace nortw

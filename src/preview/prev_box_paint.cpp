@@ -58,10 +58,6 @@ void CPrevBoxWnd::OnPaint() {
             MarchFrame(hDC);
             break;
         case nortw::RepaintKind::kFrame:
-            if (m_bTurnPatternBack) {
-                MarchFrame(hDC);
-                break;
-            }
             if ((m_selection.m_bDragging || m_selection.m_bExists) && !m_bUnavailable) {
                 // Without erasing, the frame goes over whatever is there: what
                 // the screen holds is no longer known.
@@ -74,13 +70,20 @@ void CPrevBoxWnd::OnPaint() {
         case nortw::RepaintKind::kBar:
             DrawReadoutBar(hDC);
             break;
-        case nortw::RepaintKind::kFull:
+        case nortw::RepaintKind::kFull: {
+            // Part of the pane repainted while the pattern is turned leaves the
+            // frame in two phases: only a full repaint makes it one again.
+            const bool bWhole = nortw::ToRect(dc.PaintRect()) == rcClient && BuffersCoverClient();
+            if (bWhole)
+                m_bScreenWhole = true;
+            else if (m_bFrameMarched)
+                m_bScreenWhole = false;
             DrawPage(hDC);
             m_bFrameMarched = false;
             if (!m_bUnavailable && (m_selection.m_bExists || m_selection.m_bDragging)) DrawFrame(hDC, false);
             DrawReadoutBar(hDC);
-            if (nortw::ToRect(dc.PaintRect()) == rcClient && BuffersCoverClient()) m_bScreenWhole = true;
             break;
+        }
     }
     if (bFrameAndBar) DrawReadoutBar(hDC);
 }

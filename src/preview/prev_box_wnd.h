@@ -167,8 +167,6 @@ private:
     // marching steps since it was last drawn.
     bool m_bScreenWhole = false;
     bool m_bFrameMarched = false;
-    // The next frame repaint turns the pattern back instead of drawing.
-    bool m_bTurnPatternBack = false;
 
     // The frame's inversions of one drawing step, kept to reuse the memory.
     nortw::InvertList m_ops;

@@ -285,6 +285,23 @@ TEST_F(NetWindowTest, ConstructionStartsWithTheStatedValues) {
 
 // Shown and destroyed again and again: windows and drawing objects come back
 // to where they were.
+// The tool tip lives as long as the object and sees several windows: each
+// window's controls leave it when the window goes, taking the tool tip's
+// subclassing off them while they still exist (left on, its data would
+// never be freed: about 1.3 KB a use).
+TEST_F(NetWindowTest, AClosedWindowLeavesNoToolInTheToolTip) {
+    Show();
+    const HWND hTip = m_dlg->m_toolTip.Hwnd();
+    ASSERT_TRUE(IsWindow(hTip));
+    auto tools = [hTip] { return SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0); };
+    EXPECT_EQ(tools(), 22);
+    m_dlg->Destroy();
+    EXPECT_EQ(tools(), 0);
+    m_dlg->ShowUI(FALSE, FALSE, nullptr, TRUE);
+    ASSERT_TRUE(IsWindow(m_dlg->Hwnd()));
+    EXPECT_EQ(tools(), 22);
+}
+
 TEST_F(NetWindowTest, RepeatedUseLeavesNoWindowsOrDrawingObjects) {
     Show();
     m_dlg.reset();

@@ -1,8 +1,9 @@
 // What the preview pane's repaints cost under Wine: a marching tick and a
 // drag step against a full repaint with a preview image held, a full
-// repaint at pane sizes from the template's to four times its area, and the
-// time from a press or a release to the frame drawn; measured in one run and
-// printed as ratios. Nothing here is asserted about time.
+// repaint at pane sizes from the template's to four times its area with its
+// growth, the time from a press or a release to the frame drawn, and the
+// parts of a press; measured in one run and printed as ratios. Nothing here
+// is asserted about time.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "preview/frame_gdi.h"
 #include "preview/prev_box_wnd.h"
 #include "sim/preview.h"
 
@@ -168,8 +170,8 @@ TEST(PreviewPaintCost, TickAndDragStepAgainstAFullRepaint) {
 
         printf("full repaint   %8.1f us  (with the halftone stretch of a 637 x 877 image)\n", full * 1e6);
         printf("full repaint   %8.1f us  (no image held: the buffer copy alone)\n", copyOnly * 1e6);
-        printf("marching tick  %8.1f us  = 1/%.0f of a full repaint\n", tick * 1e6, full / tick);
-        printf("drag step      %8.1f us  = 1/%.0f of a full repaint\n", step * 1e6, full / step);
+        printf("marching tick  %8.1f us  = %.2f of a full repaint\n", tick * 1e6, tick / full);
+        printf("drag step      %8.1f us  = %.2f of a full repaint\n", step * 1e6, step / full);
         printf("against the buffer copy alone: tick 1/%.1f, drag step 1/%.1f\n", copyOnly / tick,
                copyOnly / step);
         printf("full repaint with a picture = %.2f x the repaint without one\n", full / copyOnly);
@@ -189,7 +191,8 @@ namespace {
 // four times its area, each with and without a picture held.
 TEST(PreviewPaintCost, FullRepaintByPaneSize) {
     NoOwner owner;
-    printf("pane size     area  with picture  without   ratio\n");
+    printf("pane size     area  with picture  without   ratio  growth with / without\n");
+    double firstWith = 0, firstWithout = 0;
     for (const double dArea : {1.0, 2.0, 4.0}) {
         const double k = sqrt(dArea);
         const int nWidth = static_cast<int>(280 * k + 0.5), nHeight = static_cast<int>(396 * k + 0.5);
@@ -209,8 +212,12 @@ TEST(PreviewPaintCost, FullRepaintByPaneSize) {
         const double withImage = FullRepaintSeconds(host.Pane(), nPerRound);
         pane.SetPreviewImage(nullptr);
         const double without = FullRepaintSeconds(host.Pane(), nPerRound);
-        printf("%4d x %-4d  %4.0fx  %9.1f us  %7.1f us  %5.2f\n", nWidth, nHeight, dArea, withImage * 1e6,
-               without * 1e6, withImage / without);
+        if (firstWith == 0) firstWith = withImage, firstWithout = without;
+        // Growth against the template's pane, which the area's growth bounds
+        // when the cost is the pixels copied.
+        printf("%4d x %-4d  %4.0fx  %9.1f us  %7.1f us  %5.2f  %5.2f / %5.2f\n", nWidth, nHeight, dArea,
+               withImage * 1e6, without * 1e6, withImage / without, withImage / firstWith,
+               without / firstWithout);
     }
 }
 
@@ -263,8 +270,87 @@ TEST(PreviewPaintCost, PressAndReleaseToTheFrameDrawn) {
            pressPhase[1][15] * 1e6);
     printf("release to frame %8.1f us\n", release[release.size() / 2] * 1e6);
     printf("full repaint     %8.1f us (picture held)\n", full * 1e6);
+    printf("against the full repaint: press %.2f (base %.2f, other %.2f), release %.2f\n",
+           press[press.size() / 2] / full, pressPhase[0][15] / full, pressPhase[1][15] / full,
+           release[release.size() / 2] / full);
     RecordProperty("press_to_frame_us", static_cast<int>(press[press.size() / 2] * 1e6));
     RecordProperty("release_to_frame_us", static_cast<int>(release[release.size() / 2] * 1e6));
+}
+
+}  // namespace
+
+namespace {
+
+double MedianUs(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2] * 1e6;
+}
+
+// Where a press's time goes: the calls every accepted press makes, and three
+// ways of turning the marching pattern back to its base right after a
+// repaint, as a press finds the pane after a tick: a repaint of the frame
+// area, as the tick itself draws; the inversion on the context GetDC gives
+// the edit control, clipped like its paint contexts; and on a cache context
+// of the pane's own client area, which the press uses.
+TEST(PreviewPaintCost, ThePartsOfAPress) {
+    PaneHost host(280, 396);
+    HWND hPane = host.Pane();
+    ASSERT_NE(hPane, nullptr);
+    NoOwner owner;
+    CPrevBoxWnd pane;
+    pane.Attach(hPane);
+    pane.SetOwnerDialog(&owner);
+    pane.CreateBuffers();
+    pane.SetResolution(300);
+    pane.SetColorType(2);
+    pane.SetPaper(1, 21.0, 14.8);
+    sim::PreviewPicture picture;
+    pane.SetPreviewImage(picture.get());
+    ASSERT_TRUE(pane.HasImage());
+    Flush(hPane);
+    // The pane's own timer goes, so that only these calls draw.
+    KillTimer(hPane, CPrevBoxWnd::kMarchTimerId);
+
+    nortw::InvertList march;
+    pane.Selection().MarchFrame(&march);
+    const nortw::Rect rcFrame = pane.Layout().rcFrame;
+    const RECT rcInvalid = nortw::ToRECT(rcFrame);
+    const auto repaintFrameArea = [&] {
+        InvalidateRect(hPane, &rcInvalid, FALSE);
+        UpdateWindow(hPane);
+    };
+    enum { kPaint, kParentDC, kClientDC, kKillTimer, kCapture, kUpdateRect, kParts };
+    std::vector<double> v[kParts];
+    const auto time = [&](int k, auto&& fn) {
+        const double t0 = Now();
+        fn();
+        v[k].push_back(Now() - t0);
+    };
+    for (int i = 0; i < 400; ++i) {
+        time(kPaint, repaintFrameArea);
+        time(kParentDC, [&] {
+            const HDC hDC = GetDC(hPane);
+            nortw::InvertOnDC(hDC, march, rcFrame);
+            ReleaseDC(hPane, hDC);
+        });
+        repaintFrameArea();
+        time(kClientDC, [&] {
+            const HDC hDC = GetDCEx(hPane, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+            nortw::InvertOnDC(hDC, march, rcFrame);
+            ReleaseDC(hPane, hDC);
+        });
+        time(kKillTimer, [&] { KillTimer(hPane, CPrevBoxWnd::kMarchTimerId); });
+        time(kCapture, [&] { SetCapture(hPane); });
+        ReleaseCapture();
+        time(kUpdateRect, [&] { GetUpdateRect(hPane, nullptr, FALSE); });
+    }
+    GdiFlush();
+    printf(
+        "turning the pattern back after a repaint: frame-area repaint %7.1f us, GetDC %7.1f us,"
+        " the pane's own cache context %7.1f us\n",
+        MedianUs(v[kPaint]), MedianUs(v[kParentDC]), MedianUs(v[kClientDC]));
+    printf("every press: KillTimer %.1f us, SetCapture %.1f us, GetUpdateRect %.1f us\n",
+           MedianUs(v[kKillTimer]), MedianUs(v[kCapture]), MedianUs(v[kUpdateRect]));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/help_popup.h"
+#include "harness/counts.h"
 #include "harness/robot.h"
 #include "preview/corp_rect.h"
 #include "preview/frame_gdi.h"
@@ -919,6 +920,96 @@ TEST_F(PreviewPaneTest, ThePaneCanBeAttachedToTheNextWindow) {
     FullRepaint();
     const Picture under = Underneath(Snapshot(hPane));
     EXPECT_EQ(under.At(Page().left + 20, Page().top + 20), kWhite);
+}
+
+// A press turns the frame back to its base pattern where the frame is cut
+// off too: by the client area's edge for a paper wider than a narrow pane,
+// below the page for a paper longer than it, and after a repaint of part of the pane only (as a
+// closed menu leaves it), which draws the frame there in its base pattern
+// while the rest still shows the other. The press and the drag step after it
+// leave what a full repaint draws.
+TEST_F(PreviewPaneTest, APressInEveryPhaseLeavesAFullRepaintWhereTheFrameIsCutOff) {
+    struct Case {
+        const char* pszName;
+        int nWidth;
+        double dLength, dWidth;
+        bool bPartRepainted;
+    };
+    const Case cases[] = {
+        {"a selection inside the page", kPaneWidth, 5.0, 4.0, false},
+        {"a paper wider than a narrow pane", 200, 11.7, 11.0, false},
+        {"a paper longer than the page", kPaneWidth, 14.0, 8.5, false},
+        {"part of the pane repainted", kPaneWidth, 5.0, 4.0, true},
+    };
+    // The host window's pixels with the pane's blanked out.
+    auto AroundThePane = [&] {
+        Picture pic = Snapshot(hHost);
+        RECT rc;
+        GetWindowRect(hPane, &rc);
+        MapWindowPoints(nullptr, hHost, reinterpret_cast<POINT*>(&rc), 2);
+        for (int y = std::max(0L, rc.top); y < std::min<LONG>(pic.nHeight, rc.bottom); ++y)
+            for (int x = std::max(0L, rc.left); x < std::min<LONG>(pic.nWidth, rc.right); ++x)
+                pic.px[static_cast<size_t>(y) * pic.nWidth + x] = 0;
+        return pic;
+    };
+    QuadrantImage image(64, 88, 24, kQuadrantColors, 0);
+    for (const Case& c : cases) {
+        MoveWindow(hPane, 20, 20, c.nWidth, kPaneHeight, TRUE);
+        pane.CreateBuffers();
+        pane.SetPreviewImage(image.get());
+        pane.SetPaper(0, c.dLength, c.dWidth);
+        const POINT inside = {Page().left + 40, Page().top + 40};
+        for (int nTicks = 0; nTicks < 4; ++nTicks) {
+            FullRepaint();
+            for (int i = 0; i < nTicks; ++i) MarchTick();
+            if (c.bPartRepainted) {
+                // The top left of the frame, with neither its area nor the bar.
+                const RECT rc = {0, 0, Sel().left + 30, Sel().top + 30};
+                InvalidateRect(hPane, &rc, FALSE);
+                Flush();
+            }
+            Hover(inside.x, inside.y);
+            const Picture around = AroundThePane();
+            Press(inside.x, inside.y);
+            Flush();
+            const Picture pressed = Snapshot(hPane);
+            EXPECT_TRUE(SamePicture(around, AroundThePane()))
+                << c.pszName << ", " << nTicks << " ticks: the press drew outside the pane";
+            FullRepaint();
+            EXPECT_TRUE(SamePicture(pressed, Snapshot(hPane))) << c.pszName << ", " << nTicks << " ticks";
+            DragTo(inside.x + 1, inside.y + 1);
+            DragTo(inside.x + 9, inside.y + 5);
+            const Picture moved = Snapshot(hPane);
+            FullRepaint();
+            EXPECT_TRUE(SamePicture(moved, Snapshot(hPane)))
+                << c.pszName << ", " << nTicks << " ticks: the drag step";
+            Release(inside.x + 9, inside.y + 5);
+            pane.SetPaper(0, c.dLength, c.dWidth);
+        }
+    }
+}
+
+// Presses in both phases of the pattern, each with a drag step and a
+// release, take a context and, for the drag, brushes every time: none of
+// them may stay behind.
+TEST_F(PreviewPaneTest, RepeatedPressesInBothPhasesLeaveNoDrawingObjects) {
+    pane.SetPreviewImage(QuadrantImage(64, 88, 24, kQuadrantColors, 0).get());
+    pane.SetPaper(0, 5.0, 4.0);
+    const POINT inside = {Page().left + 40, Page().top + 40};
+    const auto cycle = [&](int i) {
+        if (i % 2) MarchTick();
+        Hover(inside.x, inside.y);
+        Press(inside.x, inside.y);
+        Flush();
+        DragTo(inside.x + 1, inside.y + 1);
+        DragTo(inside.x + 1 + i % 3, inside.y + 1);
+        Release(inside.x + 1 + i % 3, inside.y + 1);
+    };
+    cycle(0);  // contexts the system keeps for reuse are made on first use
+    cycle(1);
+    const size_t nGdi = harness::CountGdiObjects();
+    for (int i = 0; i < 200; ++i) cycle(i);
+    EXPECT_EQ(harness::CountGdiObjects(), nGdi);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 // NORTW_SOAK_CYCLES sets the number of cycles (200 local and 50 network ones
 // in the test command; tools/soak.sh runs 1,000 of each);
 // NORTW_SOAK_LEAK_BITMAP=1 leaks one bitmap per cycle from this program, so
-// a run shows the check failing. ALeakedBitmapFailsTheCheck does the same
-// on a short run every time.
+// a run shows the check failing. ALeakedBitmapOrHeapBlockFailsTheCheck does
+// the same, and with a heap block, on a short run every time.
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <psapi.h>
@@ -51,6 +51,7 @@ struct Sample {
     size_t nHandles;   // kernel handles, probed
     size_t nThreads;
     size_t nPrivateKb;
+    size_t nHeapBytes;  // in use in every heap of the process
 };
 
 // USER objects of this process: windows and menus. Wine's GetGuiResources
@@ -113,10 +114,27 @@ size_t PrivateKb() {
     return nBytes / 1024;
 }
 
+// Bytes allocated and not freed in the process's heaps. Committed memory
+// moves in 64 KB steps and hides a slow leak for hundreds of cycles; this
+// sees a single forgotten block.
+size_t HeapBytesInUse() {
+    HANDLE aHeaps[64];
+    const DWORD nHeaps = GetProcessHeaps(64, aHeaps);
+    size_t nBytes = 0;
+    for (DWORD i = 0; i < nHeaps && i < 64; ++i) {
+        if (!HeapLock(aHeaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(aHeaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) nBytes += entry.cbData;
+        HeapUnlock(aHeaps[i]);
+    }
+    return nBytes;
+}
+
 Sample Take(int nCycle) {
     harness::PumpPending();
-    return {nCycle, harness::CountThreadWindows(), harness::CountGdiObjects(), CountUserObjects(),
-            CountKernelHandles(), CountThreads(), PrivateKb()};
+    return {nCycle,         harness::CountThreadWindows(), harness::CountGdiObjects(), CountUserObjects(),
+            CountKernelHandles(), CountThreads(),           PrivateKb(),                HeapBytesInUse()};
 }
 
 // What a sample may exceed the first one by. Objects the module makes are
@@ -124,8 +142,12 @@ Sample Take(int nCycle) {
 // fragmentation and the C runtime's and Wine's caches, which settle after
 // the first hundred uses; 2 MB is far below what a leaked picture buffer
 // per cycle (the preview alone is 1.6 MB) or a leaked dialog would add.
+// The bytes in use in the heaps stay exactly flat from the first sample on
+// (measured over 1,000 cycles of each dialog); 8 KB leaves room for a cache
+// of Wine's that might grow once, while the 704 bytes a network dialog once
+// lost with its tool tip's subclassing fail within a dozen cycles.
 struct Allowance {
-    size_t nWindows = 0, nGdi = 0, nUser = 0, nHandles = 0, nThreads = 0, nPrivateKb = 2048;
+    size_t nWindows = 0, nGdi = 0, nUser = 0, nHandles = 0, nThreads = 0, nPrivateKb = 2048, nHeapBytes = 8192;
 };
 
 // The first failing figure, or empty when the sample is within the allowance.
@@ -142,14 +164,15 @@ std::string Exceeds(const Sample& first, const Sample& s, const Allowance& a = A
     over("kernel handles", first.nHandles, s.nHandles, a.nHandles);
     over("threads", first.nThreads, s.nThreads, a.nThreads);
     over("private KB", first.nPrivateKb, s.nPrivateKb, a.nPrivateKb);
+    over("heap bytes in use", first.nHeapBytes, s.nHeapBytes, a.nHeapBytes);
     return sz;
 }
 
 void Print(const Sample& s) {
-    printf("[soak] cycle %5d  windows %3u  gdi %4u  user %4u  handles %4u  threads %2u  private %6u KB\n", s.nCycle,
-           static_cast<unsigned>(s.nWindows), static_cast<unsigned>(s.nGdi), static_cast<unsigned>(s.nUser),
-           static_cast<unsigned>(s.nHandles), static_cast<unsigned>(s.nThreads),
-           static_cast<unsigned>(s.nPrivateKb));
+    printf("[soak] cycle %5d  windows %3u  gdi %4u  user %4u  handles %4u  threads %2u  private %6u KB  heap %8u\n",
+           s.nCycle, static_cast<unsigned>(s.nWindows), static_cast<unsigned>(s.nGdi),
+           static_cast<unsigned>(s.nUser), static_cast<unsigned>(s.nHandles), static_cast<unsigned>(s.nThreads),
+           static_cast<unsigned>(s.nPrivateKb), static_cast<unsigned>(s.nHeapBytes));
     fflush(stdout);
 }
 
@@ -160,6 +183,8 @@ int EnvInt(const char* pszName, int nDefault) {
 }
 
 enum class Dialog { Local, Network };
+// What the test program itself loses each cycle, to show the check failing.
+enum class Leak { None, Bitmap, HeapBlock };
 
 class SoakTest : public harness::ModuleTest {
 protected:
@@ -169,6 +194,7 @@ protected:
     }
     void TearDown() override {
         for (HBITMAP h : m_leaked) DeleteObject(h);
+        for (void* p : m_leakedBlocks) HeapFree(GetProcessHeap(), 0, p);
         harness::ModuleTest::TearDown();
     }
 
@@ -220,7 +246,9 @@ protected:
         EXPECT_EQ(boxes.MessageBoxes().size(), 1u);
     }
 
-    void Cycle(Dialog dialog, bool bLeakBitmap) {
+    void Cycle(Dialog dialog, Leak leak) {
+        // The recorder's list would grow with every cycle.
+        sim::Callbacks().events.clear();
         const bool bNetwork = dialog == Dialog::Network;
         harness::HostSession host(sim::TypicalRecord(), bNetwork ? sim::NetworkCore() : sim::TypicalCore(),
                                   kUserData);
@@ -253,18 +281,19 @@ protected:
         ui.reset();
         harness::PumpPending();
         EXPECT_FALSE(IsWindow(hDlg));
-        if (bLeakBitmap) m_leaked.push_back(CreateBitmap(4, 4, 1, 1, nullptr));
+        if (leak == Leak::Bitmap) m_leaked.push_back(CreateBitmap(4, 4, 1, 1, nullptr));
+        if (leak == Leak::HeapBlock) m_leakedBlocks.push_back(HeapAlloc(GetProcessHeap(), 0, 1024));
     }
 
     // Runs the cycles, sampling after the warm-up and every nEvery cycles;
     // returns the first figure out of bounds, empty when all stayed flat.
-    std::string Soak(Dialog dialog, int nCycles, int nEvery, bool bLeakBitmap) {
-        Cycle(dialog, bLeakBitmap);
+    std::string Soak(Dialog dialog, int nCycles, int nEvery, Leak leak) {
+        Cycle(dialog, leak);
         const Sample first = Take(0);
         Print(first);
         std::string strVerdict;
         for (int i = 1; i <= nCycles && !::testing::Test::HasFatalFailure(); ++i) {
-            Cycle(dialog, bLeakBitmap);
+            Cycle(dialog, leak);
             if (i % nEvery != 0 && i != nCycles) continue;
             const Sample s = Take(i);
             Print(s);
@@ -275,13 +304,14 @@ protected:
 
     sim::PreviewPicture m_picture;
     std::vector<HBITMAP> m_leaked;
+    std::vector<void*> m_leakedBlocks;
 };
 
 TEST_F(SoakTest, ResourcesStayFlatOverManyCycles) {
     const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 200);
     const int nEvery = EnvInt("NORTW_SOAK_EVERY", 100);
-    const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
-    const std::string strVerdict = Soak(Dialog::Local, nCycles, nEvery, bLeak);
+    const Leak leak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) ? Leak::Bitmap : Leak::None;
+    const std::string strVerdict = Soak(Dialog::Local, nCycles, nEvery, leak);
     EXPECT_EQ(strVerdict, "");
     EXPECT_EQ(harness::ForeignFrees(), 0);
 }
@@ -289,15 +319,21 @@ TEST_F(SoakTest, ResourcesStayFlatOverManyCycles) {
 TEST_F(SoakTest, NetworkDialogResourcesStayFlatOverManyCycles) {
     const int nCycles = EnvInt("NORTW_SOAK_CYCLES", 50);
     const int nEvery = EnvInt("NORTW_SOAK_EVERY", 25);
-    const bool bLeak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) != 0;
-    const std::string strVerdict = Soak(Dialog::Network, nCycles, nEvery, bLeak);
+    const Leak leak = EnvInt("NORTW_SOAK_LEAK_BITMAP", 0) ? Leak::Bitmap : Leak::None;
+    const std::string strVerdict = Soak(Dialog::Network, nCycles, nEvery, leak);
     EXPECT_EQ(strVerdict, "");
     EXPECT_EQ(harness::ForeignFrees(), 0);
 }
 
-TEST_F(SoakTest, ALeakedBitmapFailsTheCheck) {
-    const std::string strVerdict = Soak(Dialog::Local, 10, 5, true);
-    EXPECT_NE(strVerdict.find("GDI objects"), std::string::npos) << strVerdict;
+TEST_F(SoakTest, ALeakedBitmapOrHeapBlockFailsTheCheck) {
+    const struct {
+        Leak leak;
+        const char* pszFigure;
+    } cases[] = {{Leak::Bitmap, "GDI objects"}, {Leak::HeapBlock, "heap bytes in use"}};
+    for (const auto& c : cases) {
+        const std::string strVerdict = Soak(Dialog::Local, 10, 5, c.leak);
+        EXPECT_NE(strVerdict.find(c.pszFigure), std::string::npos) << strVerdict;
+    }
 }
 
 }  // namespace
