@@ -2,7 +2,10 @@
 # Builds the fuzzers (clang's libFuzzer with AddressSanitizer and UBSan, on the
 # plain logic) and runs one of them for as long as asked:
 #   tools/fuzz.sh NAME [SECONDS]    NAME: a folder of tests/fuzz/corpus
-#                                   (record, preset_text, name_filter, ...)
+#                                   (record, preset_text, name_filter,
+#                                   preview_image, preset_values,
+#                                   device_entries, paper_readout,
+#                                   selection_frame, status_table)
 # The test command runs each for a few seconds; this is for longer runs. New
 # inputs it finds stay in build/fuzz/corpus/NAME; a crash leaves its input as
 # build/fuzz/crash-..., to be replayed with build/fuzz/fuzz_NAME FILE and

@@ -36,6 +36,12 @@ struct Rect {
     Rect Inflated(int32_t d) const { return Rect{left - d, top - d, right + d, bottom + d}; }
 };
 
+// A coordinate computed in 64 bits, brought back into int32's range: sums
+// and differences of any two coordinates then never overflow.
+inline int32_t SaturateToInt32(int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 inline bool operator==(const Rect& a, const Rect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

@@ -1,5 +1,7 @@
 #include "dialog_base/preset_registry.h"
 
+#include "dialog_base/preset_values.h"
+
 namespace nortw {
 
 std::vector<PresetValueRead> ReadPresetValues(const win::RegistryKey& key) {
@@ -7,12 +9,10 @@ std::vector<PresetValueRead> ReadPresetValues(const win::RegistryKey& key) {
     const DWORD nValues = key.ValueCount();
     for (DWORD i = 0; i < nValues; ++i) {
         const win::RegistryKey::Value v = key.EnumValue(i, kPresetNameBuffer, kPresetValueBytes);
-        if (v.rc == ERROR_MORE_DATA) {
-            values.push_back({std::string(), false, 0});
-            break;
-        }
-        if (v.rc != ERROR_SUCCESS) break;
-        values.push_back({v.strName, true, PresetValueData(v.data.data(), v.data.size())});
+        const PresetEnumAnswer answer = v.rc == ERROR_SUCCESS     ? PresetEnumAnswer::kRead
+                                        : v.rc == ERROR_MORE_DATA ? PresetEnumAnswer::kTooLarge
+                                                                  : PresetEnumAnswer::kFailed;
+        if (!TakePresetValue(values, answer, v.strName, v.data.data(), v.data.size())) break;
     }
     return values;
 }

@@ -3,6 +3,7 @@
 // names the device to open. No <windows.h>: unit-tested natively.
 #pragma once
 
+#include <limits.h>
 #include <stddef.h>
 
 #include <string>
@@ -46,8 +47,11 @@ struct SortOrder {
 
     void Click(int nClicked);
     // Orders a comparison of the first row against the second: negated when
-    // sorting descending.
-    int Apply(int nCompared) const { return bAscending ? nCompared : -nCompared; }
+    // sorting descending (INT_MIN, which has no negation, gives INT_MAX).
+    int Apply(int nCompared) const {
+        if (bAscending) return nCompared;
+        return nCompared == INT_MIN ? INT_MAX : -nCompared;
+    }
 };
 
 }  // namespace nortw

@@ -32,8 +32,10 @@ void CCorpRect::Reset(const Rect& rcBounds) {
     for (Handle& h : m_handles) h.x = h.y = 0;
 }
 
-int32_t CCorpRect::HitTest(int32_t x, int32_t y, bool bSuppress) {
-    const int32_t L = m_rcRect.left, T = m_rcRect.top, R = m_rcRect.right, B = m_rcRect.bottom;
+int32_t CCorpRect::HitTest(int32_t nX, int32_t nY, bool bSuppress) {
+    // In 64 bits, so that bands of a rectangle at int32's ends do not overflow.
+    const int64_t L = m_rcRect.left, T = m_rcRect.top, R = m_rcRect.right, B = m_rcRect.bottom;
+    const int64_t x = nX, y = nY;
     // Bands of 6 pixels around each coordinate, half-open on alternate sides;
     // corners come first, so they win on a rectangle smaller than a band.
     const bool nearL = L - 3 <= x && x < L + 3;
@@ -97,24 +99,25 @@ void CCorpRect::MakeRect() {
 }
 
 void CCorpRect::MoveRect() {
-    int32_t dx = m_ptCurrent.x - m_ptAnchor.x;
-    int32_t dy = m_ptCurrent.y - m_ptAnchor.y;
+    // 64 bits throughout: the anchor is not clamped, and a selection given
+    // from outside may lie anywhere.
+    int64_t dx = int64_t{m_ptCurrent.x} - m_ptAnchor.x;
+    int64_t dy = int64_t{m_ptCurrent.y} - m_ptAnchor.y;
+    const int64_t L = m_rcRect.left, T = m_rcRect.top, R = m_rcRect.right, B = m_rcRect.bottom;
     // Stops on a bound keeping the size; a rectangle already beyond a bound is
     // pulled back onto it by the first move towards that side.
     if (dx < 0) {
-        if (m_rcRect.left + dx < m_rcBounds.left) dx = m_rcBounds.left - m_rcRect.left;
-    } else if (m_rcRect.right + dx > m_rcBounds.right) {
-        dx = m_rcBounds.right - m_rcRect.right;
+        if (L + dx < m_rcBounds.left) dx = m_rcBounds.left - L;
+    } else if (R + dx > m_rcBounds.right) {
+        dx = m_rcBounds.right - R;
     }
     if (dy < 0) {
-        if (m_rcRect.top + dy < m_rcBounds.top) dy = m_rcBounds.top - m_rcRect.top;
-    } else if (m_rcRect.bottom + dy > m_rcBounds.bottom) {
-        dy = m_rcBounds.bottom - m_rcRect.bottom;
+        if (T + dy < m_rcBounds.top) dy = m_rcBounds.top - T;
+    } else if (B + dy > m_rcBounds.bottom) {
+        dy = m_rcBounds.bottom - B;
     }
-    m_rcRect.left += dx;
-    m_rcRect.right += dx;
-    m_rcRect.top += dy;
-    m_rcRect.bottom += dy;
+    m_rcRect = Rect{nortw::SaturateToInt32(L + dx), nortw::SaturateToInt32(T + dy),
+                    nortw::SaturateToInt32(R + dx), nortw::SaturateToInt32(B + dy)};
     m_ptAnchor = m_ptCurrent;
 }
 
@@ -139,52 +142,55 @@ void CCorpRect::ResizeRect() {
     if (m_nHandleId == kHandleNone) return;
     // The plain delta: the clamp afterwards keeps the rectangle in the bounds,
     // and limiting the delta by the opposite side as a move does would stop a
-    // full-page selection from being shrunk by its left or top side.
-    const int32_t dx = m_ptCurrent.x - m_ptAnchor.x;
-    const int32_t dy = m_ptCurrent.y - m_ptAnchor.y;
-    Rect& r = m_rcRect;
+    // full-page selection from being shrunk by its left or top side. Worked
+    // in 64 bits, as a move is.
+    const int64_t dx = int64_t{m_ptCurrent.x} - m_ptAnchor.x;
+    const int64_t dy = int64_t{m_ptCurrent.y} - m_ptAnchor.y;
+    int64_t L = m_rcRect.left, T = m_rcRect.top, R = m_rcRect.right, B = m_rcRect.bottom;
     // A side dragged past the opposite one stops a pixel short of it; dragged
     // exactly onto it, it stays there.
     switch (m_nHandleId) {
         case kHandleTopLeft:
-            r.left += dx, r.top += dy;
-            if (r.top > r.bottom) r.top = r.bottom - 1;
-            if (r.left > r.right) r.left = r.right - 1;
+            L += dx, T += dy;
+            if (T > B) T = B - 1;
+            if (L > R) L = R - 1;
             break;
         case kHandleTop:
-            r.top += dy;
-            if (r.top > r.bottom) r.top = r.bottom - 1;
+            T += dy;
+            if (T > B) T = B - 1;
             break;
         case kHandleTopRight:
-            r.right += dx, r.top += dy;
-            if (r.top > r.bottom) r.top = r.bottom - 1;
-            if (r.right < r.left) r.right = r.left + 1;
+            R += dx, T += dy;
+            if (T > B) T = B - 1;
+            if (R < L) R = L + 1;
             break;
         case kHandleRight:
-            r.right += dx;
-            if (r.right < r.left) r.right = r.left + 1;
+            R += dx;
+            if (R < L) R = L + 1;
             break;
         case kHandleBottomRight:
-            r.right += dx, r.bottom += dy;
-            if (r.bottom < r.top) r.bottom = r.top + 1;
-            if (r.right < r.left) r.right = r.left + 1;
+            R += dx, B += dy;
+            if (B < T) B = T + 1;
+            if (R < L) R = L + 1;
             break;
         case kHandleBottom:
-            r.bottom += dy;
-            if (r.bottom < r.top) r.bottom = r.top + 1;
+            B += dy;
+            if (B < T) B = T + 1;
             break;
         case kHandleBottomLeft:
-            r.left += dx, r.bottom += dy;
-            if (r.bottom < r.top) r.bottom = r.top + 1;
-            if (r.left > r.right) r.left = r.right - 1;
+            L += dx, B += dy;
+            if (B < T) B = T + 1;
+            if (L > R) L = R - 1;
             break;
         case kHandleLeft:
-            r.left += dx;
-            if (r.left > r.right) r.left = r.right - 1;
+            L += dx;
+            if (L > R) L = R - 1;
             break;
         default:
             return;  // not a handle: leave everything, the anchor too
     }
+    m_rcRect = Rect{nortw::SaturateToInt32(L), nortw::SaturateToInt32(T), nortw::SaturateToInt32(R),
+                    nortw::SaturateToInt32(B)};
     ClampRectToBounds();
     m_ptAnchor = m_ptCurrent;
 }
@@ -198,9 +204,11 @@ void CCorpRect::ClampRectToBounds() {
 
 void CCorpRect::UpdateHandles() {
     const Rect& r = m_rcRect;
-    // C++ division truncates toward zero, as the handle midpoints need.
-    const int32_t midX = r.left + (r.right - r.left) / 2;
-    const int32_t midY = r.top + (r.bottom - r.top) / 2;
+    // C++ division truncates toward zero, as the handle midpoints need; in 64
+    // bits the width of any rectangle fits, and the midpoint lies between its
+    // sides.
+    const int32_t midX = static_cast<int32_t>(r.left + (int64_t{r.right} - r.left) / 2);
+    const int32_t midY = static_cast<int32_t>(r.top + (int64_t{r.bottom} - r.top) / 2);
     const Point pts[8] = {{r.left, r.top},     {midX, r.top},    {r.right, r.top},   {r.right, midY},
                           {r.right, r.bottom}, {midX, r.bottom}, {r.left, r.bottom}, {r.left, midY}};
     for (int i = 0; i < 8; ++i) {

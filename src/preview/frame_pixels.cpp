@@ -110,7 +110,8 @@ void AppendOutlineXor(const Rect* pRects, size_t nRects, InvertBrush brush, Inve
 int64_t CountInvertPixels(const InvertList& ops) {
     int64_t n = 0;
     for (const InvertOp& op : ops) {
-        if (!op.rc.IsEmpty()) n += static_cast<int64_t>(op.rc.Width()) * op.rc.Height();
+        // Width and height in 64 bits: a rectangle may span more than int32 holds.
+        if (!op.rc.IsEmpty()) n += (int64_t{op.rc.right} - op.rc.left) * (int64_t{op.rc.bottom} - op.rc.top);
     }
     return n;
 }

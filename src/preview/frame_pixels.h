@@ -58,8 +58,12 @@ inline void AppendOutline(const Rect& rc, InvertBrush brush, InvertList* pOps) {
 }
 
 // The 8 x 8 block of a handle at pt: (x - 4, y - 4) to (x + 3, y + 3).
+// A handle at the edge of int32's range keeps the part of its block inside it.
 inline void AppendHandleBlock(Point pt, InvertList* pOps) {
-    pOps->push_back(InvertOp{Rect{pt.x - 4, pt.y - 4, pt.x + 4, pt.y + 4}, InvertBrush::kSolid});
+    const int64_t x = pt.x, y = pt.y;
+    pOps->push_back(InvertOp{
+        Rect{SaturateToInt32(x - 4), SaturateToInt32(y - 4), SaturateToInt32(x + 4), SaturateToInt32(y + 4)},
+        InvertBrush::kSolid});
 }
 
 // Sum of the areas of the list's rectangles (overlaps counted twice).

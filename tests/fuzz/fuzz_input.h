@@ -17,6 +17,7 @@ public:
     int32_t I32() { return static_cast<int32_t>(U32()); }
     void Bytes(void* pOut, size_t n) {
         const size_t k = n < m_n ? n : m_n;
+        if (n == 0) return;  // pOut may be the null data of an empty vector
         memcpy(pOut, m_p, k);
         memset(static_cast<uint8_t*>(pOut) + k, 0, n - k);
         m_p += k;

@@ -1,6 +1,7 @@
 #include "preview/corp_rect.h"
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 namespace {
 
@@ -17,7 +18,9 @@ CCorpRect MakeSelection(const Rect& rc) {
 }
 
 // One drag step as the pane runs it.
-void DragTo(CCorpRect& sel, Point pt) { sel.DragStep(&pt); }
+void DragTo(CCorpRect& sel, Point pt) {
+    sel.DragStep(&pt);
+}
 
 TEST(CorpRect, ConstructedWithBoundsOnlyAndFixedHandleIds) {
     CCorpRect sel(kBounds);
@@ -328,6 +331,91 @@ TEST(CorpRect, HandlePointsRunClockwiseWithTruncatedMidpoints) {
     sel.UpdateHandles();
     EXPECT_EQ(sel.m_handles[1].x, 8);
     EXPECT_EQ(sel.m_handles[7].y, -2);
+}
+
+// Coordinates at int32's ends: a selection set from outside, or a drag whose
+// anchor (never clamped) lies far off, must give the same geometry as near
+// the origin, with nothing overflowing on the way.
+TEST(CorpRectExtremes, HitTestAtTheEndsOfTheRange) {
+    const struct {
+        const char* what;
+        Rect rc;
+        Point pt;
+        int32_t kind;
+        int32_t handle;
+    } cases[] = {
+        {"bottom-right corner at the top end",
+         {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
+         {INT32_MAX, INT32_MAX},
+         CCorpRect::kHitCornerNWSE,
+         CCorpRect::kHandleBottomRight},
+        {"top-left corner at the bottom end",
+         {INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10},
+         {INT32_MIN, INT32_MIN},
+         CCorpRect::kHitCornerNWSE,
+         CCorpRect::kHandleTopLeft},
+        {"inside a rectangle of the whole range",
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         {0, 0},
+         CCorpRect::kHitInside,
+         CCorpRect::kHandleNone},
+        {"left side of the whole range",
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         {INT32_MIN + 2, 0},
+         CCorpRect::kHitSideWE,
+         CCorpRect::kHandleLeft},
+    };
+    for (const auto& c : cases) {
+        CCorpRect sel = MakeSelection(c.rc);
+        EXPECT_EQ(sel.HitTest(c.pt.x, c.pt.y, false), c.kind) << c.what;
+        EXPECT_EQ(sel.m_nHandleId, c.handle) << c.what;
+    }
+}
+
+TEST(CorpRectExtremes, ADragFromAFarAnchorStopsOnTheBounds) {
+    const Point far{INT32_MIN + 5, INT32_MIN + 5};
+    const struct {
+        const char* what;
+        int32_t mode;
+        int32_t handle;
+        Point anchor;
+        Rect end;
+    } cases[] = {
+        {"move, anchor far up-left", CCorpRect::kDragMove, CCorpRect::kHandleNone, far, {280, 380, 300, 400}},
+        {"move, anchor far down-right",
+         CCorpRect::kDragMove,
+         CCorpRect::kHandleNone,
+         {INT32_MAX, INT32_MAX},
+         {20, 10, 40, 30}},
+        {"resize right side", CCorpRect::kDragResize, CCorpRect::kHandleRight, far, {100, 100, 300, 120}},
+        {"resize top-left corner",
+         CCorpRect::kDragResize,
+         CCorpRect::kHandleTopLeft,
+         far,
+         {119, 119, 120, 120}},
+        {"resize left side past the right",
+         CCorpRect::kDragResize,
+         CCorpRect::kHandleLeft,
+         far,
+         {119, 100, 120, 120}},
+    };
+    for (const auto& c : cases) {
+        CCorpRect sel = MakeSelection(Rect{100, 100, 120, 120});
+        sel.m_nDragMode = c.mode;
+        sel.m_nHandleId = c.handle;
+        sel.BeginDrag(c.anchor);
+        DragTo(sel, Point{150, 150});
+        EXPECT_EQ(sel.m_rcRect, c.end) << c.what;
+    }
+}
+
+TEST(CorpRectExtremes, HandlesOfARectangleWiderThanInt32Holds) {
+    CCorpRect sel = MakeSelection(Rect{-2000000000, -2000000001, 2000000000, 2000000001});
+    sel.UpdateHandles();
+    EXPECT_EQ(sel.m_handles[1].x, 0);  // top middle
+    EXPECT_EQ(sel.m_handles[3].y, 0);  // right middle
+    EXPECT_EQ(sel.m_handles[4].x, 2000000000);
+    EXPECT_EQ(sel.m_handles[4].y, 2000000001);
 }
 
 }  // namespace

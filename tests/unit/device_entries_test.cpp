@@ -1,6 +1,7 @@
 #include "network/device_entries.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string.h>
 
 #include <string>
@@ -14,7 +15,7 @@ ScannerEntry Entry(const std::string& strName, const std::string& strText3, cons
                    char fill = 'x') {
     ScannerEntry e;
     memset(&e, fill, sizeof e);
-    auto put = [](char (&field)[101], const std::string& s) {
+    auto put = [](char(&field)[101], const std::string& s) {
         memcpy(field, s.data(), s.size() < sizeof field ? s.size() : sizeof field);
         if (s.size() < sizeof field) field[s.size()] = '\0';
     };
@@ -92,7 +93,7 @@ TEST(DeviceEntriesTest, SortOrderFlipsOnTheSortColumnAndKeepsTheDirectionOnAnoth
     const Step steps[] = {
         {0, 0, false},  // the very first click on column 1 sorts descending
         {1, 1, false},  // another column: the direction in force
-        {1, 1, true},   {1, 1, false}, {2, 2, false}, {2, 2, true}, {0, 0, true}, {0, 0, false},
+        {1, 1, true},  {1, 1, false}, {2, 2, false}, {2, 2, true}, {0, 0, true}, {0, 0, false},
     };
     SortOrder order;
     for (const Step& s : steps) {
@@ -108,6 +109,21 @@ TEST(DeviceEntriesTest, SortOrderFlipsOnTheSortColumnAndKeepsTheDirectionOnAnoth
     EXPECT_EQ(fresh.Apply(-3), 3);
     fresh.Click(1);
     EXPECT_EQ(fresh.Apply(-3), -3);
+}
+
+// Any comparison result keeps its meaning reversed, the most negative one
+// included (its negation does not exist).
+TEST(DeviceEntriesTest, DescendingReversesEveryComparison) {
+    SortOrder descending;
+    descending.Click(0);
+    ASSERT_FALSE(descending.bAscending);
+    const struct {
+        int nCompared;
+        int nApplied;
+    } cases[] = {{INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MAX}, {-1, 1}, {0, 0}, {1, -1}, {INT_MAX, -INT_MAX}};
+    for (const auto& c : cases) EXPECT_EQ(descending.Apply(c.nCompared), c.nApplied) << c.nCompared;
+    const SortOrder ascending;
+    EXPECT_EQ(ascending.Apply(INT_MIN), INT_MIN);
 }
 
 }  // namespace

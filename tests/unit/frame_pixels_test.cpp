@@ -170,6 +170,19 @@ TEST(FramePixels, HandleBlockIsEightByEightAroundThePoint) {
         }
 }
 
+// At int32's ends a handle keeps the part of its block inside the range, and
+// the pixels of a rectangle wider than int32 holds are counted.
+TEST(FramePixels, HandlesAndCountsAtTheEndsOfTheRange) {
+    InvertList ops;
+    nortw::AppendHandleBlock(Point{INT32_MAX, INT32_MIN}, &ops);
+    nortw::AppendHandleBlock(Point{INT32_MIN + 4, INT32_MAX - 4}, &ops);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].rc, (Rect{INT32_MAX - 4, INT32_MIN, INT32_MAX, INT32_MIN + 4}));
+    EXPECT_EQ(ops[1].rc, (Rect{INT32_MIN, INT32_MAX - 8, INT32_MIN + 8, INT32_MAX}));
+    EXPECT_EQ(nortw::CountInvertPixels({{Rect{-2000000000, 0, 2000000000, 1}, nortw::InvertBrush::kSolid}}),
+              int64_t{4000000000});
+}
+
 TEST(FramePixels, ApplyClipsToTheBufferAndTheClipRectangle) {
     Canvas before(40, 30), after(40, 30);
     InvertList ops;
