@@ -13,8 +13,9 @@ PresetGroupNames ReadPresetGroupNames(const std::string& strFactoryPath, const s
             names.factory = factory.SubkeyNames(kPresetNameBuffer);
     }
     win::RegistryKey user;
-    // Before the first save there is no user key.
-    names.bUserKey = user.Open(HKEY_CURRENT_USER, strUserPath, KEY_ALL_ACCESS) == ERROR_SUCCESS;
+    // Before the first save there is no user key. Listing only reads:
+    // presets the user may not change still list.
+    names.bUserKey = user.Open(HKEY_CURRENT_USER, strUserPath) == ERROR_SUCCESS;
     if (names.bUserKey) names.user = user.SubkeyNames(kPresetNameBuffer);
     return names;
 }

@@ -17,8 +17,8 @@
 namespace nortw {
 
 // What loading the preset list reads: the factory names, then whether the
-// user key opened (with full access, as the list's loading opens it) and its
-// names, each group in the order the registry enumerates its subkeys.
+// user key opened for reading and its names, each group in the order the
+// registry enumerates its subkeys.
 struct PresetGroupNames {
     std::vector<std::string> factory;
     bool bUserKey = false;
