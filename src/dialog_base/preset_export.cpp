@@ -6,8 +6,10 @@
 #include <string>
 
 #include "dialog_base/name_filter.h"
+#include "dialog_base/preset_failure.h"
 #include "dialog_base/preset_text.h"
 #include "dialog_base/twain_base_dlg.h"
+#include "resources/ids_presets.h"
 #include "win/handles.h"
 
 namespace {
@@ -65,7 +67,22 @@ void CTwainBaseDlg::ExportPreset() {
     const std::string strText = nortw::PresetFileText(nortw::TrimName(strName), values);
     nortw::win::FileHandle file(CreateFileA(m_strExportPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;  // nothing is reported to the user
+    if (!file) {
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_EXPORT_FAILED, GetLastError());
+        return;
+    }
     DWORD dwWritten = 0;
-    WriteFile(file.get(), strText.data(), static_cast<DWORD>(strText.size()), &dwWritten, nullptr);
+    DWORD dwError = ERROR_SUCCESS;
+    if (!WriteFile(file.get(), strText.data(), static_cast<DWORD>(strText.size()), &dwWritten, nullptr) ||
+        !FlushFileBuffers(file.get()))
+        dwError = GetLastError();
+    else if (dwWritten != strText.size())
+        dwError = ERROR_DISK_FULL;  // a short write without an error
+    if (dwError != ERROR_SUCCESS) {
+        // Part of a preset is no preset: the file goes rather than stay
+        // behind looking like an export.
+        file.reset();
+        DeleteFileA(m_strExportPath.c_str());
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_EXPORT_FAILED, dwError);
+    }
 }

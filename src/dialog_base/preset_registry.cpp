@@ -17,4 +17,11 @@ std::vector<PresetValueRead> ReadPresetValues(const win::RegistryKey& key) {
     return values;
 }
 
+bool FitsPresetKeyName(const std::string& strName) {
+    if (strName.size() <= kPresetKeyNameLimit) return true;  // never more characters than bytes
+    const int nChars =
+        MultiByteToWideChar(CP_ACP, 0, strName.data(), static_cast<int>(strName.size()), nullptr, 0);
+    return nChars > 0 && static_cast<size_t>(nChars) <= kPresetKeyNameLimit;
+}
+
 }  // namespace nortw

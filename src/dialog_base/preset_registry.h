@@ -2,6 +2,7 @@
 // was written for: 260 characters for names, 4 bytes for data.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "dialog_base/preset_rules.h"
@@ -13,5 +14,11 @@ namespace nortw {
 // reported. The first value whose name or data does not fit its buffer is
 // returned with bFits false and ends the list; so does any other failure.
 std::vector<PresetValueRead> ReadPresetValues(const win::RegistryKey& key);
+
+// The registry's limit for a key name, in characters.
+constexpr size_t kPresetKeyNameLimit = 255;
+// True when the name (ANSI code page) fits that limit. Wine takes a
+// character or two more than Windows; the limit is the same on both.
+bool FitsPresetKeyName(const std::string& strName);
 
 }  // namespace nortw

@@ -7,6 +7,7 @@
 
 #include "common/atl_string.h"
 #include "dialog_base/name_filter.h"
+#include "dialog_base/preset_failure.h"
 #include "dialog_base/preset_registry.h"
 #include "dialog_base/preset_rules.h"
 #include "dialog_base/twain_base_dlg.h"
@@ -73,33 +74,38 @@ void AppendPresetEntries(const ComboBox& list, const std::vector<std::string>& n
     const int nCount = list.Count();
     list.Send(CB_INITSTORAGE, names.size() + static_cast<size_t>(nCount > 0 ? nCount : 0),
               static_cast<LPARAM>(names.size() * 32));
-    for (const std::string& name : names) list.Add(name, static_cast<DWORD_PTR>(nKind));
+    for (const std::string& name : names) {
+        // A new entry's value is 0 already.
+        if (nKind == 0)
+            list.Add(name);
+        else
+            list.Add(name, static_cast<DWORD_PTR>(nKind));
+    }
 }
 
 }  // namespace
 
+void CTwainBaseDlg::ReadPresetNamesAhead() {
+    m_presetNames.Start(
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kFactoryPresetsGroup),
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup));
+}
+
 void CTwainBaseDlg::LoadPresetList() {
     if (!m_cbPreset.Hwnd()) return;
     m_cbPreset.Clear();
-    const auto addGroup = [this](const RegistryKey& group, int32_t nKind) {
-        AppendPresetEntries(m_cbPreset, group.SubkeyNames(nortw::kPresetNameBuffer), nKind);
-    };
-    {
-        RegistryKey factory;
-        if (factory.Open(HKEY_CURRENT_USER, nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey,
-                                                                   nortw::kFactoryPresetsGroup)) ==
-            ERROR_SUCCESS)
-            addGroup(factory, nortw::kPresetKindFactory);
-    }
-    {
-        RegistryKey user;
-        // Before the first save there is no user key: nothing is selected then.
-        if (user.Open(HKEY_CURRENT_USER,
-                      nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                      KEY_ALL_ACCESS) != ERROR_SUCCESS)
-            return;
-        addGroup(user, nortw::kPresetKindUser);
-    }
+    const std::string strFactory =
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kFactoryPresetsGroup);
+    const std::string strUser =
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup);
+    // Read ahead at the dialog's start; read here when nothing was (a list
+    // loaded again, or no thread for it).
+    std::optional<nortw::PresetGroupNames> names = m_presetNames.Take(strFactory, strUser);
+    if (!names) names = nortw::ReadPresetGroupNames(strFactory, strUser);
+    AppendPresetEntries(m_cbPreset, names->factory, nortw::kPresetKindFactory);
+    // Before the first save there is no user key: nothing is selected then.
+    if (!names->bUserKey) return;
+    AppendPresetEntries(m_cbPreset, names->user, nortw::kPresetKindUser);
     const int nCount = m_cbPreset.Count();
     if (nCount > 0) {
         m_cbPreset.SetCurSel(nCount - 1);
@@ -197,6 +203,16 @@ bool CTwainBaseDlg::SavePreset() {
         m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
         return false;
     }
+    // The registry gets the name in the ANSI code page: a character the code
+    // page cannot hold would be stored as another one (a question mark, or
+    // a best fit), so the preset would list under a name nobody typed.
+    const std::u16string strTyped = nortw::TrimName(EditTextW(m_cbPreset.Hwnd()));
+    if (nortw::win::Widen(strName) != std::wstring(strTyped.begin(), strTyped.end())) {
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, ERROR_NO_UNICODE_TRANSLATION);
+        m_cbPreset.Focus();
+        m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        return false;
+    }
     if (m_cbPreset.FindExact(strName) != CB_ERR) {
         nortw::win::ShowMessageBox(Hwnd(), IDS_PRESET_NAME_IN_USE, IDS_PRESET_ERROR_CAPTION, MB_OK,
                                    MB_ICONEXCLAMATION);
@@ -206,47 +222,55 @@ bool CTwainBaseDlg::SavePreset() {
     }
     // A backslash would make the name a path of keys; the filter keeps it out
     // of typed names, and nothing else may bring one in.
-    if (!nortw::IsStorablePresetName(strName)) {
+    if (!nortw::IsStorablePresetName(strName) || !nortw::FitsPresetKeyName(strName)) {
         m_cbPreset.Focus();
         m_cbPreset.Send(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
         return false;
     }
-    if (!EnsureUserPresetKey()) return false;
-
+    // Opened even when the path could not be made: its result says why.
+    const bool bPath = EnsureUserPresetKey();
     RegistryKey user;
-    if (user.Open(HKEY_CURRENT_USER,
-                  nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                  KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+    const LONG rcUser = user.Open(
+        HKEY_CURRENT_USER,
+        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup), KEY_ALL_ACCESS);
+    if (!bPath || rcUser != ERROR_SUCCESS) {
         WriteLog("Could not create user preset key");
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED,
+                                   static_cast<DWORD>(rcUser != ERROR_SUCCESS ? rcUser : ERROR_CANTWRITE));
         return false;
     }
 
-    // A list the dialog does not have, or one without a selection, saves 0.
-    m_choice = nortw::ScanChoice();
-    ExchangeData(nortw::win::Direction::FromControls);
-    const auto saved = [](int32_t nValue) { return nortw::PresetSavedListValue(true, nValue != -1, nValue); };
+    // Taken from the lists themselves: the network dialog's data exchange
+    // binds its sliders and texts, not its lists. A list the dialog does not
+    // have, or one without a selection, saves 0.
+    const auto saved = [](const ComboBox& list) { return SelectedValueIfAny(list).value_or(0); };
     nortw::PresetRegistryValues values;
-    values.nContentType = saved(m_choice.nContentType);
-    values.nResolution = saved(m_choice.nResolution);
-    values.nColorDepth = saved(m_choice.nBitDepth);
-    values.nPaperSize = saved(m_choice.nPaperSize);
-    values.nScanSource = saved(m_choice.nScanSource);
-    values.nOrientation = saved(m_choice.nOrientation);
-    values.nDuplex = m_choice.bTwoSided && m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() ? 1 : 0;
+    values.nContentType = saved(m_cbContentType);
+    values.nResolution = saved(m_cbResolution);
+    values.nColorDepth = saved(m_cbColorDepth);
+    values.nPaperSize = saved(m_cbPaperSize);
+    values.nScanSource = saved(m_cbScanSource);
+    values.nOrientation = saved(m_cbOrientation);
+    values.nDuplex = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
     values.nBrightness = m_nBrightness;
     values.nContrast = m_nContrast;
 
     RegistryKey preset;
     DWORD dwDisposition = 0;
-    if (preset.Create(user.Get(), strName, KEY_ALL_ACCESS, &dwDisposition) != ERROR_SUCCESS)
+    const LONG rcPreset = preset.Create(user.Get(), strName, KEY_ALL_ACCESS, &dwDisposition);
+    if (rcPreset != ERROR_SUCCESS) {
         // No key, no preset: the name does not go into the list either.
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, static_cast<DWORD>(rcPreset));
         return false;
+    }
     for (const nortw::PresetDword& v : nortw::PresetRegistryEntries(values)) {
-        if (preset.WriteDword(v.pszName, v.nValue) != ERROR_SUCCESS) {
+        const LONG rcWrite = preset.WriteDword(v.pszName, v.nValue);
+        if (rcWrite != ERROR_SUCCESS) {
             // Half a preset would apply half its settings: a key made here
             // goes again, and the name stays out of the list.
             preset.Close();
             if (dwDisposition == REG_CREATED_NEW_KEY) user.DeleteSubkey(strName);
+            nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_SAVE_FAILED, static_cast<DWORD>(rcWrite));
             return false;
         }
     }
@@ -269,11 +293,16 @@ void CTwainBaseDlg::DeletePreset() {
     if (nEntry == CB_ERR || !nortw::IsStorablePresetName(strName)) return;
 
     RegistryKey user;
-    if (user.Open(HKEY_CURRENT_USER,
-                  nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
-                  KEY_ALL_ACCESS) != ERROR_SUCCESS ||
-        user.DeleteSubkey(strName) != ERROR_SUCCESS)
+    LONG rc = user.Open(HKEY_CURRENT_USER,
+                        nortw::PresetGroupPath(m_strRegistryBase, m_strPresetsKey, nortw::kUserPresetsGroup),
+                        KEY_ALL_ACCESS);
+    if (rc == ERROR_SUCCESS) rc = user.DeleteSubkey(strName);
+    // A preset already gone from the registry leaves the list as well, so the
+    // list stays what is stored; one the registry keeps stays in it.
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) {
+        nortw::ReportPresetFailure(Hwnd(), IDS_PRESET_DELETE_FAILED, static_cast<DWORD>(rc));
         return;
+    }
     // The last preset goes only with its own preset.
     const std::optional<std::string> last =
         user.ReadString(nortw::kLastPresetValue, nortw::kPresetNameBuffer);

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "common/host_list.h"
+#include "dialog_base/list_fill.h"
 #include "dialog_base/paper_catalog.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "win/strings.h"
@@ -73,7 +74,7 @@ void CTwainBaseDlg::AppendEntries(const nortw::win::ComboBox& list, const std::v
 
 bool CTwainBaseDlg::FillScanSourceList() {
     if (!m_cbScanSource.Hwnd() || !IsWindow(m_cbScanSource.Hwnd())) return false;
-    m_cbScanSource.Clear();
+    EmptyList(m_cbScanSource);
     const nortw::ListFill fill = nortw::BuildScanSourceList(m_settings.bFeederPresent != 0, m_settings.nScanSource);
     AppendEntries(m_cbScanSource, fill.entries);
     // Without the feeder a non-zero source selects nothing.
@@ -83,7 +84,7 @@ bool CTwainBaseDlg::FillScanSourceList() {
 
 void CTwainBaseDlg::FillColorDepthList() {
     if (!m_cbColorDepth.Hwnd()) return;
-    m_cbColorDepth.Clear();
+    EmptyList(m_cbColorDepth);
     const nortw::ListFill fill = nortw::BuildColorDepthList(ToVector(m_settings.lstBitDepths));
     AppendEntries(m_cbColorDepth, fill.entries);
     m_cbColorDepth.SetCurSel(fill.nSelect);
@@ -92,7 +93,7 @@ void CTwainBaseDlg::FillColorDepthList() {
 void CTwainBaseDlg::FillResolutionList(int nBitDepth) {
     if (!m_cbResolution.Hwnd()) return;
     const std::optional<int32_t> selected = SelectedValueIfAny(m_cbResolution);
-    m_cbResolution.Clear();
+    EmptyList(m_cbResolution);
     const int32_t nLimit = nortw::ResolutionLimitFor(m_nMaxResolution, nBitDepth);
     const nortw::ListFill fill =
         nortw::BuildResolutionList(ToVector(m_settings.lstResolutions), nLimit, selected);
@@ -112,7 +113,7 @@ void CTwainBaseDlg::OnColorDepthChanged() {
     if (!nortw::TakeNewPosition(m_cbColorDepth.CurSel(), m_nLastColorIndex)) return;
     const std::optional<int32_t> previous = SelectedValueIfAny(m_cbResolution);
     const int nDepth = SelectedValue(m_cbColorDepth);
-    m_cbResolution.Clear();
+    EmptyList(m_cbResolution);
     FillResolutionList(nDepth);
     const nortw::Reselection again = nortw::ReselectResolution(ListValues(m_cbResolution), previous);
     m_cbResolution.SetCurSel(again.nPosition);
@@ -127,7 +128,7 @@ void CTwainBaseDlg::OnColorDepthChanged() {
 void CTwainBaseDlg::FillPaperList() {
     if (!m_cbPaperSize.Hwnd()) return;
     const int32_t nRemembered = SelectedValueIfAny(m_cbPaperSize).value_or(nortw::kPaperLetter);
-    m_cbPaperSize.Clear();
+    EmptyList(m_cbPaperSize);
     FillPaperListFromCapabilities();
     m_cbPaperSize.SetCurSel(nortw::SelectFormerValue(ListValues(m_cbPaperSize), nRemembered));
 }
@@ -147,7 +148,7 @@ void CTwainBaseDlg::OnPaperSizeChanged() {
 void CTwainBaseDlg::OnScanSourceChanged() {
     if (!nortw::TakeNewPosition(m_cbScanSource.CurSel(), m_nLastSourceIndex)) return;
     const std::optional<int32_t> previous = SelectedValueIfAny(m_cbPaperSize);
-    m_cbPaperSize.Clear();
+    EmptyList(m_cbPaperSize);
     FillPaperList();
     const nortw::Reselection again = nortw::ReselectPaper(ListValues(m_cbPaperSize), previous);
     m_cbPaperSize.SetCurSel(again.nPosition);

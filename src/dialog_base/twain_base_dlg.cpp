@@ -74,7 +74,9 @@ void CTwainBaseDlg::SetScanCore(ScanCore* pCore) {
 }
 
 void CTwainBaseDlg::ShowUI(BOOL bSuppress, BOOL bModal, HWND hParent, BOOL) {
-    if (!bSuppress) ShowDialog(0, bModal, hParent);
+    if (bSuppress) return;
+    ReadPresetNamesAhead();
+    ShowDialog(0, bModal, hParent);
 }
 
 void CTwainBaseDlg::SetScanCallback(ScanCallback pfn, DWORD dwUserData) {

@@ -12,6 +12,7 @@
 #include "NorTwUI.h"
 #include "controls/nor_button.h"
 #include "controls/nor_combo_box.h"
+#include "dialog_base/preset_prefetch.h"
 #include "dialog_base/scan_choice.h"
 #include "dialog_base/setting_rules.h"
 #include "win/controls.h"
@@ -79,6 +80,8 @@ public:
     // and Export for a user preset only, Save never.
     void EnablePresetButtonsFor(int nEntry);
     void EnablePresetButton(const CNorButton& button, bool bEnable);
+    // Starts reading the preset names for the next LoadPresetList.
+    void ReadPresetNamesAhead();
 
 protected:
     BOOL OnInitDialog() override;
@@ -150,4 +153,6 @@ public:
     CancelCallback m_pfnCancelCallback = nullptr;
     ScanCallback m_pfnScanCallback = nullptr;
     CloseCallback m_pfnCloseCallback = nullptr;
+    // The preset names, read from ShowUI on while the window is created.
+    nortw::PresetNamesPrefetch m_presetNames;
 };

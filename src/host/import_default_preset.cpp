@@ -1,6 +1,6 @@
 // Installs a preset file as "UserPresets.ini" in the module's own folder: a
-// line-by-line copy with CR LF line ends, put in place in one step. Nothing
-// reads either file here.
+// line-by-line copy with CR LF line ends, put in place in one step and only
+// when the whole source was read and written. Nothing reads either file here.
 #include "host/import_default_preset.h"
 
 #include <windows.h>
@@ -56,22 +56,35 @@ bool DestinationIsPlain(const std::string& strDestination) {
     return !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && info.nNumberOfLinks <= 1;
 }
 
-void WriteAll(HANDLE hFile, std::string_view text) {
-    // Write errors do not change the result.
+// False when the text could not be written whole.
+bool WriteAll(HANDLE hFile, std::string_view text) {
     while (!text.empty()) {
         DWORD dwWritten = 0;
         if (!WriteFile(hFile, text.data(), static_cast<DWORD>(text.size()), &dwWritten, nullptr) ||
             dwWritten == 0)
-            return;
+            return false;
         text.remove_prefix(dwWritten);
     }
+    return true;
 }
 
-size_t ReadSome(HANDLE hFile, char* pBuffer, size_t nCapacity) {
-    DWORD dwRead = 0;
-    if (!ReadFile(hFile, pBuffer, static_cast<DWORD>(nCapacity), &dwRead, nullptr)) return 0;
-    return dwRead;
-}
+// The source as read so far: a read error ends the copy as the end of the
+// file would, so it is remembered apart.
+struct SourceReader {
+    HANDLE hFile;
+    unsigned long long nRead = 0;
+    bool bFailed = false;
+
+    size_t operator()(char* pBuffer, size_t nCapacity) {
+        DWORD dwRead = 0;
+        if (!ReadFile(hFile, pBuffer, static_cast<DWORD>(nCapacity), &dwRead, nullptr)) {
+            bFailed = true;
+            return 0;
+        }
+        nRead += dwRead;
+        return dwRead;
+    }
+};
 
 }  // namespace
 
@@ -111,6 +124,12 @@ int ImportDefaultPresetFile(const char* pszSource) {
         LogOpenFailure(pszSource);
         return 0;
     }
+    // The size when the copy starts: a source that ends before it (cut
+    // short or gone while read) gave only part of itself.
+    LARGE_INTEGER nSize = {};
+    if (!GetFileSizeEx(source.get(), &nSize)) nSize.QuadPart = 0;
+    SourceReader reader{source.get()};
+    bool bWritten = true;
     {
         win::FileHandle temp(CreateFileA(szTemp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -119,10 +138,21 @@ int ImportDefaultPresetFile(const char* pszSource) {
             LogOpenFailure(pszSource);
             return 0;
         }
-        CopyPresetLines([&source](char* pBuffer, size_t nCapacity) { return ReadSome(source.get(), pBuffer, nCapacity); },
-                        [&temp](std::string_view piece) { WriteAll(temp.get(), piece); });
+        CopyPresetLines([&reader](char* pBuffer, size_t nCapacity) { return reader(pBuffer, nCapacity); },
+                        [&temp, &bWritten](std::string_view piece) {
+                            if (bWritten) bWritten = WriteAll(temp.get(), piece);
+                        });
+        if (bWritten) bWritten = FlushFileBuffers(temp.get()) != FALSE;
     }
     source.reset();
+    // Half a file never replaces the earlier one.
+    if (reader.bFailed || reader.nRead < static_cast<unsigned long long>(nSize.QuadPart) || !bWritten) {
+        DeleteFileA(szTemp);
+        WriteLog(bWritten ? "ImportDefaultPreset() -> the source could not be read to its end"
+                          : "ImportDefaultPreset() -> UserPresets.ini could not be written");
+        LogOpenFailure(pszSource);
+        return 0;
+    }
     if (!MoveFileExA(szTemp, strDestination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(szTemp);
         LogOpenFailure(pszSource);

@@ -12,6 +12,7 @@
 #include "controls/help_popup.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
+#include "dialog_base/list_fill.h"
 #include "dialog_base/setting_rules.h"
 #include "log/log.h"
 #include "resources/ids_controls.h"
@@ -170,6 +171,8 @@ void CTwainLocalDlg::FillPaperListFromCapabilities() {
 }
 
 void CTwainLocalDlg::FillSettingLists() {
+    const QuietLists quiet{m_cbScanSource.Hwnd(), m_cbPaperSize.Hwnd(), m_cbColorDepth.Hwnd(),
+                           m_cbResolution.Hwnd(), m_cbPreset.Hwnd()};
     CTwainBaseDlg::FillSettingLists();
     SetDefaultValue();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/host_list.h"
+#include "dialog_base/list_fill.h"
 #include "log/log.h"
 #include "network/net_setting_rules.h"
 #include "network/twain_net_dlg.h"
@@ -56,6 +57,8 @@ void AppendEntriesW(const ComboBox& list, const std::vector<nortw::ListEntry>& e
 }  // namespace
 
 void CTwainNetDlg::FillSettingLists() {
+    const QuietLists quiet{m_cbContentType.Hwnd(), m_cbOrientation.Hwnd(), m_cbPaperSize.Hwnd(),
+                           m_cbColorDepth.Hwnd(), m_cbResolution.Hwnd(), m_cbPreset.Hwnd()};
     FillContentTypeList();
     FillOrientationList();
     UpdateTwoSidedState();
@@ -67,7 +70,7 @@ void CTwainNetDlg::FillSettingLists() {
 
 void CTwainNetDlg::FillContentTypeList() {
     if (!m_cbContentType.Hwnd()) return;
-    m_cbContentType.Clear();
+    EmptyList(m_cbContentType);
     AppendEntriesW(m_cbContentType, nortw::NetContentTypeEntries(ToVector(m_settings.lstContentTypes)));
     SelectTop(m_cbContentType);
 }
@@ -78,7 +81,7 @@ void CTwainNetDlg::FillOrientationList() {
     const bool bPrism = nFamily == nortw::kFamilyPrism;
     if (!bPrism) EnableOrientation(true);
     if (m_cbOrientation.Hwnd()) {
-        m_cbOrientation.Clear();
+        EmptyList(m_cbOrientation);
         AppendEntriesW(m_cbOrientation, nortw::NetOrientationEntries(nFamily));
         SelectTop(m_cbOrientation);
     }
@@ -104,7 +107,7 @@ void CTwainNetDlg::SetResolutionLimits() {
 
 void CTwainNetDlg::FillColorDepthList() {
     if (!m_cbColorDepth.Hwnd()) return;
-    m_cbColorDepth.Clear();
+    EmptyList(m_cbColorDepth);
     ScanDevice* pDevice = m_settings.pDevice;
     const bool bColor = pDevice ? pDevice->CanScanColor() : true;
     AppendEntriesW(m_cbColorDepth,
@@ -115,7 +118,7 @@ void CTwainNetDlg::FillColorDepthList() {
 
 void CTwainNetDlg::FillPaperList() {
     if (!m_cbPaperSize.Hwnd()) return;
-    m_cbPaperSize.Clear();
+    EmptyList(m_cbPaperSize);
     nortw::HostFilledList<int32_t> codes;
     ScanDevice* pDevice = m_settings.pDevice;
     if (pDevice && codes.IsMade() && pDevice->GetPaperSizes(codes.get(), 1)) {

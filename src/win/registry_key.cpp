@@ -12,18 +12,33 @@ size_t Fitted(DWORD nGot, size_t nBuffer) {
     return nGot < nBuffer ? nGot : nBuffer;
 }
 
+// The path in UTF-16, converted from the ANSI code page as the A functions
+// convert it. Wine's A functions pass a path through a buffer of 260
+// characters, so a preset of a long name below the product's key would
+// save (relative to its group) and then never open by its full path.
+std::wstring WidePath(const std::string& strPath) {
+    const int nChars =
+        MultiByteToWideChar(CP_ACP, 0, strPath.data(), static_cast<int>(strPath.size()), nullptr, 0);
+    if (nChars <= 0) return std::wstring();
+    std::wstring path(static_cast<size_t>(nChars), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, strPath.data(), static_cast<int>(strPath.size()), &path[0], nChars);
+    return path;
+}
+
 }  // namespace
 
 LONG RegistryKey::Open(HKEY hParent, const std::string& strPath, REGSAM access) {
     Close();
-    if (strPath.empty()) return ERROR_INVALID_PARAMETER;
-    return RegOpenKeyExA(hParent, strPath.c_str(), 0, access, m_key.put());
+    const std::wstring path = WidePath(strPath);
+    if (path.empty()) return ERROR_INVALID_PARAMETER;
+    return RegOpenKeyExW(hParent, path.c_str(), 0, access, m_key.put());
 }
 
 LONG RegistryKey::Create(HKEY hParent, const std::string& strPath, REGSAM access, DWORD* pdwDisposition) {
     Close();
-    if (strPath.empty()) return ERROR_INVALID_PARAMETER;
-    return RegCreateKeyExA(hParent, strPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+    const std::wstring path = WidePath(strPath);
+    if (path.empty()) return ERROR_INVALID_PARAMETER;
+    return RegCreateKeyExW(hParent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
                            m_key.put(), pdwDisposition);
 }
 

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 
 #include <algorithm>
@@ -22,21 +21,45 @@ namespace {
 constexpr int kWarmUp = 3;
 constexpr int kRuns = 15;
 
-// The end of the first WM_PAINT of a top-level dialog window.
+// The end of the first WM_PAINT of a top-level dialog window. The window is
+// subclassed when it is created (a CBT hook, called once per window): a
+// message hook would add its own cost to every message of the start, and the
+// dialog sends twice as many as the bare template, which made the ratio
+// mostly the hook's.
 LARGE_INTEGER g_painted;
 bool g_bPainted = false;
+HWND g_hWatched = nullptr;
+WNDPROC g_pfnWatched = nullptr;
 
-LRESULT CALLBACK AfterMessage(int nCode, WPARAM wParam, LPARAM lParam) {
-    if (nCode == HC_ACTION && !g_bPainted) {
-        const CWPRETSTRUCT* p = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+LRESULT CALLBACK WatchPaint(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT lResult = CallWindowProcW(g_pfnWatched, hWnd, nMsg, wParam, lParam);
+    if (nMsg == WM_PAINT && hWnd == g_hWatched && !g_bPainted) {
+        QueryPerformanceCounter(&g_painted);
+        g_bPainted = true;
+    }
+    return lResult;
+}
+
+LRESULT CALLBACK OnCreate(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_CREATEWND && !g_hWatched) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        const CBT_CREATEWNDW* pCreate = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
         char szClass[16] = "";
-        if (p->message == WM_PAINT && !GetParent(p->hwnd) && GetClassNameA(p->hwnd, szClass, sizeof szClass) &&
+        if (!pCreate->lpcs->hwndParent && GetClassNameA(hWnd, szClass, sizeof szClass) &&
             strcmp(szClass, "#32770") == 0) {
-            QueryPerformanceCounter(&g_painted);
-            g_bPainted = true;
+            g_hWatched = hWnd;
+            g_pfnWatched = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchPaint)));
         }
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// Both starts are timed the same way.
+void Arm() {
+    g_bPainted = false;
+    g_hWatched = nullptr;
+    g_pfnWatched = nullptr;
 }
 
 INT_PTR CALLBACK BareProc(HWND, UINT nMsg, WPARAM, LPARAM) {
@@ -53,13 +76,14 @@ class LocalStartFigures : public harness::ModuleTest {};
 TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
     LARGE_INTEGER freq;
     QueryPerformanceFrequency(&freq);
-    HHOOK hHook = SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterMessage, nullptr, GetCurrentThreadId());
+    HHOOK hHook = SetWindowsHookExA(WH_CBT, &OnCreate, nullptr, GetCurrentThreadId());
     ASSERT_NE(hHook, nullptr);
     const harness::HostSession host;
     harness::BoxAnswerer boxes;
 
     auto elapsedMs = [&](const LARGE_INTEGER& start) {
-        return 1000.0 * static_cast<double>(g_painted.QuadPart - start.QuadPart) / static_cast<double>(freq.QuadPart);
+        return 1000.0 * static_cast<double>(g_painted.QuadPart - start.QuadPart) /
+               static_cast<double>(freq.QuadPart);
     };
 
     std::vector<double> dialog, bare;
@@ -67,7 +91,7 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
         {
             harness::UiInstance ui(module(), false);
             host.HandOver(ui.get(), {false, true, false});
-            g_bPainted = false;
+            Arm();
             LARGE_INTEGER start;
             QueryPerformanceCounter(&start);
             ui->ShowUI(FALSE, FALSE, nullptr);
@@ -77,10 +101,11 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
             ui->CloseDialog();
         }
         {
-            g_bPainted = false;
+            Arm();
             LARGE_INTEGER start;
             QueryPerformanceCounter(&start);
-            HWND hWnd = CreateDialogParamA(module().Handle(), MAKEINTRESOURCEA(IDD_LOCAL_SCAN), nullptr, &BareProc, 0);
+            HWND hWnd = CreateDialogParamA(module().Handle(), MAKEINTRESOURCEA(IDD_LOCAL_SCAN), nullptr,
+                                           &BareProc, 0);
             ASSERT_NE(hWnd, nullptr);
             ShowWindow(hWnd, SW_SHOW);
             UpdateWindow(hWnd);
@@ -96,10 +121,10 @@ TEST_F(LocalStartFigures, ShowUiToFirstPaintAgainstTheBareTemplate) {
 
     const double dDialog = Median(dialog), dBare = Median(bare);
     printf("local dialog start, %d runs each (median, min, max in ms):\n", kRuns);
-    printf("  ShowUI to first paint     %7.2f %7.2f %7.2f\n", dDialog, *std::min_element(dialog.begin(), dialog.end()),
-           *std::max_element(dialog.begin(), dialog.end()));
-    printf("  bare template 302         %7.2f %7.2f %7.2f\n", dBare, *std::min_element(bare.begin(), bare.end()),
-           *std::max_element(bare.begin(), bare.end()));
+    printf("  ShowUI to first paint     %7.2f %7.2f %7.2f\n", dDialog,
+           *std::min_element(dialog.begin(), dialog.end()), *std::max_element(dialog.begin(), dialog.end()));
+    printf("  bare template 302         %7.2f %7.2f %7.2f\n", dBare,
+           *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
     printf("  ratio                     %7.2f\n", dBare > 0 ? dDialog / dBare : 0.0);
     RecordProperty("show_ui_ms", std::to_string(dDialog));
     RecordProperty("bare_template_ms", std::to_string(dBare));
