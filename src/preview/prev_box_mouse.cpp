@@ -21,27 +21,6 @@ LPCSTR CursorForHitKind(int32_t nHitKind) {
     }
 }
 
-// A cache context of the pane's own client area. The edit class asks for its
-// parent's clipping (CS_PARENTDC), as its paint messages get it; with flags
-// of its own this context is clipped to the pane, and it is not the one each
-// repaint leaves to be clipped afresh, which took most of a press's drawing.
-class ClientDC {
-public:
-    explicit ClientDC(HWND hWnd)
-        : m_hWnd(hWnd), m_hDC(GetDCEx(hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)) {}
-    ~ClientDC() {
-        if (m_hDC) ReleaseDC(m_hWnd, m_hDC);
-    }
-    ClientDC(const ClientDC&) = delete;
-    ClientDC& operator=(const ClientDC&) = delete;
-    HDC get() const { return m_hDC; }
-    explicit operator bool() const { return m_hDC != nullptr; }
-
-private:
-    HWND m_hWnd;
-    HDC m_hDC;
-};
-
 }  // namespace
 
 void CPrevBoxWnd::OnLButtonDown(POINT pt) {
@@ -108,7 +87,12 @@ void CPrevBoxWnd::RestoreBasePattern(bool bEraseOnFullRepaint) {
     // at once, it spares a paint message and the window server's round trips
     // that come with it, which cost several times the inversion itself. The
     // caret needs no hiding: every repaint of the pane has hidden it.
-    ClientDC dc(m_hWnd);
+    // A cache context of the pane's own client area: the edit class asks for
+    // its parent's clipping (CS_PARENTDC), as its paint messages get it; with
+    // flags of its own this context is clipped to the pane, and it is not the
+    // one each repaint leaves to be clipped afresh, which took most of a
+    // press's drawing.
+    nortw::win::WindowDC dc(m_hWnd, DCX_CACHE | DCX_CLIPSIBLINGS);
     if (!dc) {
         InvalidateAll(bEraseOnFullRepaint);
         return;

@@ -93,10 +93,12 @@ using Library = UniqueHandle<HMODULE, detail::CloseModule>;
 using Icon = UniqueHandle<HICON, detail::CloseIcon>;
 using Region = UniqueHandle<HRGN, detail::CloseGdi<HRGN>>;
 
-// GetDC / ReleaseDC: the release needs the window the DC came from.
+// GetDC (or GetDCEx with its flags) / ReleaseDC: the release needs the
+// window the DC came from.
 class WindowDC {
 public:
     explicit WindowDC(HWND hWnd) : m_hWnd(hWnd), m_hDC(GetDC(hWnd)) {}
+    WindowDC(HWND hWnd, DWORD dwFlags) : m_hWnd(hWnd), m_hDC(GetDCEx(hWnd, nullptr, dwFlags)) {}
     ~WindowDC() {
         if (m_hDC) ReleaseDC(m_hWnd, m_hDC);
     }
