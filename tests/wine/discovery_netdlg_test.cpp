@@ -5,13 +5,13 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/counts.h"
 #include "harness/harness.h"
 #include "harness/robot.h"
 #include "resources/resource.h"
@@ -184,12 +184,7 @@ Census TakeCensus() {
     for (HWND h = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
          h = FindWindowExA(HWND_MESSAGE, h, nullptr, nullptr))
         if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) ++c.nWindows;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 te = {};
-    te.dwSize = sizeof te;
-    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++c.nThreads;
-    CloseHandle(hSnap);
+    c.nThreads = static_cast<int>(harness::CountProcessThreads());
     return c;
 }
 

@@ -5,9 +5,9 @@
 // windows, threads and handles of the process are as many afterwards.
 #include "discovery_fixture.h"
 
-#include <tlhelp32.h>
-
 #include <memory>
+
+#include "harness/counts.h"
 
 namespace discovery {
 namespace {
@@ -32,14 +32,7 @@ Census TakeCensus() {
     for (HWND h = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
          h = FindWindowExA(HWND_MESSAGE, h, nullptr, nullptr))
         if (GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId()) ++c.nWindows;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (hSnap != INVALID_HANDLE_VALUE) {
-        THREADENTRY32 te = {};
-        te.dwSize = sizeof te;
-        for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
-            if (te.th32OwnerProcessID == GetCurrentProcessId()) ++c.nThreads;
-        CloseHandle(hSnap);
-    }
+    c.nThreads = static_cast<int>(harness::CountProcessThreads());
     GetProcessHandleCount(GetCurrentProcess(), &c.dwHandles);
     c.dwGdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     c.dwUser = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);

@@ -130,18 +130,6 @@ void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
     CloseHandle(h);
 }
 
-// The process's kernel handles, registry keys and files among them.
-// GetProcessHandleCount gives 0 under Wine, so the handle values are
-// probed (multiples of 4).
-size_t CountKernelHandles() {
-    size_t n = 0;
-    for (uintptr_t h = 4; h < 0x10000; h += 4) {
-        DWORD dwFlags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags)) ++n;
-    }
-    return n;
-}
-
 // Either dialog through the DLL, as a data source shows it; the network
 // dialog opens on its remembered device, so no device search comes up.
 class StorageTest : public harness::ModuleTest, public testing::WithParamInterface<DialogKind> {
@@ -684,12 +672,12 @@ TEST_P(ReadOnlyStoreTest, RepeatedRefusalsLeakNothing) {
     harness::PumpPending();
     const size_t nWindows = harness::CountThreadWindows();
     const size_t nGdi = harness::CountGdiObjects();
-    const size_t nHandles = CountKernelHandles();
+    const size_t nHandles = harness::CountKernelHandles();
     {
         HKEY hProbe = nullptr;
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, GroupKey(kUser).c_str(), 0, KEY_READ, &hProbe),
                   ERROR_SUCCESS);
-        EXPECT_EQ(CountKernelHandles(), nHandles + 1) << "the premise: an open key counts";
+        EXPECT_EQ(harness::CountKernelHandles(), nHandles + 1) << "the premise: an open key counts";
         RegCloseKey(hProbe);
     }
     constexpr size_t kRounds = 20;
@@ -700,7 +688,7 @@ TEST_P(ReadOnlyStoreTest, RepeatedRefusalsLeakNothing) {
     // object while the network dialog is up (one or two in a run); what the
     // refusals leaked would grow with their number.
     EXPECT_LT(harness::CountGdiObjects(), nGdi + kRounds / 2);
-    EXPECT_LT(CountKernelHandles(), nHandles + kRounds / 2);
+    EXPECT_LT(harness::CountKernelHandles(), nHandles + kRounds / 2);
     EXPECT_EQ(Entries(), std::vector<std::wstring>{L"Eins"});
 }
 

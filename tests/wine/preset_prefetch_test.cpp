@@ -6,11 +6,11 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
 
+#include "harness/counts.h"
 #include "presets_fixture.h"
 
 using namespace presets;
@@ -76,29 +76,6 @@ TEST_F(PresetPrefetchTest, AMissingUserKeyIsNotAnEmptyOne) {
     }
 }
 
-size_t CountOwnThreads() {
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (hSnap == INVALID_HANDLE_VALUE) return 0;
-    size_t n = 0;
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL b = Thread32First(hSnap, &entry); b; b = Thread32Next(hSnap, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(hSnap);
-    return n;
-}
-
-// Kernel handles of the process. GetProcessHandleCount answers 0 under Wine,
-// so the handle values are probed (they are multiples of 4 from 4 on).
-size_t CountKernelHandles() {
-    size_t n = 0;
-    for (UINT_PTR h = 4; h < 0x8000; h += 4) {
-        DWORD dwFlags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &dwFlags)) ++n;
-    }
-    return n;
-}
-
 TEST_F(PresetPrefetchTest, RepeatedStartsLeaveNoThreadOrHandleBehind) {
     for (int i = 0; i < 20; ++i) WritePreset(kUser, "Satz " + std::to_string(i), {});
     const harness::HostSession host;
@@ -114,13 +91,13 @@ TEST_F(PresetPrefetchTest, RepeatedStartsLeaveNoThreadOrHandleBehind) {
     for (const bool bNetwork : {false, true}) {
         SCOPED_TRACE(bNetwork ? "network dialog" : "local dialog");
         showAndClose(bNetwork);  // what a first start sets up for good
-        const size_t nHandlesBefore = CountKernelHandles();
-        const size_t nThreadsBefore = CountOwnThreads();
+        const size_t nHandlesBefore = harness::CountKernelHandles();
+        const size_t nThreadsBefore = harness::CountProcessThreads();
         ASSERT_GT(nHandlesBefore, 0u);
         ASSERT_GT(nThreadsBefore, 0u);
         for (int i = 0; i < 10; ++i) showAndClose(bNetwork);
-        EXPECT_EQ(CountOwnThreads(), nThreadsBefore);
-        EXPECT_EQ(CountKernelHandles(), nHandlesBefore);
+        EXPECT_EQ(harness::CountProcessThreads(), nThreadsBefore);
+        EXPECT_EQ(harness::CountKernelHandles(), nHandlesBefore);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -73,28 +72,6 @@ size_t CountUserObjects() {
     return n;
 }
 
-// Kernel handles: every multiple of four the process can ask about.
-size_t CountKernelHandles() {
-    size_t n = 0;
-    for (ULONG_PTR i = 4; i < 0x10000; i += 4) {
-        DWORD dwFlags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(i), &dwFlags)) ++n;
-    }
-    return n;
-}
-
-size_t CountThreads() {
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (hSnap == INVALID_HANDLE_VALUE) return 0;
-    size_t n = 0;
-    THREADENTRY32 te = {};
-    te.dwSize = sizeof te;
-    for (BOOL b = Thread32First(hSnap, &te); b; b = Thread32Next(hSnap, &te))
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(hSnap);
-    return n;
-}
-
 // Committed private memory. Wine reports PrivateUsage as 0, so where it does
 // the address space is walked instead.
 size_t PrivateKb() {
@@ -133,8 +110,14 @@ size_t HeapBytesInUse() {
 
 Sample Take(int nCycle) {
     harness::PumpPending();
-    return {nCycle,         harness::CountThreadWindows(), harness::CountGdiObjects(), CountUserObjects(),
-            CountKernelHandles(), CountThreads(),           PrivateKb(),                HeapBytesInUse()};
+    return {nCycle,
+            harness::CountThreadWindows(),
+            harness::CountGdiObjects(),
+            CountUserObjects(),
+            harness::CountKernelHandles(),
+            harness::CountProcessThreads(),
+            PrivateKb(),
+            HeapBytesInUse()};
 }
 
 // What a sample may exceed the first one by. Objects the module makes are
