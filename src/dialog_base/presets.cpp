@@ -158,10 +158,12 @@ LONG CTwainBaseDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
                 if (m_chkTwoSided.Hwnd()) m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(step.nValue));
                 break;
             case nortw::PresetValue::Brightness:
-                m_nBrightness = m_nLastBrightness = step.nValue;
+                m_nBrightness = m_nLastBrightness =
+                    nortw::StoredLevel(step.nValue, nortw::kBrightnessMin, nortw::kBrightnessMax);
                 break;
             case nortw::PresetValue::Contrast:
-                m_nContrast = m_nLastContrast = step.nValue;
+                m_nContrast = m_nLastContrast =
+                    nortw::StoredLevel(step.nValue, nortw::kContrastMin, nortw::kContrastMax);
                 break;
             default:
                 break;

@@ -209,4 +209,8 @@ bool ShowPaperInPreview(int32_t nPaperValue, int32_t nSourceValue) {
     return nPaperValue != kPaperCustom && nSourceValue == kSourceFlatbed;
 }
 
+int32_t StoredLevel(int32_t nValue, int32_t nMin, int32_t nMax) {
+    return nValue < nMin ? nMin : (nValue > nMax ? nMax : nValue);
+}
+
 }  // namespace nortw

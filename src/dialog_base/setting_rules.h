@@ -64,6 +64,16 @@ constexpr int32_t kSourceFeeder = 1;
 // without the feeder: then nothing is selected.
 ListFill BuildScanSourceList(bool bFeederPresent, int32_t nScanSource);
 
+// --- Brightness and contrast ---------------------------------------------
+// The levels' ranges, as the sliders of both dialogs offer them.
+constexpr int32_t kBrightnessMin = 1, kBrightnessMax = 9;
+constexpr int32_t kContrastMin = 0, kContrastMax = 5;
+
+// A level read from a stored preset, at the nearest end of its range when it
+// lies outside, as a slider keeps a position: the registry may hold any
+// number, and the host would otherwise be handed it with the next scan.
+int32_t StoredLevel(int32_t nValue, int32_t nMin, int32_t nMax);
+
 // --- Colour depth ---------------------------------------------------------
 // One entry per offered depth, in order, the first one selected. 1, 8 and 24
 // get their names; any other depth, which hosts are not expected to offer,

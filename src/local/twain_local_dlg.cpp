@@ -92,7 +92,8 @@ CTwainLocalDlg::CTwainLocalDlg(HWND hParent) : CTwainBaseDlg(IDD_LOCAL_SCAN, hPa
     m_pIndicator = nullptr;
     m_wndPreview.SetOwnerDialog(this);
     // Brightness 1 to 9 starting at 5, contrast 0 to 5 starting at 0.
-    m_dlgAdvanced.SetSliderRanges(1, 9, 5, 0, 5, 0);
+    m_dlgAdvanced.SetSliderRanges(nortw::kBrightnessMin, nortw::kBrightnessMax, 5, nortw::kContrastMin,
+                                  nortw::kContrastMax, 0);
     m_nBrightness = 5;
     m_nContrast = 0;
     m_bPreviewScan = 0;

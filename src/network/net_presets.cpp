@@ -108,12 +108,13 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
                     m_chkTwoSided.SetChecked(nortw::PresetDuplexChecked(nValue));
                 break;
             case nortw::PresetValue::Brightness:
-                m_nBrightness = m_nLastBrightness = nValue;
-                if (m_sliderBrightness.Hwnd()) m_sliderBrightness.SetPos(nValue);
+                m_nBrightness = m_nLastBrightness =
+                    nortw::StoredLevel(nValue, nortw::kBrightnessMin, nortw::kBrightnessMax);
+                if (m_sliderBrightness.Hwnd()) m_sliderBrightness.SetPos(m_nBrightness);
                 break;
             case nortw::PresetValue::Contrast:
-                m_nContrast = m_nLastContrast = nValue;
-                if (m_sliderContrast.Hwnd()) m_sliderContrast.SetPos(nValue);
+                m_nContrast = m_nLastContrast = nortw::StoredLevel(nValue, nortw::kContrastMin, nortw::kContrastMax);
+                if (m_sliderContrast.Hwnd()) m_sliderContrast.SetPos(m_nContrast);
                 break;
             default:
                 break;

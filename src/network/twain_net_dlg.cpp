@@ -249,11 +249,11 @@ BOOL CTwainNetDlg::OnInitDialog() {
     UpdateTabStops();
     if (m_sliderBrightness.Hwnd()) {
         m_sliderBrightness.SetTicFreq(1);
-        m_sliderBrightness.SetRange(1, 9, true);
+        m_sliderBrightness.SetRange(nortw::kBrightnessMin, nortw::kBrightnessMax, true);
     }
     if (m_sliderContrast.Hwnd()) {
         m_sliderContrast.SetTicFreq(1);
-        m_sliderContrast.SetRange(0, 5, true);
+        m_sliderContrast.SetRange(nortw::kContrastMin, nortw::kContrastMax, true);
     }
     SetWindowTextW(Item(IDC_NET_DEVICE_NAME), L"");
     PrepareAdjustmentPreview();

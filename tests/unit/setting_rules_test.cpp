@@ -46,6 +46,27 @@ TEST(RememberedPosition, RefillSelectsTheLastMatchRebuildKeepsTheFirst) {
 
 // --- Scan source -------------------------------------------------------------
 
+// Both ends of both ranges: the last value in and the first out.
+TEST(StoredLevel, OutsideItsRangeALevelTakesTheNearestEnd) {
+    struct Case {
+        int32_t nValue, nMin, nMax, nExpected;
+    };
+    const Case cases[] = {
+        {1, nortw::kBrightnessMin, nortw::kBrightnessMax, 1},
+        {0, nortw::kBrightnessMin, nortw::kBrightnessMax, 1},
+        {9, nortw::kBrightnessMin, nortw::kBrightnessMax, 9},
+        {10, nortw::kBrightnessMin, nortw::kBrightnessMax, 9},
+        {INT32_MIN, nortw::kBrightnessMin, nortw::kBrightnessMax, 1},
+        {INT32_MAX, nortw::kBrightnessMin, nortw::kBrightnessMax, 9},
+        {0, nortw::kContrastMin, nortw::kContrastMax, 0},
+        {-1, nortw::kContrastMin, nortw::kContrastMax, 0},
+        {5, nortw::kContrastMin, nortw::kContrastMax, 5},
+        {6, nortw::kContrastMin, nortw::kContrastMax, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nortw::StoredLevel(c.nValue, c.nMin, c.nMax), c.nExpected) << c.nValue << " in " << c.nMin;
+}
+
 TEST(ScanSourceList, FeederEntryOnlyWhenPresent) {
     struct Case {
         bool bFeeder;

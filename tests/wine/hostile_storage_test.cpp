@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <limits.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/close_wait.h"
 #include "harness/counts.h"
 #include "harness/harness.h"
 #include "presets_fixture.h"
@@ -489,6 +492,34 @@ TEST_P(ValueTest, ThePresetListsAppliesWhatIsSoundAndFallsBackForTheRest) {
         // Still the dialog the user had: another preset applies as before.
         ASSERT_TRUE(Choose(L"Vorher")) << c.what;
         EXPECT_EQ(SelectedValue(Kind().nResolution), 300) << c.what;
+    }
+}
+
+// Brightness and contrast a preset holds outside their ranges reach the host
+// at the nearest end, as the sliders would show them: each end of each range,
+// the last value in and the first out, and the extremes of the number.
+TEST_P(ValueTest, LevelsOutOfRangeReachTheHostAtTheNearestEnd) {
+    ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
+    struct Case {
+        int nBrightness, nContrast, nExpectedBrightness, nExpectedContrast;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0},   {0, -1, 1, 0},          {9, 5, 9, 5},
+        {10, 6, 9, 5},  {INT_MIN, INT_MAX, 1, 5}, {INT_MAX, INT_MIN, 9, 0},
+    };
+    for (const Case& c : cases) {
+        harness::ResetModuleKeys();
+        WritePreset(kUser, "Pegel",
+                    {{"Brightness", static_cast<DWORD>(c.nBrightness)}, {"Contrast", static_cast<DWORD>(c.nContrast)}});
+        OpenOn(L"Pegel");
+        const size_t nScans = sim::Callbacks().Count(sim::CallbackKind::Scan);
+        Command(Kind().bNetwork ? IDC_NET_SEND : IDOK);
+        ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), nScans + 1) << c.nBrightness;
+        m_host->ReadBack(m_ui->get());
+        EXPECT_EQ(m_host->Settings().nBrightness, c.nExpectedBrightness) << c.nBrightness;
+        EXPECT_EQ(m_host->Settings().nContrast, c.nExpectedContrast) << c.nContrast;
+        (*m_ui)->UpdateScanStatus(CLOSESTATUS, 0);
+        Close();
     }
 }
 

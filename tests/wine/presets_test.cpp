@@ -521,14 +521,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PresetDialogTest, FourBytesOfAnyTypeAreUsedAsAnInteger) {
     const unsigned char seven[] = {7, 0, 0, 0};
     WriteRaw(PresetKey(kUser, "Roh"), "Brightness", REG_BINARY, seven, sizeof seven);
-    const unsigned char two[] = {'2', 0};  // the bytes, not the digit
-    WriteRaw(PresetKey(kUser, "Roh"), "Contrast", REG_SZ, two, sizeof two);
+    // The bytes, not the text: read as text, "\x03" holds no digit. (A digit's
+    // byte, '2' = 50, would be a contrast out of range, which ends at 5.)
+    const unsigned char three[] = {3, 0};
+    WriteRaw(PresetKey(kUser, "Roh"), "Contrast", REG_SZ, three, sizeof three);
     WriteTypical(kUser, "Vorher", 300, 24);
     Open();
     ASSERT_TRUE(ChoosePreset("Roh"));
     Scan();
     EXPECT_EQ(Record()->nBrightness, 7);
-    EXPECT_EQ(Record()->nContrast, '2');
+    EXPECT_EQ(Record()->nContrast, 3);
 }
 
 TEST_F(PresetDialogTest, AResolutionThatIsNotOfferedTakesTheTopEntryAndStillCountsAsAChange) {
