@@ -10,9 +10,9 @@
 #include "common/host_list.h"
 #include "controls/about_dlg.h"
 #include "controls/help_popup.h"
+#include "dialog_base/list_fill.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
-#include "dialog_base/list_fill.h"
 #include "dialog_base/setting_rules.h"
 #include "log/log.h"
 #include "resources/ids_controls.h"
@@ -83,7 +83,6 @@ std::wstring FormatCaption(const std::wstring& strFormat) {
     if (pszText) LocalFree(pszText);
     return strCaption;
 }
-
 
 }  // namespace
 

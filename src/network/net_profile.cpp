@@ -36,7 +36,6 @@ bool IsAnsiLeadByte(unsigned char c) {
     return IsDBCSLeadByte(c) != FALSE;
 }
 
-
 std::wstring ToWide(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
 }

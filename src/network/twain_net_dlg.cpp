@@ -78,7 +78,6 @@ CTwainNetDlg::CTwainNetDlg(HWND hParent) : CTwainBaseDlg(IDD_NET_SCAN, hParent) 
     m_nWaitingValue = -1;
     memset(m_szDeviceName, 0, sizeof m_szDeviceName);
 
-
     m_devicePicture.reset(static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(),
                                                           MAKEINTRESOURCEA(IDB_NET_DEVICE), IMAGE_BITMAP, 0, 0,
                                                           LR_CREATEDIBSECTION)));

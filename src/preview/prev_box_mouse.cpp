@@ -83,15 +83,12 @@ void CPrevBoxWnd::RestoreBasePattern(bool bEraseOnFullRepaint) {
         return;
     }
     if (!m_bFrameMarched) return;  // the screen is what a full repaint would draw
-    // One marching step turns the pattern back. Drawn on the window's context
-    // at once, it spares a paint message and the window server's round trips
-    // that come with it, which cost several times the inversion itself. The
-    // caret needs no hiding: every repaint of the pane has hidden it.
-    // A cache context of the pane's own client area: the edit class asks for
-    // its parent's clipping (CS_PARENTDC), as its paint messages get it; with
-    // flags of its own this context is clipped to the pane, and it is not the
-    // one each repaint leaves to be clipped afresh, which took most of a
-    // press's drawing.
+    // One marching step turns the pattern back, drawn at once: a paint message
+    // and its round trips to the window server cost several times the
+    // inversion. The context is a cache context clipped to the pane itself
+    // (the edit class asks for its parent's clipping, and the context its
+    // repaints leave is clipped afresh each time). The caret needs no hiding:
+    // every repaint of the pane has hidden it.
     nortw::win::WindowDC dc(m_hWnd, DCX_CACHE | DCX_CLIPSIBLINGS);
     if (!dc) {
         InvalidateAll(bEraseOnFullRepaint);

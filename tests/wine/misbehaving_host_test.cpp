@@ -114,13 +114,17 @@ std::vector<Row> RowsFor(const DialogKind& kind) {
     return rows;
 }
 
-class MisbehavingHostTest : public harness::ModuleTest, public ::testing::WithParamInterface<Row> {
+// The module under test, with the local dialog's three-second wait after a
+// job's end skipped: every fixture here runs many jobs.
+class QuickCloseTest : public harness::ModuleTest {
 protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
         ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
     }
 };
+
+class MisbehavingHostTest : public QuickCloseTest, public ::testing::WithParamInterface<Row> {};
 
 std::string CaseName(const ::testing::TestParamInfo<Row>& info) { return Cases()[info.param.nCase].pszName; }
 
@@ -168,13 +172,7 @@ TEST_P(MisbehavingHostTest, EndsUsableAndCloses) {
 }
 
 // Calls made from inside the module's call of the scan callback.
-class ReentrantHostTest : public harness::ModuleTest {
-protected:
-    void SetUp() override {
-        harness::ModuleTest::SetUp();
-        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
-    }
-};
+class ReentrantHostTest : public QuickCloseTest {};
 
 TEST_F(ReentrantHostTest, StatusReportsFromInsideTheScanCallback) {
     harness::BoxAnswerer boxes;
@@ -220,13 +218,8 @@ const PreviewCase kPreviewCases[] = {
     {"NoneWhileTheUserDragsTheFrame", true, 0},
 };
 
-class PreviewImageTest : public harness::ModuleTest, public ::testing::WithParamInterface<PreviewCase> {
+class PreviewImageTest : public QuickCloseTest, public ::testing::WithParamInterface<PreviewCase> {
 protected:
-    void SetUp() override {
-        harness::ModuleTest::SetUp();
-        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
-    }
-
     static LPARAM At(POINT pt) { return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)); }
 
     // A preview job, the drag, Scan. With bHandIn the host hands in the
@@ -339,13 +332,7 @@ const ModalCase kModalCases[] = {
     {"LocalCloseWhileANoticeOfTheJobIsOpen", false, &OpenNoticeOfAJob, {{CLOSESTATUS, 0}}},
 };
 
-class ReportsDuringModalTest : public harness::ModuleTest, public ::testing::WithParamInterface<ModalCase> {
-protected:
-    void SetUp() override {
-        harness::ModuleTest::SetUp();
-        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
-    }
-};
+class ReportsDuringModalTest : public QuickCloseTest, public ::testing::WithParamInterface<ModalCase> {};
 
 TEST_P(ReportsDuringModalTest, TheDialogBehindStaysDisabledUntilItCloses) {
     const ModalCase& c = GetParam();
@@ -423,13 +410,7 @@ const WindowlessCase kWindowlessCases[] = {
     {"NetworkOpenLeftAfterCloseDialog", true, true, false},
 };
 
-class WindowlessReportsTest : public harness::ModuleTest, public ::testing::WithParamInterface<WindowlessCase> {
-protected:
-    void SetUp() override {
-        harness::ModuleTest::SetUp();
-        ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
-    }
-};
+class WindowlessReportsTest : public QuickCloseTest, public ::testing::WithParamInterface<WindowlessCase> {};
 
 TEST_P(WindowlessReportsTest, NothingStaysAndTheDialogWorksAfter) {
     const WindowlessCase& c = GetParam();
