@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "demo/synthetic_page.h"
 #include "record_map.h"
 
 namespace norvela {
@@ -11,7 +10,6 @@ namespace {
 HMODULE g_hSource = nullptr;
 bool g_bUnloading = false;
 ScanDialog* g_pDialog = nullptr;  // the cancel callback carries no user data
-constexpr DWORD kStepMs = 30;
 
 }  // namespace
 
@@ -27,13 +25,13 @@ std::string SourceFolder() {
     return path;
 }
 
-ScanDialog::ScanDialog(HWND hOwner, sim::SimCore* pCore, Events events)
-    : m_hOwner(hOwner), m_pCore(pCore), m_events(std::move(events)) {
+ScanDialog::ScanDialog(HWND hOwner, Scanner* pScanner, Events events)
+    : m_hOwner(hOwner), m_pScanner(pScanner), m_events(std::move(events)) {
     g_pDialog = this;
 }
 
 ScanDialog::~ScanDialog() {
-    KillTimer(m_hOwner, kJobTimer);
+    m_pScanner->AbandonJob();
     if (m_pGui) {
         m_pGui->CloseDialog();
         m_pfnDestroy(m_pGui);
@@ -59,7 +57,7 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
         *pError = "NorTwUI.dll lacks ordinals 1 and 2";
         return false;
     }
-    sim::RecordSetup caps = sim::TypicalRecord();
+    sim::RecordSetup caps = m_pScanner->RecordLists();
     m_pRecord = std::make_unique<sim::HostRecord>(caps);
     ToRecord(s, m_pRecord->get());
     m_pGui = create(false);
@@ -68,7 +66,7 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
         return false;
     }
     const DWORD user = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(this));
-    m_pGui->SetScanCore(m_pCore);
+    m_pGui->SetScanCore(m_pScanner->DialogCore());
     m_pGui->SetScanSettings(m_pRecord->get());
     m_pGui->SetScanCallback(&ScanDialog::OnScan, user);
     m_pGui->SetCloseCallback(&ScanDialog::OnClose, user);
@@ -105,23 +103,22 @@ void __cdecl ScanDialog::OnClose(DWORD dwUserData) {
 }
 
 void __cdecl ScanDialog::OnCancel() {
-    if (g_pDialog) g_pDialog->m_job.Cancel();
+    if (g_pDialog) g_pDialog->m_pScanner->CancelJob();
 }
 
 void ScanDialog::StartJob(bool bPreview) {
-    if (m_job.Running() || !m_pGui) return;
+    if (m_pScanner->JobRunning() || !m_pGui) return;
     m_pGui->GetScanSettings(m_pRecord->get());
-    m_job.Start(m_hOwner, kJobTimer, kStepMs,
-                [this](int nStatus, int nValue) {
-                    if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
-                },
-                [this, bPreview](bool bCancelled) {
-                    if (bCancelled) return;
-                    if (bPreview) DeliverPreview();
-                    else if (m_events.onScan) m_events.onScan(**m_pRecord);
-                });
+    Scanner::JobEvents events;
+    events.onStatus = [this](int nStatus, int nValue) {
+        if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
+    };
+    events.onDone = [this, bPreview](bool bCancelled) {
+        if (bCancelled) return;
+        if (bPreview) m_pScanner->DeliverPreview(m_pGui);
+        else if (m_events.onScan) m_events.onScan(**m_pRecord);
+    };
+    m_pScanner->StartJob(bPreview, **m_pRecord, std::move(events));
 }
-
-void ScanDialog::DeliverPreview() { demo::DeliverPreviewPage(m_pGui); }
 
 }  // namespace norvela

@@ -1,6 +1,5 @@
 #include "source.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "identity.h"
@@ -13,24 +12,7 @@ constexpr char kWindowClass[] = "NorVelaSource";
 constexpr UINT kWakeMessage = WM_APP + 0x4f;   // a message waits for MSG_PROCESSEVENT
 constexpr UINT kAcquireMessage = WM_APP + 0x50;  // scan without the dialog
 
-DeviceFacts FactsOf(sim::SimDevice* pDevice) {
-    DeviceFacts f;
-    if (!pDevice) return f;
-    const sim::DeviceConfig& c = pDevice->Config();
-    f.bColor = c.bColor;
-    f.bTwoSided = c.bTwoSided;
-    f.bOnline = c.bReady;
-    f.dMaxColorDpi = c.nMaxResolution[2];
-    return f;
-}
-
 }  // namespace
-
-int FeederSheets() {
-    const char* v = getenv("NORVELA_FEEDER_SHEETS");
-    const int n = v ? atoi(v) : 3;
-    return n > 0 && n < 1000 ? n : 3;
-}
 
 Source::Source() {
     WNDCLASSA wc{};
@@ -121,7 +103,10 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
         m_self.Id = id;
         *p = m_self;
         if (pOrigin) m_app = *pOrigin;
-        Open();
+        if (!Open()) {
+            Close();
+            return Fail(TWCC_OPERATIONERROR);
+        }
         m_state = DsState::Open;
         return TWRC_SUCCESS;
     }
@@ -133,14 +118,16 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
     return Fail(TWCC_BADPROTOCOL);
 }
 
-void Source::Open() {
-    sim::CoreConfig core = sim::TypicalCore();
-    m_pCore = std::make_unique<sim::SimCore>(core);
-    m_pCaps = std::make_unique<Capabilities>(FactsOf(m_pCore->LocalDevice(0)));
+bool Source::Open() {
     m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, SourceModule(), nullptr);
     SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    std::string error;
+    m_pScanner = OpenScanner(m_hWnd, &error);
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
+    if (!m_pScanner) return false;
+    m_pCaps = std::make_unique<Capabilities>(m_pScanner->Facts());
+    return true;
 }
 
 void Source::Close() {
@@ -152,7 +139,7 @@ void Source::Close() {
         m_hWnd = nullptr;
     }
     m_pCaps.reset();
-    m_pCore.reset();
+    m_pScanner.reset();
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
 }
@@ -230,7 +217,7 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     ScanDialog::Events events;
     events.onScan = [this](const ScanSettings& chosen) { OnDialogScan(chosen); };
     events.onClose = [this] { OnDialogClose(); };
-    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pCore.get(), events);
+    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pScanner.get(), events);
     std::string error;
     if (!m_pDialog->Show(m_pCaps->Current(), static_cast<HWND>(p->hParent), &error)) {
         m_pDialog.reset();
@@ -315,9 +302,15 @@ TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
 
 void Source::Acquire() {
     const Settings& s = m_pCaps->Current();
-    int images = s.bFeeder ? FeederSheets() * (s.bDuplex ? 2 : 1) : 1;
-    if (s.nXferCount > 0 && s.nXferCount < images) images = s.nXferCount;
-    m_xfers.Start(s, images);
+    std::string error;
+    const Result begun = m_pScanner->BeginAcquisition(s, &error);
+    if (begun.nRc != TWRC_SUCCESS) {
+        // Nothing to transfer: the application learns it may close us.
+        m_nCondition = begun.nCc;
+        Deliver(MSG_CLOSEDSREQ);
+        return;
+    }
+    m_xfers.Start(m_pScanner.get(), s, s.nXferCount);
     m_state = DsState::XferReady;
     Deliver(MSG_XFERREADY);
 }
@@ -354,10 +347,8 @@ void Source::Deliver(TW_UINT16 nMsg) {
 LRESULT CALLBACK Source::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Source*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (self) {
+        if (self->m_pScanner && self->m_pScanner->OnWindowMessage(nMsg, wParam, lParam)) return 0;
         switch (nMsg) {
-        case WM_TIMER:
-            if (wParam == ScanDialog::kJobTimer && self->m_pDialog) self->m_pDialog->Tick();
-            return 0;
         case ScanDialog::kCloseMessage:
             if (self->m_pDialog) self->m_pDialog->Close();
             return 0;

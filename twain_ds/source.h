@@ -11,7 +11,7 @@
 #include "dsm_link.h"
 #include "protocol.h"
 #include "scan_dialog.h"
-#include "sim/scan_core.h"
+#include "scanner.h"
 #include "state_machine.h"
 #include "transfers.h"
 
@@ -39,7 +39,7 @@ private:
     TW_UINT16 ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p);
     TW_UINT16 Callback(TW_UINT16 dat, TW_MEMREF p);
 
-    void Open();
+    bool Open();  // false when no scanner could be opened
     void Close();
     void EndDialog();
     // Images of the current settings, as many as the feeder and the
@@ -58,7 +58,7 @@ private:
     TW_IDENTITY m_self{};
     TW_IDENTITY m_app{};
     DsmLink m_dsm;
-    std::unique_ptr<sim::SimCore> m_pCore;
+    std::unique_ptr<Scanner> m_pScanner;
     std::unique_ptr<Capabilities> m_pCaps;
     std::unique_ptr<ScanDialog> m_pDialog;
     Transfers m_xfers;
@@ -69,8 +69,5 @@ private:
     TW_UINT16 m_nPendingMsg = MSG_NULL;
     DSMENTRYPROC m_pfnCallback = nullptr;
 };
-
-// Feeder sheets the simulated scanner holds (NORVELA_FEEDER_SHEETS, 3 unless set).
-int FeederSheets();
 
 }  // namespace norvela
