@@ -31,9 +31,11 @@ Rgb PageColor(int x, int y, int nPage) {
     int p = nPage % 8;
     if (p < 0) p += 8;
     Rgb c;
-    c.r = static_cast<uint8_t>(20 + 13 * (col % 18));
-    c.g = static_cast<uint8_t>(20 + 9 * (row % 24));
-    c.b = static_cast<uint8_t>(((col + row) & 1) ? 225 - 16 * p : 30 + 16 * p);
+    // Light enough that every tile is white in black and white, so there
+    // only the marks remain.
+    c.r = static_cast<uint8_t>(80 + 10 * (col % 17));
+    c.g = static_cast<uint8_t>(80 + 7 * (row % 24));
+    c.b = static_cast<uint8_t>(((col + row) & 1) ? 230 - 12 * p : 90 + 12 * p);
     return c;
 }
 
