@@ -33,9 +33,9 @@ Rgb PageColor(int x, int y, int nPage) {
     Rgb c;
     // Light enough that every tile is white in black and white, so there
     // only the marks remain.
-    c.r = static_cast<uint8_t>(80 + 10 * (col % 17));
-    c.g = static_cast<uint8_t>(80 + 7 * (row % 24));
-    c.b = static_cast<uint8_t>(((col + row) & 1) ? 230 - 12 * p : 90 + 12 * p);
+    c.r = static_cast<uint8_t>(140 + 6 * (col % 17));
+    c.g = static_cast<uint8_t>(140 + 4 * (row % 24));
+    c.b = static_cast<uint8_t>(((col + row) & 1) ? 240 - 10 * p : 130 + 10 * p);
     return c;
 }
 

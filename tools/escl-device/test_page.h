@@ -7,10 +7,10 @@
 // source's tests under Wine all build it.
 //
 // The page is a grid of half-inch tiles. A tile's red grows with its
-// column (80 + 10 * (column % 17)), its green with its row
-// (80 + 7 * (row % 24)), so a tile's colour names its position; blue
-// alternates like a chessboard and carries the page number p (90 + 12 * p
-// on even tiles, 230 - 12 * p on odd ones, p counted modulo 8), so front
+// column (140 + 6 * (column % 17)), its green with its row
+// (140 + 4 * (row % 24)), so a tile's colour names its position; blue
+// alternates like a chessboard and carries the page number p (130 + 10 * p
+// on even tiles, 240 - 10 * p on odd ones, p counted modulo 8), so front
 // and back of each sheet differ. Each tile has a black mark near its
 // top-left corner, so a shift of a twentieth of an inch shows too; in black
 // and white only the marks are black.
