@@ -74,12 +74,23 @@ public:
             return Fail(pError, "the scanner's page has no usable size");
         m_nWidth = static_cast<int>(w);
         m_nHeight = static_cast<int>(h);
+        // Grey documents are read as grey; everything else (a 1-bit page
+        // too, which not every converter turns into grey) as colour.
+        WICPixelFormatGUID native{};
+        m_frame->GetPixelFormat(&native);
+        // Grey stays grey and 24-bit colour as it is; anything else (1-bit,
+        // palettes, 48-bit) goes through 32-bit BGRA, the one target every
+        // converter serves from every source.
+        const bool bGrey = m_nDepth != 24 && IsEqualGUID(native, GUID_WICPixelFormat8bppGray);
+        const bool bBgr = IsEqualGUID(native, GUID_WICPixelFormat24bppBGR);
+        m_nInBytes = bGrey ? 1 : bBgr ? 3 : 4;
         if (FAILED(hr = m_factory->CreateFormatConverter(m_converter.put())) ||
             FAILED(hr = m_converter->Initialize(m_frame.get(),
-                                                m_nDepth == 24 ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat8bppGray,
+                                                bGrey ? GUID_WICPixelFormat8bppGray
+                                                      : bBgr ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppBGRA,
                                                 WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
             return Fail(pError, Hr("the scanner's page cannot be converted", hr));
-        m_nDecodedStride = (m_nDepth == 24 ? 3u : 1u) * w;
+        m_nDecodedStride = static_cast<UINT>(m_nInBytes) * w;
         if (adjust.bApply && (adjust.nBrightness != 5 || adjust.nContrast != 0)) {
             // Neutral at the dialog's defaults: a scan at brightness 5 and
             // contrast 0 keeps the device's pixels.
@@ -127,7 +138,7 @@ private:
 
     void Convert(const uint8_t* in, uint8_t* out) const {
         if (m_nDepth == 24) {
-            for (int x = 0; x < m_nWidth; ++x, in += 3, out += 3) {
+            for (int x = 0; x < m_nWidth; ++x, in += m_nInBytes, out += 3) {
                 uint8_t b = in[0], g = in[1], r = in[2];
                 if (m_bAdjust) {
                     b = m_tables.blue[b];
@@ -139,17 +150,25 @@ private:
                 out[2] = b;
             }
         } else if (m_nDepth == 8) {
-            for (int x = 0; x < m_nWidth; ++x) out[x] = m_bAdjust ? m_grey[in[x]] : in[x];
+            for (int x = 0; x < m_nWidth; ++x) out[x] = Grey(in, x);
         } else {
             memset(out, 0, norvela::RowBytes(m_nWidth, 1));
             for (int x = 0; x < m_nWidth; ++x) {
-                const uint8_t v = m_bAdjust ? m_grey[in[x]] : in[x];
+                const uint8_t v = Grey(in, x);
                 if (v >= 128) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));  // 1 white, 0 black
             }
         }
     }
 
+    // Pixel x of a decoded row as grey, adjusted (BT.601 weights, rounded).
+    uint8_t Grey(const uint8_t* in, int x) const {
+        const uint8_t* p = in + static_cast<size_t>(x) * m_nInBytes;
+        const uint8_t v = m_nInBytes == 1 ? p[0] : static_cast<uint8_t>((114 * p[0] + 587 * p[1] + 299 * p[2] + 500) / 1000);
+        return m_bAdjust ? m_grey[v] : v;
+    }
+
     std::vector<uint8_t> m_document;
+    int m_nInBytes = 3;  // bytes of a decoded pixel: 1 grey, 3 BGR, 4 BGRA
     bool m_bComInit = false;
     ComPtr<IWICImagingFactory> m_factory;
     ComPtr<IWICStream> m_stream;
