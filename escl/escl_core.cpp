@@ -48,7 +48,9 @@ bool EsclCore::EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) {
     for (size_t i = 0; i < m_devices.size(); ++i) {
         ScannerEntry e{};
         e.dwReserved = static_cast<uint32_t>(i);
-        CopyText(e.szName, sizeof e.szName, m_devices[i].strName);
+        // The opened device under the name it reports, which the dialog
+        // selects it by.
+        CopyText(e.szName, sizeof e.szName, m_devices[i].strUrl == m_strUrl ? m_pDevice->Name() : m_devices[i].strName);
         CopyText(e.szText2, sizeof e.szText2, "eSCL");
         CopyText(e.szAddress, sizeof e.szAddress, m_devices[i].strUrl);
         sim::ListPush(*pList, e);

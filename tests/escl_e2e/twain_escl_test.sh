@@ -44,6 +44,11 @@ NORVELA_SIMULATOR=0 NORVELA_DEVICE="$url" timeout 90 bash "$top/tools/wine-run.s
   --out "$winout" --dpi "$dpi" --pixel "$mode" "$@" >"$work/app.log" 2>&1 || rc=$?
 grep -v '^source:' "$work/app.log" || true
 
+listing=$(jobs)
+echo "$listing"
+# The region the device was asked for: the whole Letter page without the
+# dialog; with it, the dialog's selection in its own pixels.
+region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | head -n 1)
 pages=$(find "$work" -name 'twain-*.bmp' | sort)
 count=$(printf '%s' "$pages" | grep -c . || true)
 status=0
@@ -53,14 +58,16 @@ if [ "$expect" = fail ]; then
 else
   [ "$rc" -eq 0 ] || { echo "the application failed ($rc)"; status=1; }
   [ "$count" -eq "$expect" ] || { echo "$count pages, expected $expect"; status=1; }
+  case " $* " in
+    *" --ui "*) ;;
+    *) [ "$region" = 0,0,2550,3300 ] || { echo "the device was asked for $region, not the whole page"; status=1; } ;;
+  esac
   n=0
   for f in $pages; do
-    "$check" "$f" --region 0,0,2550,3300 --dpi "$dpi" --mode "$mode" --page "$n" || status=1
+    "$check" "$f" --region "$region" --dpi "$dpi" --mode "$mode" --page "$n" || status=1
     n=$((n + 1))
   done
 fi
-listing=$(jobs)
-echo "$listing"
 if grep -q ' open ' <<<"$listing"; then
   echo "the device still holds an open job"
   status=1
