@@ -12,6 +12,7 @@ constexpr char kWindowClass[] = "NorVelaSource";
 constexpr UINT kWakeMessage = WM_APP + 0x4f;   // a message waits for MSG_PROCESSEVENT
 constexpr UINT kAcquireMessage = WM_APP + 0x50;  // scan without the dialog
 constexpr UINT kDeliverMessage = WM_APP + 0x52;  // a message for the application
+constexpr char kDefaultFileName[] = "TWAIN.TMP";  // a file transfer's name until the application sets one
 
 }  // namespace
 
@@ -92,6 +93,12 @@ TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
         }
         return Answer(r);
     }
+    case DAT_SETUPFILEXFER: return SetupFile(msg, static_cast<TW_SETUPFILEXFER*>(pData));
+    case DAT_IMAGEFILEXFER: {
+        const Result r = m_xfers.File(m_strFileName, m_pCaps->Current().nFileFormat);
+        if (r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        return Answer(r);
+    }
     case DAT_IMAGEMEMXFER: {
         const Result r = m_xfers.Memory(m_dsm, static_cast<TW_IMAGEMEMXFER*>(pData));
         if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
@@ -116,6 +123,7 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
         m_self.Id = id;
         *p = m_self;
         if (pOrigin) m_app = *pOrigin;
+        m_strFileName = kDefaultFileName;
         if (!Open()) {
             Close();
             return Fail(TWCC_OPERATIONERROR);
@@ -198,9 +206,14 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
         // it with GlobalAlloc or the source manager's allocator, which is
         // the same memory under Windows.
         const size_t size = GlobalSize(p->hContainer);
+        const auto* bytes = static_cast<const uint8_t*>(in.get());
+        if (!bytes || size < 2) return Fail(TWCC_BADVALUE);
         TW_UINT16 type = 0;
+        memcpy(&type, bytes, 2);
+        r = m_pCaps->CheckSet(p->Cap, p->ConType, type);
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
         Item value;
-        if (!DecodeValue(p->ConType, static_cast<const uint8_t*>(in.get()), size, &type, &value)) return Fail(TWCC_BADVALUE);
+        if (!DecodeValue(p->ConType, bytes, size, &type, &value)) return Fail(TWCC_BADVALUE);
         return Answer(m_pCaps->Set(p->Cap, type, value));
     }
     case MSG_RESET:
@@ -307,6 +320,31 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
         m_bCloseWanted = false;
         Deliver(MSG_CLOSEDSREQ);
     }
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::SetupFile(TW_UINT16 msg, TW_SETUPFILEXFER* p) {
+    switch (msg) {
+    case MSG_SET: {
+        // The name is the application's ANSI string: it must end inside its field.
+        const void* end = memchr(p->FileName, 0, sizeof p->FileName);
+        if (!end || p->FileName[0] == '\0') return Fail(TWCC_BADVALUE);
+        const Result r = m_pCaps->Set(ICAP_IMAGEFILEFORMAT, TWTY_UINT16, Number(p->Format));
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
+        m_strFileName = p->FileName;
+        return TWRC_SUCCESS;
+    }
+    case MSG_RESET:
+        m_pCaps->Reset(ICAP_IMAGEFILEFORMAT);
+        m_strFileName = kDefaultFileName;
+        break;
+    }
+    const bool bDefault = msg == MSG_GETDEFAULT;
+    const std::string& name = bDefault ? std::string(kDefaultFileName) : m_strFileName;
+    memset(p, 0, sizeof *p);
+    strncpy(p->FileName, name.c_str(), sizeof p->FileName - 1);
+    p->Format = bDefault ? m_pCaps->Defaults().nFileFormat : m_pCaps->Current().nFileFormat;
+    p->VRefNum = 0;
     return TWRC_SUCCESS;
 }
 

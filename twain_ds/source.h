@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "capabilities.h"
@@ -44,6 +45,7 @@ private:
     TW_UINT16 Event(TW_EVENT* p);
     TW_UINT16 PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p);
     TW_UINT16 ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p);
+    TW_UINT16 SetupFile(TW_UINT16 msg, TW_SETUPFILEXFER* p);
     TW_UINT16 Callback(TW_UINT16 dat, TW_MEMREF p);
 
     bool Open();  // false when no scanner could be opened
@@ -85,6 +87,7 @@ private:
     bool m_bCloseWanted = false;  // the dialog was closed while images were pending
     TW_UINT16 m_nPendingMsg = MSG_NULL;
     DSMENTRYPROC m_pfnCallback = nullptr;
+    std::string m_strFileName;  // where a file transfer writes
 };
 
 }  // namespace norvela

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "image_files.h"
 #include "record_map.h"
 
 namespace norvela {
@@ -15,6 +16,7 @@ constexpr Result kNoMemory{TWRC_FAILURE, TWCC_LOWMEMORY};
 constexpr Result kBadValue{TWRC_FAILURE, TWCC_BADVALUE};
 constexpr Result kSequence{TWRC_FAILURE, TWCC_SEQERROR};
 constexpr Result kBummer{TWRC_FAILURE, TWCC_BUMMER};
+constexpr Result kWriteError{TWRC_FAILURE, TWCC_FILEWRITEERROR};
 constexpr uint32_t kPreferredStrip = 64 * 1024;
 constexpr uint32_t kMaxStripRows = 1024;
 
@@ -203,6 +205,20 @@ Result Transfers::Memory(const DsmLink& link, TW_IMAGEMEMXFER* p) {
         return kDone;
     }
     return kOk;
+}
+
+Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
+    if (m_settings.nXferMech != TWSX_FILE || m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
+    const Result page = Page();
+    if (page.nRc != TWRC_SUCCESS) return page;
+    m_strError.clear();
+    if (!WritePageFile(*m_pPage, nFormat, strPath, &m_strError)) {
+        // The rows read are gone: this page cannot be sent again.
+        m_bDone = true;
+        return kWriteError;
+    }
+    m_bDone = true;
+    return kDone;
 }
 
 int Transfers::EndOne() {
