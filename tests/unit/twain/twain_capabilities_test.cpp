@@ -6,6 +6,7 @@
 #include "containers.h"
 #include "record_map.h"
 #include "state_machine.h"
+#include "twain_rules.h"
 
 using namespace norvela;
 
@@ -224,55 +225,8 @@ TEST(Containers, DecodeRefusesWhatIsShortOrOutOfRange) {
     EXPECT_FALSE(DecodeValue(TWON_ENUMERATION, b.data(), b.size(), &type, &item)) << "index past the list";
 }
 
-struct TripletCase {
-    TW_UINT32 dg;
-    TW_UINT16 dat, msg;
-    int nFirst, nLast;  // the states that take it
-};
-
-// The states of a data source in which TWAIN lets an application send each
-// triplet this source answers: every entry of the source's rules is here,
-// so a rule widened or narrowed by one state fails.
-const TripletCase kTriplets[] = {
-    {DG_CONTROL, DAT_IDENTITY, MSG_GET, 3, 7},
-    {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, 3, 3},
-    {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, 4, 4},
-    {DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, 3, 4},
-    {DG_CONTROL, DAT_STATUS, MSG_GET, 3, 7},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GET, 4, 7},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, 4, 7},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_GETDEFAULT, 4, 7},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_QUERYSUPPORT, 4, 7},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_SET, 4, 4},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_RESET, 4, 4},
-    {DG_CONTROL, DAT_CAPABILITY, MSG_RESETALL, 4, 4},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, 4, 4},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, 4, 4},
-    {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, 5, 5},
-    {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, 4, 7},
-    {DG_CONTROL, DAT_CALLBACK, MSG_REGISTER_CALLBACK, 4, 4},
-    {DG_CONTROL, DAT_CALLBACK2, MSG_REGISTER_CALLBACK, 4, 4},
-    {DG_CONTROL, DAT_XFERGROUP, MSG_GET, 4, 7},
-    {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, 4, 6},
-    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, 4, 6},
-    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, 4, 6},
-    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, 4, 6},
-    {DG_CONTROL, DAT_SETUPFILEXFER, MSG_RESET, 4, 4},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, 4, 7},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, 6, 7},
-    {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, 6, 6},
-    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GET, 4, 6},
-    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_GETDEFAULT, 4, 6},
-    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, 4, 4},
-    {DG_IMAGE, DAT_IMAGELAYOUT, MSG_RESET, 4, 4},
-    {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, 6, 7},
-    {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, 6, 6},
-    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, 6, 7},
-    {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, 6, 6},
-};
-
 TEST(StateMachine, EachTripletIsTakenInItsStatesOnly) {
-    for (const TripletCase& c : kTriplets) {
+    for (const twrules::Triplet& c : twrules::kTriplets) {
         for (int s = 3; s <= 7; ++s) {
             const Verdict want = s >= c.nFirst && s <= c.nLast ? Verdict::Allowed : Verdict::WrongState;
             EXPECT_EQ(CheckTriplet(static_cast<DsState>(s), c.dg, c.dat, c.msg), want)
@@ -282,13 +236,13 @@ TEST(StateMachine, EachTripletIsTakenInItsStatesOnly) {
 }
 
 TEST(StateMachine, TripletsNotAnsweredAreBadProtocolInEveryState) {
-    const TripletCase unknown[] = {
-        {DG_CONTROL, DAT_PARENT, MSG_OPENDSM, 0, 0},        {DG_CONTROL, DAT_PENDINGXFERS, MSG_STOPFEEDER, 0, 0},
-        {DG_IMAGE, DAT_CAPABILITY, MSG_GET, 0, 0},          {DG_CONTROL, DAT_IMAGEINFO, MSG_GET, 0, 0},
-        {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_SET, 0, 0},     {DG_CONTROL, DAT_CAPABILITY, MSG_GETFIRST, 0, 0},
-        {DG_CONTROL, DAT_USERINTERFACE, MSG_GET, 0, 0},     {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_SET, 0, 0},
+    const twrules::Triplet unknown[] = {
+        {DG_CONTROL, DAT_PARENT, MSG_OPENDSM, 0, 0, false},    {DG_CONTROL, DAT_PENDINGXFERS, MSG_STOPFEEDER, 0, 0, false},
+        {DG_IMAGE, DAT_CAPABILITY, MSG_GET, 0, 0, false},      {DG_CONTROL, DAT_IMAGEINFO, MSG_GET, 0, 0, false},
+        {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_SET, 0, 0, false}, {DG_CONTROL, DAT_CAPABILITY, MSG_GETFIRST, 0, 0, false},
+        {DG_CONTROL, DAT_USERINTERFACE, MSG_GET, 0, 0, false}, {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_SET, 0, 0, false},
     };
-    for (const TripletCase& c : unknown)
+    for (const twrules::Triplet& c : unknown)
         for (int s = 3; s <= 7; ++s)
             EXPECT_EQ(CheckTriplet(static_cast<DsState>(s), c.dg, c.dat, c.msg), Verdict::Unsupported)
                 << "DAT " << c.dat << " MSG " << c.msg << " state " << s;
