@@ -436,3 +436,133 @@ TEST_F(Conformance, AnEndedSessionsCloseRequestNeverReachesTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a file transfer's file, top-down as the DIB's rows read
+// bottom-up, 32-bit padded like them; empty when the file is not what it
+// should be.
+std::vector<uint8_t> FileRows(const std::string& path, TW_UINT16 nFormat, int w, int h, int depth) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::vector<uint8_t> b;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
+    fclose(f);
+    const uint32_t stride = ((static_cast<uint32_t>(w) * depth + 31) / 32) * 4;
+    std::vector<uint8_t> rows(static_cast<size_t>(stride) * h, 0);
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (nFormat == TWFF_BMP) {
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+        const uint32_t off = u32(10);
+        if (static_cast<int>(u32(18)) != w || static_cast<int>(u32(22)) != h || u16(28) != static_cast<uint32_t>(depth)) return {};
+        if (b.size() < off + static_cast<size_t>(stride) * h) return {};
+        for (int y = 0; y < h; ++y) memcpy(&rows[static_cast<size_t>(stride) * y], &b[off + static_cast<size_t>(stride) * (h - 1 - y)], stride);
+        return rows;
+    }
+    // Baseline TIFF as written: one strip; RGB rows become blue first.
+    if (b.size() < 8 || b[0] != 'I' || b[1] != 'I' || u16(2) != 42) return {};
+    const uint32_t ifd = u32(4);
+    uint32_t width = 0, height = 0, strip = 0, count = 0;
+    for (uint32_t i = 0; i < u16(ifd); ++i) {
+        const size_t e = ifd + 2 + 12 * i;
+        const uint32_t v = u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
+        switch (u16(e)) {
+        case 256: width = v; break;
+        case 257: height = v; break;
+        case 273: strip = v; break;
+        case 279: count = v; break;
+        }
+    }
+    const uint32_t rowBytes = (static_cast<uint32_t>(w) * depth + 7) / 8;
+    if (static_cast<int>(width) != w || static_cast<int>(height) != h || count != rowBytes * h || b.size() < strip + count) return {};
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = &rows[static_cast<size_t>(stride) * y];
+        memcpy(out, &b[strip + rowBytes * y], rowBytes);
+        if (depth == 24)
+            for (int x = 0; x < w; ++x) std::swap(out[3 * x], out[3 * x + 2]);
+    }
+    return rows;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST_F(Conformance, FileTransfersWriteBmpAndTiffWithTheNativePixelsOrNothing) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetFrameCap(0.5, 1, 3, 2.5), TWRC_SUCCESS);
+    struct FileCase {
+        TW_UINT16 nPixel;
+        TW_UINT16 nFormat;
+        const char* pszName;  // in the temporary folder; a folder that is not there fails
+        bool bWritten;
+    };
+    const FileCase cases[] = {
+        {TWPT_RGB, TWFF_BMP, "norvela-file.bmp", true},   {TWPT_BW, TWFF_BMP, "norvela-file.bmp", true},
+        {TWPT_GRAY, TWFF_TIFF, "norvela-file.tif", true}, {TWPT_RGB, TWFF_TIFF, "norvela-file.tif", true},
+        {TWPT_BW, TWFF_TIFF, "norvela-file.tif", true},   {TWPT_GRAY, TWFF_BMP, "no-such-folder\\page.bmp", false},
+    };
+    for (const FileCase& c : cases) {
+        ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, c.nPixel), TWRC_SUCCESS);
+        std::vector<twapp::Image> native;
+        ASSERT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE), TWRC_SUCCESS);
+        twapp::AcquireOptions o;
+        std::string error;
+        ASSERT_TRUE(client.Acquire(o, &native, &error)) << error;
+        ASSERT_EQ(native.size(), 1u);
+
+        const std::string path = std::string(dir) + c.pszName;
+        DeleteFileA(path.c_str());
+        ASSERT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_FILE), TWRC_SUCCESS);
+        TW_SETUPFILEXFER setup{};
+        snprintf(setup.FileName, sizeof setup.FileName, "%s", path.c_str());
+        setup.Format = c.nFormat;
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, &setup), TWRC_SUCCESS);
+        TW_SETUPFILEXFER back{};
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, &back), TWRC_SUCCESS);
+        EXPECT_STREQ(back.FileName, setup.FileName);
+        EXPECT_EQ(back.Format, c.nFormat);
+        EXPECT_DOUBLE_EQ(Current(ICAP_IMAGEFILEFORMAT), c.nFormat) << "one format for both";
+
+        TW_USERINTERFACE ui{0, 0, client.Window()};
+        const size_t seen = client.Messages().size();
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
+            client.Pump();
+            Sleep(5);
+        }
+        ASSERT_GT(client.Messages().size(), seen);
+        TW_UINT32 none = 0;
+        const TW_UINT16 rc = client.Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, &none);
+        if (c.bWritten) {
+            ASSERT_EQ(rc, TWRC_XFERDONE) << c.pszName;
+            BITMAPINFOHEADER bi;
+            memcpy(&bi, native[0].dib.data(), sizeof bi);
+            const size_t bitsAt = sizeof bi + (bi.biBitCount == 24 ? 0 : (4u << bi.biBitCount));
+            const std::vector<uint8_t> rows = FileRows(path, c.nFormat, bi.biWidth, bi.biHeight, bi.biBitCount);
+            ASSERT_FALSE(rows.empty()) << c.pszName << " pixel " << c.nPixel;
+            const uint32_t stride = ((static_cast<uint32_t>(bi.biWidth) * bi.biBitCount + 31) / 32) * 4;
+            for (int y = 0; y < bi.biHeight; ++y) {
+                const uint8_t* want = native[0].dib.data() + bitsAt + static_cast<size_t>(stride) * (bi.biHeight - 1 - y);
+                const uint32_t used = (static_cast<uint32_t>(bi.biWidth) * bi.biBitCount + 7) / 8;
+                ASSERT_EQ(memcmp(&rows[static_cast<size_t>(stride) * y], want, used), 0)
+                    << c.pszName << " pixel " << c.nPixel << " row " << y;
+            }
+        } else {
+            EXPECT_EQ(rc, TWRC_FAILURE);
+            EXPECT_EQ(client.Condition(), TWCC_FILEWRITEERROR);
+            EXPECT_FALSE(Exists(path));
+            EXPECT_FALSE(Exists(path + ".part"));
+        }
+        TW_PENDINGXFERS pending{};
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+        EXPECT_EQ(pending.Count, 0);
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+        DeleteFileA(path.c_str());
+    }
+}
+
+}  // namespace
