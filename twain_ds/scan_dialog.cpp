@@ -31,7 +31,7 @@ ScanDialog::ScanDialog(HWND hOwner, Scanner* pScanner, Events events)
 }
 
 ScanDialog::~ScanDialog() {
-    m_pScanner->AbandonJob();
+    if (m_bJobMine) m_pScanner->AbandonJob();
     if (m_pGui) {
         m_pGui->CloseDialog();
         m_pfnDestroy(m_pGui);
@@ -88,7 +88,12 @@ BOOL ScanDialog::Filter(MSG* pMsg) { return m_pGui ? m_pGui->FilterDialogMessage
 HWND ScanDialog::Window() const { return m_pGui ? m_pGui->GetWindowHandle() : nullptr; }
 
 void ScanDialog::Close() {
-    if (m_events.onClose) m_events.onClose();
+    if (!m_bRetired && m_events.onClose) m_events.onClose();
+}
+
+void ScanDialog::Retire() {
+    m_bRetired = true;
+    if (HWND h = Window()) ShowWindow(h, SW_HIDE);
 }
 
 void __cdecl ScanDialog::OnScan(DWORD dwUserData, BOOL bPreview) {
@@ -99,26 +104,27 @@ void __cdecl ScanDialog::OnClose(DWORD dwUserData) {
     // Not from inside the module's handler: its window goes once the
     // handler has returned.
     auto* self = reinterpret_cast<ScanDialog*>(static_cast<UINT_PTR>(dwUserData));
-    PostMessageA(self->m_hOwner, kCloseMessage, 0, 0);
+    if (!self->m_bRetired) PostMessageA(self->m_hOwner, kCloseMessage, 0, 0);
 }
 
 void __cdecl ScanDialog::OnCancel() {
-    if (g_pDialog) g_pDialog->m_pScanner->CancelJob();
+    if (g_pDialog && !g_pDialog->m_bRetired) g_pDialog->m_pScanner->CancelJob();
 }
 
 void ScanDialog::StartJob(bool bPreview) {
-    if (m_pScanner->JobRunning() || !m_pGui) return;
+    if (m_bRetired || m_pScanner->JobRunning() || !m_pGui) return;
     m_pGui->GetScanSettings(m_pRecord->get());
     Scanner::JobEvents events;
     events.onStatus = [this](int nStatus, int nValue) {
-        if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
+        if (m_pGui && !m_bRetired) m_pGui->UpdateScanStatus(nStatus, nValue);
     };
     events.onDone = [this, bPreview](bool bCancelled) {
-        if (bCancelled) return;
+        m_bJobMine = false;
+        if (bCancelled || m_bRetired) return;
         if (bPreview) m_pScanner->DeliverPreview(m_pGui);
         else if (m_events.onScan) m_events.onScan(**m_pRecord);
     };
-    m_pScanner->StartJob(bPreview, **m_pRecord, std::move(events));
+    m_bJobMine = m_pScanner->StartJob(bPreview, **m_pRecord, std::move(events));
 }
 
 }  // namespace norvela

@@ -33,6 +33,10 @@ public:
     BOOL Filter(MSG* pMsg);
     HWND Window() const;
     void Close();  // the close callback's request, posted to the owner
+    // The session is over: the window hides at once and nothing the dialog
+    // or its job does reaches the source any more. Destroyed later, once no
+    // code of the dialog or its job is on the stack.
+    void Retire();
 
     static constexpr UINT kCloseMessage = WM_APP + 0x4e;
 
@@ -45,6 +49,8 @@ private:
     HWND m_hOwner;
     Scanner* m_pScanner;
     Events m_events;
+    bool m_bRetired = false;
+    bool m_bJobMine = false;  // the scanner's running job is this dialog's
     HMODULE m_hModule = nullptr;
     PFN_DestroyUIInstance m_pfnDestroy = nullptr;
     CTwainGUI* m_pGui = nullptr;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "image_files.h"
 #include "record_map.h"
 
 namespace norvela {
@@ -15,7 +16,9 @@ constexpr Result kNoMemory{TWRC_FAILURE, TWCC_LOWMEMORY};
 constexpr Result kBadValue{TWRC_FAILURE, TWCC_BADVALUE};
 constexpr Result kSequence{TWRC_FAILURE, TWCC_SEQERROR};
 constexpr Result kBummer{TWRC_FAILURE, TWCC_BUMMER};
+constexpr Result kWriteError{TWRC_FAILURE, TWCC_FILEWRITEERROR};
 constexpr uint32_t kPreferredStrip = 64 * 1024;
+constexpr uint32_t kMaxStripRows = 1024;
 
 int DepthOf(const Settings& s) { return s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24; }
 
@@ -105,7 +108,8 @@ Result Transfers::Info(TW_IMAGEINFO* p) {
 }
 
 Result Transfers::Native(HGLOBAL* pHandle) {
-    if (m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
+    // Only the mechanism the application negotiated.
+    if (m_settings.nXferMech != TWSX_NATIVE || m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
     const Result page = Page();
     if (page.nRc != TWRC_SUCCESS) return page;
     const int width = m_pPage->Width(), height = m_pPage->Height(), depth = m_pPage->Depth();
@@ -156,24 +160,34 @@ Result Transfers::Native(HGLOBAL* pHandle) {
 }
 
 void Transfers::SetupMemory(const Settings& s, TW_SETUPMEMXFER* p) {
+    // Whole rows each: one at least, about 64 KiB preferred, and never less
+    // room at most than preferred.
     const uint32_t stride = StrideOf(s);
+    const uint32_t rows = kPreferredStrip / stride > 0 ? kPreferredStrip / stride : 1;
     p->MinBufSize = stride;
-    p->MaxBufSize = stride * 1024 > stride ? stride * 1024 : stride;
-    p->Preferred = kPreferredStrip / stride > 0 ? (kPreferredStrip / stride) * stride : stride;
+    p->Preferred = rows * stride;
+    p->MaxBufSize = stride * (rows > kMaxStripRows ? rows : kMaxStripRows);
 }
 
 Result Transfers::Memory(const DsmLink& link, TW_IMAGEMEMXFER* p) {
-    if (m_nPending == 0 || m_bDone) return kSequence;
+    if (m_settings.nXferMech != TWSX_MEMORY || m_nPending == 0 || m_bDone) return kSequence;
     const Result page = Page();
     if (page.nRc != TWRC_SUCCESS) return page;
     if (m_pPage->Width() <= 0 || m_pPage->Height() <= 0) return kBummer;
     const uint32_t stride = RowBytes(m_pPage->Width(), m_pPage->Depth());
-    if (!p->Memory.TheMem || p->Memory.Length < stride) return kBadValue;
-    const uint32_t rows = p->Memory.Length / stride;
+    if (!p->Memory.TheMem) return kBadValue;
+    // A handle holds no more than it was allocated with, whatever Length says.
+    const bool pointer = (p->Memory.Flags & TWMF_POINTER) != 0;
+    size_t room = p->Memory.Length;
+    if (!pointer) {
+        const size_t held = GlobalSize(p->Memory.TheMem);
+        if (held < room) room = held;
+    }
+    if (room < stride) return kBadValue;
+    const uint32_t rows = static_cast<uint32_t>(room / stride);
     const uint32_t left = static_cast<uint32_t>(m_pPage->Height() - m_nNextRow);
     const uint32_t n = rows < left ? rows : left;
     // The buffer is the application's: a pointer or a handle to lock.
-    const bool pointer = (p->Memory.Flags & TWMF_POINTER) != 0;
     LockedMemory locked(link, pointer ? nullptr : p->Memory.TheMem);
     uint8_t* out = static_cast<uint8_t*>(pointer ? p->Memory.TheMem : locked.get());
     if (!out) return kBadValue;
@@ -191,6 +205,20 @@ Result Transfers::Memory(const DsmLink& link, TW_IMAGEMEMXFER* p) {
         return kDone;
     }
     return kOk;
+}
+
+Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
+    if (m_settings.nXferMech != TWSX_FILE || m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
+    const Result page = Page();
+    if (page.nRc != TWRC_SUCCESS) return page;
+    m_strError.clear();
+    if (!WritePageFile(*m_pPage, nFormat, strPath, &m_strError)) {
+        // The rows read are gone: this page cannot be sent again.
+        m_bDone = true;
+        return kWriteError;
+    }
+    m_bDone = true;
+    return kDone;
 }
 
 int Transfers::EndOne() {

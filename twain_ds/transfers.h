@@ -31,6 +31,9 @@ public:
     static void SetupMemory(const Settings& s, TW_SETUPMEMXFER* p);
     // TWRC_SUCCESS for a strip, TWRC_XFERDONE for the last one.
     Result Memory(const DsmLink& link, TW_IMAGEMEMXFER* p);
+    // TWRC_XFERDONE once the page is in the file, complete; nothing is left
+    // behind when it could not be written.
+    Result File(const std::string& strPath, TW_UINT16 nFormat);
     // The current image is done with (sent or not); the count left.
     int EndOne();
 
