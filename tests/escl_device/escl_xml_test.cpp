@@ -83,6 +83,10 @@ TEST(EsclXml, CapabilitiesFollowTheProfile) {
         for (const std::string& s : e.present) EXPECT_EQ(n.escl.count(s), 1u) << s;
         for (const std::string& s : e.absent) EXPECT_EQ(n.escl.count(s), 0u) << s;
     }
+    std::string jpeg = CapabilitiesXml(*FindProfile("jpeg-only"));
+    EXPECT_EQ(jpeg.find("image/png"), std::string::npos);
+    EXPECT_NE(jpeg.find("<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>"), std::string::npos);
+    EXPECT_NE(CapabilitiesXml(*FindProfile("flatbed")).find("image/png"), std::string::npos);
     std::string odd = CapabilitiesXml(*FindProfile("odd-prefixes"));
     EXPECT_EQ(odd.find("scan:"), std::string::npos);
     EXPECT_NE(odd.find("<ns2:Version>"), std::string::npos);

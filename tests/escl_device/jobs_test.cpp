@@ -76,6 +76,25 @@ TEST(Jobs, AnUndeliveredPageIsOfferedAgain) {
     EXPECT_EQ(t.Next(uuid).page, 1);
 }
 
+TEST(Jobs, FeederEmptiesSheetBySheetAndIsFilledForTheNextJob) {
+    JobTable t(*FindProfile("adf-duplex"), 2);
+    EXPECT_TRUE(t.FeederLoaded());
+    std::string uuid = t.Create(Feeder(true));
+    const bool loadedAfter[] = {true, true, true, false};  // a sheet leaves with its back
+    for (int page = 0; page < 4; ++page) {
+        t.Delivered(uuid, t.Next(uuid).page);
+        EXPECT_EQ(t.FeederLoaded(), loadedAfter[page]) << page;
+    }
+    EXPECT_EQ(t.Next(uuid).kind, NextStep::End);
+    EXPECT_FALSE(t.FeederLoaded());  // still empty when a client asks why the job ended
+    t.Create(Feeder(false));
+    EXPECT_TRUE(t.FeederLoaded());
+    JobTable simplex(*FindProfile("adf-simplex"), 1);
+    std::string s = simplex.Create(Feeder(false));
+    simplex.Delivered(s, simplex.Next(s).page);
+    EXPECT_FALSE(simplex.FeederLoaded());
+}
+
 TEST(Jobs, CancelledJobLeavesNothingOpen) {
     JobTable t(*FindProfile("adf-duplex"), 2);
     std::string uuid = t.Create(Feeder(true));

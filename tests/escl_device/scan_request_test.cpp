@@ -86,6 +86,8 @@ TEST(ScanRequest, RefusesWhatTheDeviceCannotScan) {
         {"letter width on the small bed", "small-bed", Settings(Region("0", "0", "2550", "1800")), 409},
         {"PDF", "flatbed", Settings("<pwg:DocumentFormat>application/pdf</pwg:DocumentFormat>"), 409},
         {"PDF by the newer element", "flatbed", Settings("<scan:DocumentFormatExt>application/pdf</scan:DocumentFormatExt>"), 409},
+        {"PNG where only JPEG is sent", "jpeg-only", Settings("<scan:DocumentFormatExt>image/png</scan:DocumentFormatExt>"), 409},
+        {"JPEG where only JPEG is sent", "jpeg-only", Settings("<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>"), 201},
         {"lowest brightness", "brightness", Settings("<scan:Brightness>0</scan:Brightness>"), 201},
         {"highest brightness", "brightness", Settings("<scan:Brightness>100</scan:Brightness>"), 201},
         {"brightness above", "brightness", Settings("<scan:Brightness>101</scan:Brightness>"), 409},
