@@ -19,7 +19,11 @@ pkgs=(
   clang lld
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 locales
-  libpugixml-dev dpkg-dev
+  # pugixml for the eSCL core (its source package, through dpkg-dev, for the i686 tree).
+  dpkg-dev
+  # The eSCL test device, and sane-airscan to check it with.
+  pkg-config libcpp-httplib-dev libpugixml-dev libpng-dev libjpeg-dev libssl-dev openssl
+  sane-utils sane-airscan
 )
 
 # The locales the tests run under: Wine takes its user locale (and with it

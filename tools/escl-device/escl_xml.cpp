@@ -73,8 +73,10 @@ void InputCaps(Writer& w, const DeviceProfile& p, const char* element) {
     for (const char* m : {"BlackAndWhite1", "Grayscale8", "RGB24"}) w.Leaf(w.Scan("ColorMode"), m);
     w.Close();
     w.Open(w.Scan("DocumentFormats"));
-    for (const char* f : {"image/jpeg", "image/png"}) w.Leaf(w.Pwg("DocumentFormat"), f);
-    for (const char* f : {"image/jpeg", "image/png"}) w.Leaf(w.Scan("DocumentFormatExt"), f);
+    std::vector<const char*> formats = {"image/jpeg"};
+    if (!p.jpegOnly) formats.push_back("image/png");
+    for (const char* f : formats) w.Leaf(w.Pwg("DocumentFormat"), f);
+    for (const char* f : formats) w.Leaf(w.Scan("DocumentFormatExt"), f);
     w.Close();
     w.Open(w.Scan("SupportedResolutions"));
     if (p.resolutionRange) {

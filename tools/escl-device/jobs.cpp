@@ -33,6 +33,7 @@ std::string JobTable::Create(const ScanRequest& r) {
     j.request = r;
     j.total = r.feeder ? m_sheets * (r.duplex ? 2 : 1) : 1;
     j.busyLeft = m_profile.busyBeforePage;
+    if (r.feeder) m_sheetsLeft = m_sheets;
     m_jobs.push_back(j);
     return j.uuid;
 }
@@ -54,7 +55,15 @@ NextStep JobTable::Next(const std::string& uuid) {
 void JobTable::Delivered(const std::string& uuid, int page) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Job* j = Find(uuid);
-    if (j && j->open && j->delivered == page) ++j->delivered;
+    if (!j || !j->open || j->delivered != page) return;
+    ++j->delivered;
+    // A sheet leaves the feeder with its last side.
+    if (j->request.feeder && (!j->request.duplex || page % 2 == 1) && m_sheetsLeft > 0) --m_sheetsLeft;
+}
+
+bool JobTable::FeederLoaded() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sheetsLeft > 0;
 }
 
 bool JobTable::Delete(const std::string& uuid) {

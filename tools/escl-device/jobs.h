@@ -21,7 +21,8 @@ struct NextStep {
 
 class JobTable {
 public:
-    JobTable(const DeviceProfile& p, int sheets) : m_profile(p), m_sheets(sheets) {}
+    // sheets: what the feeder holds when a job starts.
+    JobTable(const DeviceProfile& p, int sheets) : m_profile(p), m_sheets(sheets), m_sheetsLeft(sheets) {}
 
     // The new job's uuid; empty when kMaxOpenJobs are open already.
     std::string Create(const ScanRequest& r);
@@ -32,6 +33,9 @@ public:
     bool Delete(const std::string& uuid);
 
     int Sheets() const { return m_sheets; }
+    // Whether paper is left in the feeder: a feeder job takes its sheets
+    // as it delivers their pages, and the next job finds it filled again.
+    bool FeederLoaded() const;
     bool AnyOpen() const;
     std::vector<JobInfo> OpenJobs() const;
     // Every job the device has seen (the last 64), one line each:
@@ -50,6 +54,7 @@ private:
 
     const DeviceProfile& m_profile;
     int m_sheets;
+    int m_sheetsLeft;
     mutable std::mutex m_mutex;
     std::vector<Job> m_jobs;
     unsigned m_counter = 0;

@@ -178,7 +178,7 @@ void Device::Install() {
     });
     m_svr.Get("/eSCL/ScannerStatus", [this](const httplib::Request& req, httplib::Response& res) {
         std::vector<JobInfo> open = m_jobs.OpenJobs();
-        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.Sheets() > 0, open));
+        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.FeederLoaded(), open));
         Log(req, 200);
     });
     m_svr.Post("/eSCL/ScanJobs", [this](const httplib::Request& req, httplib::Response& res) {

@@ -15,7 +15,7 @@ using F = BodyFault;
 
 const std::vector<DeviceProfile> kProfiles = {
     // name, summary,
-    //   platen adf duplex sheets range bright busy end location chunked fault tls scan pwg w h
+    //   platen adf duplex sheets range bright busy end location chunked fault tls scan pwg w h [jpegOnly]
     {"flatbed", "flatbed only, discrete resolutions, PNG and JPEG",
      true, false, false, 0, false, false, 0, 404, L::Relative, false, F::None, false, S, P, kBedW, kBedH},
     {"adf-simplex", "flatbed and a one-sided feeder with 3 sheets, 404 after the last",
@@ -44,6 +44,8 @@ const std::vector<DeviceProfile> kProfiles = {
      true, false, false, 0, false, false, 0, 404, L::Relative, false, F::None, true, S, P, kBedW, kBedH},
     {"odd-prefixes", "flatbed whose XML has eSCL as the default namespace and PWG as ns2",
      true, false, false, 0, false, false, 0, 404, L::Relative, false, F::None, false, "", "ns2", kBedW, kBedH},
+    {"jpeg-only", "flatbed that sends JPEG only, as many multifunction devices do",
+     true, false, false, 0, false, false, 0, 404, L::Relative, false, F::None, false, S, P, kBedW, kBedH, true},
     {"small-bed", "a 4 by 6 inch flatbed, smaller than every usual paper",
      true, false, false, 0, false, false, 0, 404, L::Relative, false, F::None, false, S, P, 1200, 1800},
 };

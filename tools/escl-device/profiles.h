@@ -29,6 +29,7 @@ struct DeviceProfile {
     const char* scanPrefix;  // "" puts eSCL's namespace as the default one
     const char* pwgPrefix;   // never empty
     int maxWidth, maxHeight;  // the bed, 1/300 inch
+    bool jpegOnly;            // offers no PNG
 };
 
 // Resolutions of a discrete profile, and the bounds and step of a range.

@@ -166,7 +166,7 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
     if (!fmt) fmt = Child(root, "DocumentFormat");
     if (fmt) {
         std::string s = Trimmed(fmt);
-        if (s == "image/png") {
+        if (s == "image/png" && !p.jpegOnly) {
             r.format = DocumentFormat::Png;
         } else if (s == "image/jpeg") {
             r.format = DocumentFormat::Jpeg;

@@ -12,12 +12,13 @@ int InTile(int v) {
     return m < 0 ? m + kTile : m;
 }
 
-int DistanceToRange(int v, int lo, int hi) {
-    // Distance from v to the nearest of the edges lo and hi.
-    int a = v - lo, b = hi - v;
-    if (a < 0) a = -a;
-    if (b < 0) b = -b;
-    return a < b ? a : b;
+// The smallest shift that takes v out of [lo, hi) when it lies inside, or
+// into it when it lies outside.
+int ShiftAcross(int v, int lo, int hi) {
+    if (v < lo) return lo - v;
+    if (v >= hi) return v - hi + 1;
+    int left = v - lo + 1, right = hi - v;
+    return left < right ? left : right;
 }
 
 }  // namespace
@@ -41,25 +42,22 @@ Rgb PageColor(int x, int y, int nPage) {
 
 int EdgeDistance(int x, int y) {
     int tx = InTile(x), ty = InTile(y);
-    int d = DistanceToRange(tx, 0, kTile);
-    int dy = DistanceToRange(ty, 0, kTile);
-    if (dy < d) d = dy;
-    // The mark's edges count where the point lies beside the mark's span.
-    int mLo = kMarkOffset, mHi = kMarkOffset + kMarkSize;
-    bool inX = tx >= mLo && tx < mHi, inY = ty >= mLo && ty < mHi;
-    int dmx = DistanceToRange(tx, mLo, mHi), dmy = DistanceToRange(ty, mLo, mHi);
+    int tileX = ShiftAcross(tx, 0, kTile), tileY = ShiftAcross(ty, 0, kTile);
+    int d = tileX < tileY ? tileX : tileY;
+    const int lo = kMarkOffset, hi = kMarkOffset + kMarkSize;
+    bool inX = tx >= lo && tx < hi, inY = ty >= lo && ty < hi;
+    int mx = ShiftAcross(tx, lo, hi), my = ShiftAcross(ty, lo, hi);
+    int mark;
     if (inX && inY) {
-        if (dmx < d) d = dmx;
-        if (dmy < d) d = dmy;
-    } else if (inY) {
-        if (dmx < d) d = dmx;
+        mark = mx < my ? mx : my;  // out of the mark
     } else if (inX) {
-        if (dmy < d) d = dmy;
+        mark = my;  // into it from above or below
+    } else if (inY) {
+        mark = mx;
     } else {
-        int corner = dmx > dmy ? dmx : dmy;
-        if (corner < d) d = corner;
+        mark = mx > my ? mx : my;  // into it diagonally
     }
-    return d;
+    return mark < d ? mark : d;
 }
 
 uint8_t GrayOf(Rgb c) { return static_cast<uint8_t>((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000); }

@@ -38,9 +38,9 @@ enum class ColorMode { BlackAndWhite1, Grayscale8, RGB24 };
 // beyond the bed and white.
 Rgb PageColor(int x, int y, int nPage = 0);
 
-// How many 1/300 inch the point (x, y) lies from the nearest change of
-// colour (a tile's or a mark's edge). A sample this far inside survives
-// rounding of the region by that much.
+// The smallest shift, in 1/300 inch along either axis or both, that moves
+// the point (x, y) onto another colour (across a tile's or a mark's edge).
+// A sample survives any error of the region smaller than this; at least 1.
 int EdgeDistance(int x, int y);
 
 // Grey as the device computes it (ITU-R BT.601 weights, rounded), and black
