@@ -18,6 +18,8 @@ namespace {
 struct Options {
     bool bList = false, bShowUI = false, bMemory = false, bPressScan = false, bFeeder = false, bDuplex = false;
     int nDpi = 0, nPixelType = -1, nCount = 0;
+    bool bFrame = false;
+    double dFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom in inches
     std::string strOut = ".";
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
@@ -25,7 +27,7 @@ struct Options {
 
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--count N] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
     "  --press-scan   with --ui: press Scan inside the dialog and close it after the images";
 
@@ -41,6 +43,10 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
         else if (a == "--count" && more) o->nCount = atoi(argv[++i]);
+        else if (a == "--frame" && more) {
+            o->bFrame = sscanf(argv[++i], "%lf,%lf,%lf,%lf", &o->dFrame[0], &o->dFrame[1], &o->dFrame[2], &o->dFrame[3]) == 4;
+            if (!o->bFrame) return false;
+        }
         else if (a == "--out" && more) o->strOut = argv[++i];
         else if (a == "--marker" && more) o->strMarker = argv[++i];
         else if (a == "--hold-ms" && more) o->dwHoldMs = strtoul(argv[++i], nullptr, 10);
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
     if (o.bFeeder) twain.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1);
     if (o.bDuplex) twain.SetCap(CAP_DUPLEXENABLED, TWTY_BOOL, 1);
     if (o.nCount > 0) twain.SetCap(CAP_XFERCOUNT, TWTY_INT16, o.nCount);
+    if (o.bFrame) twain.SetFrameCap(o.dFrame[0], o.dFrame[1], o.dFrame[2], o.dFrame[3]);
 
     twapp::AcquireOptions a;
     a.bShowUI = o.bShowUI;
