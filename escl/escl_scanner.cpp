@@ -30,6 +30,11 @@ PixelAdjustment AdjustmentFor(const DeviceLists& lists, const norvela::Settings&
 
 }  // namespace
 
+void ShowError(const std::string& strText) {
+    const std::wstring text = FromUtf8(strText);
+    MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
 std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevice& device,
                                                std::vector<ConfiguredDevice> all, const Timings& timings,
                                                std::string* pError) {
@@ -40,12 +45,41 @@ std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevi
         return nullptr;
     }
     std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, url, timings));
-    HttpClient client(url, timings);
+    const std::string hostPort = HostHeader(url, true);
+    self->m_strPin = PinnedFingerprint(hostPort);
     HttpAnswer answer;
-    if (!client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why)) {
-        *pError = "The scanner at " + FormatUrl(url) + " does not answer (" + why +
-                  "). Check that it is switched on and connected to the network.";
-        return nullptr;
+    for (int attempt = 0;; ++attempt) {
+        HttpClient client(url, timings);
+        client.SetPin(self->m_strPin);
+        if (client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why))
+            break;
+        if (!client.Untrusted() || client.Fingerprint().empty() || attempt > 0) {
+            *pError = "The scanner at " + FormatUrl(url) + " cannot be reached (" + why +
+                      "). Check that it is switched on and connected to the network.";
+            return nullptr;
+        }
+        if (!self->m_strPin.empty()) {
+            *pError = "The scanner at " + FormatUrl(url) +
+                      " presents a different certificate from the one accepted for it, so the connection is refused. "
+                      "If its certificate was renewed, remove the value \"" + hostPort + "\" under HKEY_CURRENT_USER\\" +
+                      kCertificatesKey + " and connect again. Its fingerprint now: " + client.Fingerprint();
+            return nullptr;
+        }
+        // Self-signed, as scanners' certificates often are: the user
+        // compares the fingerprint with the one the device shows, once.
+        const std::wstring text =
+            FromUtf8("The scanner at " + FormatUrl(url) +
+                     " identifies itself with a certificate that no authority vouches for (a self-signed one).\n\n"
+                     "SHA-256 fingerprint:\n" + client.Fingerprint() +
+                     "\n\nCompare it with the fingerprint the scanner shows (on its display or its web page). "
+                     "Trust this scanner from now on?");
+        if (MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_TASKMODAL) !=
+            IDYES) {
+            *pError = "The scanner at " + FormatUrl(url) + " was not trusted: its certificate was not accepted.";
+            return nullptr;
+        }
+        self->m_strPin = client.Fingerprint();
+        StorePin(hostPort, self->m_strPin);
     }
     if (answer.nStatus != 200) {
         *pError = "The scanner at " + FormatUrl(url) + " did not give its capabilities (HTTP " +
@@ -97,7 +131,7 @@ bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents 
     JobRequest request;
     std::string why;
     if (!BuildRequest(m_caps, s, true, &request, &why) ||
-        !m_dialogRunner.Start(m_url, m_timings, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
+        !m_dialogRunner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
         m_bDialogJob = false;
         if (m_events.onStatus) m_events.onStatus(7, 0);  // CLOSESTATUS
         return false;
@@ -168,8 +202,7 @@ void EsclScanner::FinishDialogJob() {
     if (events.onStatus) events.onStatus(bCancelled ? 3 : 4, 0);  // CANCELED or RECEIVED
     if (events.onStatus) events.onStatus(7, 0);                   // CLOSESTATUS
     if (!error.empty()) {
-        const std::wstring text = FromUtf8(error);
-        MessageBoxW(GetActiveWindow(), text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION);
+        ShowError(error);
         bCancelled = true;  // nothing to show
     }
     if (events.onDone) events.onDone(bCancelled);
@@ -201,7 +234,7 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
     m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
     m_nResolution = request.nResolution;
     m_adjust = AdjustmentFor(m_lists, s);
-    if (!m_runner.Start(m_url, m_timings, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
+    if (!m_runner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
         *pError = m_runner.Error();
         return norvela::Result{TWRC_FAILURE, TWCC_LOWMEMORY};
     }

@@ -18,6 +18,9 @@
 
 namespace escl {
 
+// A reason for the user, in a message box (the text is UTF-8).
+void ShowError(const std::string& strText);
+
 class EsclScanner final : public norvela::Scanner {
 public:
     // Reads the device's capabilities (bounded by the timings); null with a
@@ -53,6 +56,7 @@ private:
     HWND m_hOwner;
     Url m_url;
     Timings m_timings;
+    std::string m_strPin;  // the accepted fingerprint of a self-signed device
     DeviceCaps m_caps;
     DeviceLists m_lists;
     std::unique_ptr<EsclDevice> m_pDevice;

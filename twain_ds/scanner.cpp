@@ -16,10 +16,15 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
     if (devices.empty()) {
         *pError = std::string("No scanner is configured. Add its eSCL address under HKEY_CURRENT_USER\\") +
                   escl::kDevicesKey + " (a string value: the name, and the address as its data).";
+        escl::ShowError(*pError);
         return nullptr;
     }
     const escl::ConfiguredDevice first = devices.front();
-    return escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), pError);
+    std::unique_ptr<Scanner> scanner = escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), pError);
+    // The application learns only that the source did not open: the user
+    // is told why.
+    if (!scanner) escl::ShowError(*pError);
+    return scanner;
 }
 
 }  // namespace norvela
