@@ -352,10 +352,38 @@ Frame Capabilities::LayoutFrame() const {
 }
 
 Result Capabilities::SetLayoutFrame(const Frame& f) {
+    m_setByApp.insert(ICAP_FRAMES);
     return SetFrameInches(Frame{FromUnits(f.dLeft), FromUnits(f.dTop), FromUnits(f.dRight), FromUnits(f.dBottom)});
 }
 
+void Capabilities::Restore(const Settings& r) {
+    const std::set<TW_UINT16> mine = m_setByApp;
+    auto free = [&](std::initializer_list<TW_UINT16> caps) {
+        for (TW_UINT16 c : caps)
+            if (mine.count(c)) return false;
+        return true;
+    };
+    // Pixel type first: it bounds the resolutions.
+    if (free({ICAP_PIXELTYPE, ICAP_BITDEPTH})) Set(ICAP_PIXELTYPE, TWTY_UINT16, Number(r.nPixelType));
+    if (free({ICAP_XRESOLUTION, ICAP_YRESOLUTION})) Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dResolution)));
+    if (free({ICAP_BRIGHTNESS})) Set(ICAP_BRIGHTNESS, TWTY_FIX32, Number(r.nBrightness));
+    if (free({ICAP_CONTRAST})) Set(ICAP_CONTRAST, TWTY_FIX32, Number(r.nContrast));
+    if (free({CAP_FEEDERENABLED})) Set(CAP_FEEDERENABLED, TWTY_BOOL, Number(r.bFeeder));
+    if (free({CAP_DUPLEXENABLED})) Set(CAP_DUPLEXENABLED, TWTY_BOOL, Number(r.bDuplex));
+    if (free({ICAP_SUPPORTEDSIZES, ICAP_FRAMES})) {
+        if (r.nPaperSize != TWSS_NONE) Set(ICAP_SUPPORTEDSIZES, TWTY_UINT16, Number(r.nPaperSize));
+        else SetFrameInches(r.frame);
+    }
+    m_setByApp = mine;
+}
+
 Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
+    const Result r = SetValue(nCap, nItemType, value);
+    if (r.nRc != TWRC_FAILURE) m_setByApp.insert(nCap);
+    return r;
+}
+
+Result Capabilities::SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     if ((nCap == ICAP_FRAMES) != (nItemType == TWTY_FRAME)) return kBadValue;
@@ -444,6 +472,7 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     const Settings d = Defaults();
+    m_setByApp.erase(nCap);
     switch (nCap) {
     case CAP_XFERCOUNT: m_now.nXferCount = d.nXferCount; break;
     case ICAP_XFERMECH: m_now.nXferMech = d.nXferMech; break;
@@ -470,6 +499,9 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     return kOk;
 }
 
-void Capabilities::ResetAll() { m_now = Defaults(); }
+void Capabilities::ResetAll() {
+    m_now = Defaults();
+    m_setByApp.clear();
+}
 
 }  // namespace norvela

@@ -2,6 +2,7 @@
 // allowed values, default and current value, and the image layout.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "containers.h"
@@ -75,6 +76,9 @@ public:
     const Settings& Current() const { return m_now; }
     // What the dialog chose comes back through here.
     void Adopt(const Settings& s) { m_now = s; }
+    // Remembered settings for what the application has not set itself in
+    // this session; each value is checked as if the application had sent it.
+    void Restore(const Settings& remembered);
     const DeviceFacts& Facts() const { return m_facts; }
     Settings Defaults() const;
 
@@ -87,9 +91,11 @@ private:
     std::vector<double> Resolutions(int nDepth) const;
     std::vector<TW_UINT16> PixelTypes() const;
     Result SetFrameInches(Frame f);
+    Result SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value);
 
     DeviceFacts m_facts;
     Settings m_now;
+    std::set<TW_UINT16> m_setByApp;  // capabilities the application has set
 };
 
 }  // namespace norvela

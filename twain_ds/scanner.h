@@ -29,6 +29,8 @@ public:
     virtual DeviceFacts Facts() const = 0;
     // The lists of the dialog's settings record.
     virtual sim::RecordSetup RecordLists() const = 0;
+    // The name the device's remembered settings are kept under.
+    virtual std::string DeviceKey() const { return "Scanner"; }
 
     // The dialog's job. onStatus carries the status codes for the
     // indicator; onDone comes once, after the last status.

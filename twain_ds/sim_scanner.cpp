@@ -108,6 +108,11 @@ DeviceFacts SimScanner::Facts() const {
     return f;
 }
 
+std::string SimScanner::DeviceKey() const {
+    sim::SimDevice* pDevice = const_cast<sim::SimCore&>(m_core).LocalDevice(0);
+    return pDevice ? "Simulator " + pDevice->Config().strName : "Simulator";
+}
+
 bool SimScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) {
     (void)bPreview;
     (void)chosen;

@@ -4,6 +4,7 @@
 
 #include "identity.h"
 #include "record_map.h"
+#include "remembered.h"
 
 namespace norvela {
 namespace {
@@ -249,6 +250,9 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     }
     ++m_nSession;
     m_nPendingMsg = MSG_NULL;
+    // What the user chose last time, where the application has not set it.
+    Settings remembered = m_pCaps->Current();
+    if (LoadRemembered(m_pScanner->DeviceKey(), &remembered)) m_pCaps->Restore(remembered);
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
     m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
@@ -388,6 +392,7 @@ void Source::Acquire() {
 void Source::OnDialogScan(const ScanSettings& chosen) {
     if (m_state != DsState::Enabled) return;
     m_pCaps->Adopt(FromRecord(chosen, m_pCaps->Current()));
+    SaveRemembered(m_pScanner->DeviceKey(), m_pCaps->Current());
     if (m_bUiOnly) {
         Deliver(MSG_CLOSEDSOK);
         return;

@@ -90,6 +90,7 @@ double Value(TW_UINT16 nType, const uint8_t* p) {
 class Conformance : public ::testing::Test {
 protected:
     void SetUp() override {
+        twdirect::ForgetRemembered();
         std::string error;
         ASSERT_TRUE(client.OpenManager(&error)) << error;
         ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
