@@ -73,4 +73,17 @@ Settings FromRecord(const ScanSettings& p, const Settings& base) {
     return s;
 }
 
+bool CoversBed(const NorRect& a, double dDpi, double dBedWidth, double dBedHeight) {
+    const double w = dBedWidth * dDpi, h = dBedHeight * dDpi;
+    return a.left <= 0.02 * w && a.top <= 0.02 * h && a.right >= 0.98 * w && a.bottom >= 0.98 * h;
+}
+
+Settings ChosenInDialog(const ScanSettings& record, const Settings& negotiated, double dBedWidth, double dBedHeight) {
+    Settings s = FromRecord(record, negotiated);
+    if (negotiated.nPaperSize == TWSS_NONE && s.nPaperSize == TWSS_NONE && s.dResolution > 0 &&
+        CoversBed(record.rcScanArea, s.dResolution, dBedWidth, dBedHeight))
+        s.frame = negotiated.frame;
+    return s;
+}
+
 }  // namespace norvela

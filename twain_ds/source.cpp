@@ -169,6 +169,10 @@ void Source::Close() {
 }
 
 void Source::EndDialog() {
+    if (m_hDisabledParent) {
+        if (IsWindow(m_hDisabledParent)) EnableWindow(m_hDisabledParent, TRUE);
+        m_hDisabledParent = nullptr;
+    }
     // Often asked for from inside the dialog's own job (the application's
     // answer to a message it sent): the dialog goes once that has returned.
     if (m_pDialog) {
@@ -272,9 +276,13 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
         m_pDialog.reset();
         return Fail(TWCC_OPERATIONERROR);
     }
-    // A modal request is answered modeless: the dialog always runs in the
-    // application's loop.
-    p->ModalUI = 0;
+    // The dialog runs in the application's loop either way; a modal request
+    // is met by keeping the application's window disabled while it shows.
+    HWND parent = static_cast<HWND>(p->hParent);
+    if (p->ModalUI && parent && IsWindow(parent) && IsWindowEnabled(parent)) {
+        EnableWindow(parent, FALSE);
+        m_hDisabledParent = parent;
+    }
     m_state = DsState::Enabled;
     return TWRC_SUCCESS;
 }
@@ -391,7 +399,8 @@ void Source::Acquire() {
 
 void Source::OnDialogScan(const ScanSettings& chosen) {
     if (m_state != DsState::Enabled) return;
-    m_pCaps->Adopt(FromRecord(chosen, m_pCaps->Current()));
+    const DeviceFacts& facts = m_pCaps->Facts();
+    m_pCaps->Adopt(ChosenInDialog(chosen, m_pCaps->Current(), facts.dBedWidth, facts.dBedHeight));
     SaveRemembered(m_pScanner->DeviceKey(), m_pCaps->Current());
     if (m_bUiOnly) {
         Deliver(MSG_CLOSEDSOK);

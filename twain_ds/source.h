@@ -82,6 +82,7 @@ private:
     LPARAM m_nSession = 1;   // changes whenever a session begins or ends
     Transfers m_xfers;
     HWND m_hWnd = nullptr;
+    HWND m_hDisabledParent = nullptr;  // the application's window, while a modal dialog shows
     bool m_bUiOnly = false;
     bool m_bShowUI = false;
     bool m_bCloseWanted = false;  // the dialog was closed while images were pending

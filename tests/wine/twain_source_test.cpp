@@ -276,6 +276,29 @@ TEST_F(TwainSource, TheDialogsLastChoiceComesBackWhereTheApplicationSetsNothing)
     EXPECT_EQ(paper, L"A4");
 }
 
+TEST_F(TwainSource, AModalRequestKeepsTheApplicationsWindowDisabledWhileTheDialogShows) {
+    for (TW_BOOL modal : {1, 0}) {
+        ASSERT_TRUE(IsWindowEnabled(client.Window()));
+        TW_USERINTERFACE ui{1, modal, client.Window()};
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        ASSERT_NE(twapp::FindSourceDialog(), nullptr);
+        EXPECT_EQ(IsWindowEnabled(client.Window()) != 0, modal == 0) << "modal " << modal;
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+        EXPECT_TRUE(IsWindowEnabled(client.Window())) << "modal " << modal;
+    }
+}
+
+TEST_F(TwainSource, TheNegotiatedFrameIsWhatTheDialogScans) {
+    ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 100), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetFrameCap(1, 1, 3, 4), TWRC_SUCCESS);
+    std::vector<twapp::Image> images;
+    ASSERT_TRUE(Acquire(true, false, &images));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].nWidth, 200);
+    EXPECT_EQ(images[0].nHeight, 300);
+}
+
 TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
     for (bool second : {false, true}) {
         twapp::TwainClient client;
