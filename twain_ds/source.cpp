@@ -33,6 +33,9 @@ Source::Source() {
     wc.hInstance = SourceModule();
     wc.lpszClassName = kWindowClass;
     RegisterClassA(&wc);
+    m_xfers.SetProgress([this](int nPage, int nPages, double dDone) {
+        if (m_pProgress) m_pProgress->Set(nPage, nPages, dDone);
+    });
 }
 
 Source::~Source() {
@@ -153,6 +156,7 @@ bool Source::Open() {
 }
 
 void Source::Close() {
+    m_pProgress.reset();
     EndDialog();
     m_xfers.Clear();
     if (m_hWnd) {
@@ -245,6 +249,7 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
 
 TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     if (msg == MSG_DISABLEDS) {
+        m_pProgress.reset();
         EndDialog();
         m_xfers.Clear();
         m_nPendingMsg = MSG_NULL;
@@ -258,6 +263,7 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     Settings remembered = m_pCaps->Current();
     if (LoadRemembered(m_pScanner->DeviceKey(), &remembered)) m_pCaps->Restore(remembered);
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
+    m_hAppWindow = static_cast<HWND>(p->hParent);
     m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
     if (!m_bShowUI) {
@@ -326,6 +332,7 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
         return TWRC_SUCCESS;
     }
     m_state = DsState::Enabled;
+    m_pProgress.reset();
     // Without the dialog the acquisition is over, and a dialog closed
     // meanwhile waited for it: the application is told it may close us.
     if (!m_bShowUI || m_bCloseWanted) {
@@ -393,6 +400,10 @@ void Source::Acquire() {
         return;
     }
     m_xfers.Start(m_pScanner.get(), s, s.nXferCount);
+    if (!m_bShowUI && s.bIndicators) {
+        m_pProgress = std::make_unique<ProgressWindow>(SourceModule(), m_hAppWindow);
+        m_pProgress->Set(1, m_xfers.Pending(), 0);
+    }
     m_state = DsState::XferReady;
     Deliver(MSG_XFERREADY);
 }

@@ -299,6 +299,39 @@ TEST_F(TwainSource, TheNegotiatedFrameIsWhatTheDialogScans) {
     EXPECT_EQ(images[0].nHeight, 300);
 }
 
+TEST_F(TwainSource, WithoutTheDialogIndicatorsShowProgressWhileImagesAreTransferred) {
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1), TWRC_SUCCESS);
+    auto progress = [] {
+        HWND h = FindWindowW(L"NorVelaProgress", nullptr);
+        return h && IsWindowVisible(h);
+    };
+    for (TW_BOOL indicators : {1, 0}) {
+        ASSERT_EQ(client.SetCap(CAP_INDICATORS, TWTY_BOOL, indicators), TWRC_SUCCESS);
+        TW_USERINTERFACE ui{0, 0, client.Window()};
+        const size_t seen = client.Messages().size();
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
+            client.Pump();
+            Sleep(5);
+        }
+        ASSERT_GT(client.Messages().size(), seen);
+        TW_PENDINGXFERS pending{};
+        int images = 0;
+        do {
+            EXPECT_EQ(progress(), indicators == 1) << "image " << images + 1;
+            TW_HANDLE dib = nullptr;
+            ASSERT_EQ(client.Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
+            GlobalFree(dib);
+            ASSERT_EQ(client.Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+            ++images;
+        } while (pending.Count > 0 && images < 10);
+        EXPECT_EQ(images, 3);
+        EXPECT_FALSE(progress()) << "gone with the last image";
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    }
+}
+
 TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
     for (bool second : {false, true}) {
         twapp::TwainClient client;
