@@ -184,6 +184,7 @@ Settings Capabilities::Defaults() const {
     s.nBitDepth = DepthOf(s.nPixelType);
     const std::vector<double> dpi = Resolutions(s.nBitDepth);
     if (!dpi.empty() && !Contains(dpi, s.dResolution)) s.dResolution = dpi.front();
+    s.dYResolution = s.dResolution;
     if (!m_facts.paperSizes.empty() && !Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
     double w = m_facts.dBedWidth, h = m_facts.dBedHeight;
     if (!PaperInches(s.nPaperSize, &w, &h)) s.nPaperSize = TWSS_NONE;
@@ -252,7 +253,9 @@ Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const 
     case ICAP_YRESOLUTION: {
         std::vector<double> list = Resolutions(m_now.nBitDepth);
         for (double& x : list) x = DpiToUnits(x);
-        pick(TWTY_FIX32, list, DpiToUnits(m_now.dResolution), DpiToUnits(d.dResolution));
+        const bool y = nCap == ICAP_YRESOLUTION;
+        pick(TWTY_FIX32, list, DpiToUnits(y ? m_now.dYResolution : m_now.dResolution),
+             DpiToUnits(y ? d.dYResolution : d.dResolution));
         return kOk;
     }
     case ICAP_IMAGEFILEFORMAT:
@@ -365,7 +368,10 @@ void Capabilities::Restore(const Settings& r) {
     };
     // Pixel type first: it bounds the resolutions.
     if (free({ICAP_PIXELTYPE, ICAP_BITDEPTH})) Set(ICAP_PIXELTYPE, TWTY_UINT16, Number(r.nPixelType));
-    if (free({ICAP_XRESOLUTION, ICAP_YRESOLUTION})) Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dResolution)));
+    if (free({ICAP_XRESOLUTION, ICAP_YRESOLUTION})) {
+        Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dResolution)));
+        if (m_facts.bSeparateXY) Set(ICAP_YRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dYResolution)));
+    }
     if (free({ICAP_BRIGHTNESS})) Set(ICAP_BRIGHTNESS, TWTY_FIX32, Number(r.nBrightness));
     if (free({ICAP_CONTRAST})) Set(ICAP_CONTRAST, TWTY_FIX32, Number(r.nContrast));
     if (free({CAP_FEEDERENABLED})) Set(CAP_FEEDERENABLED, TWTY_BOOL, Number(r.bFeeder));
@@ -404,6 +410,7 @@ Result Capabilities::SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& v
         // Colour may not reach the highest resolutions.
         const std::vector<double> dpi = Resolutions(m_now.nBitDepth);
         if (!dpi.empty() && !Contains(dpi, m_now.dResolution)) m_now.dResolution = dpi.back();
+        if (!dpi.empty() && !Contains(dpi, m_now.dYResolution)) m_now.dYResolution = dpi.back();
         return kOk;
     }
     case ICAP_BITDEPTH:
@@ -420,7 +427,9 @@ Result Capabilities::SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& v
         double best = dpi.front();
         for (double x : dpi)
             if (fabs(x - want) < fabs(best - want)) best = x;
-        m_now.dResolution = best;
+        // One resolution for both unless the scanner sets them apart.
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = best;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = best;
         return fabs(best - want) < 1e-3 ? kOk : kChanged;
     }
     case ICAP_UNITS:
@@ -482,7 +491,10 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
         m_now.nBitDepth = d.nBitDepth;
         break;
     case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION: m_now.dResolution = d.dResolution; break;
+    case ICAP_YRESOLUTION:
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = d.dResolution;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = d.dYResolution;
+        break;
     case ICAP_UNITS: m_now.nUnits = d.nUnits; break;
     case ICAP_SUPPORTEDSIZES:
     case ICAP_FRAMES:

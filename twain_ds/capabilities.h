@@ -18,6 +18,7 @@ struct DeviceFacts {
     bool bFeeder = true;
     bool bTwoSided = true;
     bool bOnline = true;
+    bool bSeparateXY = false;  // X and Y resolutions are set apart
     std::vector<TW_UINT16> paperSizes{TWSS_USLETTER, TWSS_A4, TWSS_USLEGAL, TWSS_A5, TWSS_JISB5, TWSS_USEXECUTIVE, TWSS_A6};
     double dBedWidth = 8.5, dBedHeight = 11.7;  // inches
 };
@@ -35,7 +36,8 @@ struct Settings {
     TW_UINT16 nXferMech = TWSX_NATIVE;
     TW_UINT16 nPixelType = TWPT_RGB;
     int nBitDepth = 24;
-    double dResolution = 150;  // X and Y alike: the scanner has one
+    double dResolution = 150;   // X (across); Y too where the scanner has one
+    double dYResolution = 150;  // Y (down), dResolution unless the scanner sets them apart
     TW_UINT16 nUnits = TWUN_INCHES;
     TW_UINT16 nPaperSize = TWSS_USLETTER;
     Frame frame{0, 0, 8.5, 11.0};

@@ -52,7 +52,7 @@ bool LoadRemembered(const std::string& strDevice, Settings* p) {
     if (RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(strDevice).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
     int32_t v = 0;
     if (ReadInt(key.get(), "PixelType", &v)) p->nPixelType = static_cast<TW_UINT16>(v);
-    if (ReadInt(key.get(), "Resolution", &v)) p->dResolution = v;
+    if (ReadInt(key.get(), "Resolution", &v)) p->dResolution = p->dYResolution = v;
     if (ReadInt(key.get(), "Brightness", &v)) p->nBrightness = v;
     if (ReadInt(key.get(), "Contrast", &v)) p->nContrast = v;
     if (ReadInt(key.get(), "Feeder", &v)) p->bFeeder = v != 0;

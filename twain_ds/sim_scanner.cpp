@@ -34,7 +34,7 @@ public:
     int Height() const override { return m_nHeight; }
     int Depth() const override { return m_nDepth; }
     double XResolution() const override { return m_dResolution; }
-    double YResolution() const override { return m_dResolution; }
+    double YResolution() const override { return m_dResolution; }  // one resolution: the facts say so
 
     bool ReadRows(int nRows, uint8_t* pOut, size_t nStride, std::string* pError) override {
         if (m_nWidth <= 0 || m_nHeight <= 0) {

@@ -86,7 +86,7 @@ Result Transfers::Page() {
 Result Transfers::Info(TW_IMAGEINFO* p) {
     // Known before the image is read: the application asks first.
     memset(p, 0, sizeof *p);
-    double x = m_settings.dResolution, y = m_settings.dResolution;
+    double x = m_settings.dResolution, y = m_settings.dYResolution;
     int width = 0, height = 0, depth = DepthOf(m_settings);
     if (Page().nRc == TWRC_SUCCESS) {
         x = m_pPage->XResolution();

@@ -211,3 +211,33 @@ TEST(DialogChoice, TheNegotiatedFrameStaysUnlessTheUserChoseAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Conformance, XAndYResolutionsDifferOnlyWhereTheScannerSetsThemApart) {
+    for (bool separate : {true, false}) {
+        DeviceFacts facts;
+        facts.bSeparateXY = separate;
+        Capabilities caps(facts);
+        ASSERT_EQ(caps.Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(300)).nRc, TWRC_SUCCESS);
+        ASSERT_EQ(caps.Set(ICAP_YRESOLUTION, TWTY_FIX32, Number(200)).nRc, TWRC_SUCCESS);
+        Container x, y;
+        caps.Get(ICAP_XRESOLUTION, MSG_GETCURRENT, &x);
+        caps.Get(ICAP_YRESOLUTION, MSG_GETCURRENT, &y);
+        EXPECT_EQ(x.items[0].dValue, separate ? 300 : 200) << separate;
+        EXPECT_EQ(y.items[0].dValue, 200) << separate;
+        Item f;
+        f.dRight = 1;
+        f.dBottom = 1;
+        ASSERT_EQ(caps.Set(ICAP_FRAMES, TWTY_FRAME, f).nRc, TWRC_SUCCESS);
+        const NorRect a = AreaPixels(caps.Current());
+        EXPECT_EQ(a.right, separate ? 300 : 200) << separate;
+        EXPECT_EQ(a.bottom, 200) << separate;
+        // Reset of one goes back for that one alone where they are apart.
+        ASSERT_EQ(caps.Reset(ICAP_YRESOLUTION).nRc, TWRC_SUCCESS);
+        EXPECT_EQ(caps.Current().dYResolution, 150);
+        EXPECT_EQ(caps.Current().dResolution, separate ? 300 : 150);
+    }
+}
+
+}  // namespace
