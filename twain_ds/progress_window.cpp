@@ -12,7 +12,7 @@ ProgressWindow::ProgressWindow(HINSTANCE hInstance, HWND hOwner) : m_hInstance(h
     wc.hCursor = LoadCursor(nullptr, IDC_WAIT);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     RegisterClassW(&wc);
-    const int w = 340, h = 110;
+    const int w = 340, h = 96;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Vela Series", WS_POPUP | WS_CAPTION, x, y, w, h,
                              hOwner && IsWindow(hOwner) ? hOwner : nullptr, nullptr, hInstance, this);
