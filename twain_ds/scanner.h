@@ -47,7 +47,10 @@ public:
     // A finished preview's image, into the dialog.
     virtual bool DeliverPreview(CTwainGUI* pGui) = 0;
 
-    // A message of the owner window: true when it was the scanner's.
+    // A message of the owner window: true when it was the scanner's. The
+    // source's own messages lie below WM_APP + 0x60; a scanner's own posts
+    // and timers use WM_APP + 0x60 and up (the simulator's job timer is
+    // SimScanner::kJobTimer).
     virtual bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
 
     // The acquisition with the negotiated settings.
