@@ -48,9 +48,9 @@ public:
     virtual bool DeliverPreview(CTwainGUI* pGui) = 0;
 
     // A message of the owner window: true when it was the scanner's. The
-    // source's own messages lie below WM_APP + 0x60; a scanner's own posts
-    // and timers use WM_APP + 0x60 and up (the simulator's job timer is
-    // SimScanner::kJobTimer).
+    // source's own messages lie below WM_APP + 0x60; a scanner posts its own
+    // from WM_APP + 0x60 up, and its timers take ids of its own (the
+    // simulator's job timer is SimScanner::kJobTimer).
     virtual bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
 
     // The acquisition with the negotiated settings.
