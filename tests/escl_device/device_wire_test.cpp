@@ -82,10 +82,12 @@ struct PageCase {
     ColorMode mode;
     const char* modeName;
     const char* format;
+    int brightness = 50;  // sent only when not 50
 };
 
 TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
     const PageCase cases[] = {
+        // profile, region, dpi, mode, format[, brightness]
         {"flatbed", {300, 600, 600, 450}, 150, ColorMode::RGB24, "RGB24", "image/png"},
         {"flatbed", {0, 0, 2550, 3508}, 75, ColorMode::RGB24, "RGB24", "image/png"},
         {"flatbed", {2550 - 301, 3508 - 203, 301, 203}, 300, ColorMode::Grayscale8, "Grayscale8", "image/png"},
@@ -94,6 +96,9 @@ TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
         {"flatbed", {150, 150, 900, 600}, 200, ColorMode::Grayscale8, "Grayscale8", "image/jpeg"},
         {"range", {75, 75, 300, 300}, 125, ColorMode::RGB24, "RGB24", "image/png"},
         {"small-bed", {0, 0, 1200, 1800}, 75, ColorMode::RGB24, "RGB24", "image/png"},
+        {"brightness", {0, 0, 600, 600}, 75, ColorMode::RGB24, "RGB24", "image/png", 70},
+        {"brightness", {0, 0, 600, 600}, 75, ColorMode::BlackAndWhite1, "BlackAndWhite1", "image/png", 5},
+        {"flatbed", {0, 0, 600, 600}, 75, ColorMode::RGB24, "RGB24", "image/png", 90},  // not offered: ignored
     };
     std::string profile;
     for (const PageCase& c : cases) {
@@ -102,7 +107,12 @@ TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
             StartDevice({"--profile", c.profile});
             profile = c.profile;
         }
-        std::string loc = Post(Job(c.region, c.dpi, c.modeName, c.format));
+        std::string body = Job(c.region, c.dpi, c.modeName, c.format);
+        if (c.brightness != 50) {
+            std::string b = "<scan:Brightness>" + std::to_string(c.brightness) + "</scan:Brightness>";
+            body.insert(body.rfind("</scan:ScanSettings>"), b);
+        }
+        std::string loc = Post(body);
         ASSERT_EQ(loc.rfind("/eSCL/ScanJobs/", 0), 0u) << loc;
         auto res = m_client->Get(loc + "/NextDocument");
         ASSERT_TRUE(res);
@@ -115,6 +125,7 @@ TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
         ASSERT_TRUE(png ? escl_check::DecodePng(res->body, &img, &err) : escl_check::DecodeJpeg(res->body, &img, &err))
             << err;
         escl_check::PageMatch m{c.region, c.dpi, c.mode};
+        if (std::string(c.profile) == "brightness") m.brightness = c.brightness;
         if (!png) {
             // JPEG blurs colour over two blocks' width (its chroma is at
             // half resolution) around every edge; inside, the colours stay
