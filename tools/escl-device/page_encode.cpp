@@ -4,7 +4,6 @@
 #include <png.h>
 #include <setjmp.h>
 #include <stdio.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,7 +19,9 @@ using escl_test::ColorMode;
 class RowRenderer {
 public:
     RowRenderer(const ScanRequest& r, int nPage)
-        : m_r(r), m_page(nPage), m_width(escl_test::PixelCount(r.region.width, r.dpi)),
+        : m_r(r),
+          m_page(nPage),
+          m_width(escl_test::PixelCount(r.region.width, r.dpi)),
           m_height(escl_test::PixelCount(r.region.height, r.dpi)) {
         m_bedX.resize(m_width);
         for (int px = 0; px < m_width; ++px) m_bedX[px] = escl_test::BedCoordinate(r.region.x, px, r.dpi);
@@ -33,7 +34,8 @@ public:
     void Row(int py, unsigned char* out) const {
         int y = escl_test::BedCoordinate(m_r.region.y, py, m_r.dpi);
         for (int px = 0; px < m_width; ++px) {
-            escl_test::Rgb c = escl_test::ApplyBrightness(escl_test::PageColor(m_bedX[px], y, m_page), m_r.brightness);
+            escl_test::Rgb c =
+                escl_test::ApplyBrightness(escl_test::PageColor(m_bedX[px], y, m_page), m_r.brightness);
             switch (m_r.mode) {
                 case ColorMode::RGB24:
                     *out++ = c.r;
@@ -101,7 +103,9 @@ struct JpegError {
     jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void JpegFail(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 
 std::string EncodeJpeg(const RowRenderer& rr) {
     jpeg_compress_struct cinfo;

@@ -21,9 +21,9 @@
 namespace escl_test {
 
 // Lengths in 1/300 inch, the unit eSCL's scan regions use.
-constexpr int kTile = 150;        // a tile's side
-constexpr int kMarkOffset = 15;   // the mark's distance from the tile's corner
-constexpr int kMarkSize = 30;     // the mark's side
+constexpr int kTile = 150;       // a tile's side
+constexpr int kMarkOffset = 15;  // the mark's distance from the tile's corner
+constexpr int kMarkSize = 30;    // the mark's side
 
 struct Rgb {
     uint8_t r, g, b;
