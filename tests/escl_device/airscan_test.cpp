@@ -159,9 +159,9 @@ TEST_F(Airscan, DroppedConnectionFailsTheScanAndLeavesNoJob) {
 // "no documents".
 TEST_F(Airscan, EmptyFeederIsReportedAsOutOfDocuments) {
     StartDevice("adf-empty");
-    escl_check::RunResult r =
-        Scan({"--source", "ADF", "--resolution", "75", "-x", Mm(600), "-y", Mm(600), "--batch=" + m_dir + "/page%d.pnm"},
-             m_dir + "/stdout");
+    escl_check::RunResult r = Scan({"--source", "ADF", "--resolution", "75", "-x", Mm(600), "-y", Mm(600),
+                                    "--batch=" + m_dir + "/page%d.pnm"},
+                                   m_dir + "/stdout");
     ASSERT_FALSE(r.timedOut);
     EXPECT_NE(r.err.find("out of documents"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("0 pages scanned"), std::string::npos) << r.err;

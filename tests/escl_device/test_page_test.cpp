@@ -81,6 +81,17 @@ TEST(TestPage, EdgeDistanceIsTight) {
     }
 }
 
+TEST(TestPage, RowsOfOneClassAreAlike) {
+    for (int y1 = 0; y1 < 320; y1 += 3) {
+        for (int y2 = y1 + 1; y2 < 320; y2 += 7) {
+            bool same = true;
+            for (int x = 0; x < 2 * escl_test::kTile && same; ++x)
+                same = escl_test::PageColor(x, y1, 3) == escl_test::PageColor(x, y2, 3);
+            EXPECT_EQ(escl_test::RowClass(y1) == escl_test::RowClass(y2), same) << y1 << " " << y2;
+        }
+    }
+}
+
 TEST(TestPage, EveryTileIsWhiteInBlackAndWhite) {
     for (int row = 0; row < 24; ++row)
         for (int col = 0; col < 17; ++col)

@@ -63,6 +63,13 @@ int EdgeDistance(int x, int y) {
     return mark < d ? mark : d;
 }
 
+int RowClass(int y) {
+    if (y < 0) return -1;
+    int ty = InTile(y);
+    bool inMark = ty >= kMarkOffset && ty < kMarkOffset + kMarkSize;
+    return (y / kTile) * 2 + (inMark ? 1 : 0);
+}
+
 uint8_t GrayOf(Rgb c) {
     return static_cast<uint8_t>((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000);
 }

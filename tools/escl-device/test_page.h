@@ -43,6 +43,10 @@ Rgb PageColor(int x, int y, int nPage = 0);
 // A sample survives any error of the region smaller than this; at least 1.
 int EdgeDistance(int x, int y);
 
+// Rows of the bed with the same class have the same colours all along,
+// whatever the page; a renderer draws each class once.
+int RowClass(int y);
+
 // Grey as the device computes it (ITU-R BT.601 weights, rounded), and black
 // and white as grey below 128 being black.
 uint8_t GrayOf(Rgb c);
