@@ -91,6 +91,7 @@ std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevi
         return nullptr;
     }
     self->m_lists = MapCapabilities(self->m_caps);
+    self->m_strKey = device.strName;
     std::string name = device.strName;
     if (name == device.strUrl && !self->m_caps.strMakeAndModel.empty()) name = self->m_caps.strMakeAndModel;
     self->m_pDevice = std::make_unique<EsclDevice>(name, self->m_lists);

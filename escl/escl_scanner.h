@@ -33,6 +33,8 @@ public:
     ScanCore* DialogCore() override { return m_pCore.get(); }
     norvela::DeviceFacts Facts() const override { return m_lists.facts; }
     sim::RecordSetup RecordLists() const override;
+    // The settings last used are remembered per configured device.
+    std::string DeviceKey() const override { return m_strKey; }
 
     bool StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) override;
     void CancelJob() override;
@@ -57,6 +59,7 @@ private:
     Url m_url;
     Timings m_timings;
     std::string m_strPin;  // the accepted fingerprint of a self-signed device
+    std::string m_strKey;  // the configured name
     DeviceCaps m_caps;
     DeviceLists m_lists;
     std::unique_ptr<EsclDevice> m_pDevice;

@@ -32,6 +32,9 @@ if [ "$profile" = tls ]; then
     -subj "/CN=vela-test" >/dev/null 2>&1
   tls=(--tls "$work/cert.pem" "$work/key.pem")
 fi
+# ESCL_LISTEN=::1 puts the device on IPv6 loopback.
+listen=${ESCL_LISTEN:-127.0.0.1}
+tls+=(--listen "$listen")
 "$device" --profile "$profile" --quiet --idle-exit 120 --max-requests 1000 ${tls[@]+"${tls[@]}"} \
   >"$work/url" 2>"$work/device.log" &
 pid=$!
@@ -42,18 +45,20 @@ port=${url##*:}; port=${port%%/*}
 
 # The jobs the device has seen, open and closed, over plain bash.
 jobs() {
-  local request='GET /test/jobs HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n'
+  local request='GET /test/jobs HTTP/1.0\r\nHost: localhost\r\n\r\n'
   if [ "$profile" = tls ]; then
     printf "$request" | timeout 10 openssl s_client -quiet -connect "127.0.0.1:$port" 2>/dev/null | sed '1,/^\r\{0,1\}$/d'
     return
   fi
-  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  exec 3<>"/dev/tcp/$listen/$port"
   printf "$request" >&3
   sed '1,/^\r\{0,1\}$/d' <&3
   exec 3<&-
 }
 
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '\r')
+# Every case starts from nothing the source remembers of an earlier one.
+bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
 pins='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates'
 if [ "$profile" = tls ]; then
   bash "$top/tools/wine-run.sh" reg delete "$pins" /f >/dev/null 2>&1 || true
