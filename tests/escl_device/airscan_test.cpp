@@ -168,4 +168,17 @@ TEST_F(Airscan, EmptyFeederIsReportedAsOutOfDocuments) {
     EXPECT_EQ(Jobs(), "");
 }
 
+// A jammed sheet's 409, read with the status that says why, reaches the user
+// as a jam.
+TEST_F(Airscan, JammedFeederIsReportedAsJammed) {
+    StartDevice("adf-jam");
+    escl_check::RunResult r = Scan(
+        {"--source", "ADF", "--resolution", "75", "-x", Mm(600), "-y", Mm(600), "--batch=" + m_dir + "/page%d.pnm"},
+        m_dir + "/stdout");
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Document feeder jammed"), std::string::npos) << r.err;
+    EXPECT_NE(Jobs().find(" closed Aborted pages=0/3 "), std::string::npos) << Jobs();
+}
+
 }  // namespace

@@ -231,6 +231,19 @@ TEST_F(DeviceWire, EmptyFeederIsRefusedAndSaidInTheStatus) {
     Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Platen"), 201);
 }
 
+TEST_F(DeviceWire, JamAndOpenCoverAreSaidInTheStatus) {
+    StartDevice({"--profile", "adf-jam"});
+    std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"));
+    EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 409);
+    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("<scan:AdfState>ScannerAdfJam</scan:AdfState>"),
+              std::string::npos);
+    EXPECT_EQ(OpenJobs(), "");
+
+    StartDevice({"--profile", "adf-cover-open"});
+    Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"), 409);
+    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("ScannerAdfHatchOpen"), std::string::npos);
+}
+
 TEST_F(DeviceWire, BusyDeviceAnswers503BeforeEveryPage) {
     StartDevice({"--profile", "busy-503", "--sheets", "2"});
     std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"));

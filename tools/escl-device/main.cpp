@@ -178,7 +178,7 @@ void Device::Install() {
     });
     m_svr.Get("/eSCL/ScannerStatus", [this](const httplib::Request& req, httplib::Response& res) {
         std::vector<JobInfo> open = m_jobs.OpenJobs();
-        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.FeederLoaded(), open));
+        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.AdfState(), open));
         Log(req, 200);
     });
     m_svr.Post("/eSCL/ScanJobs", [this](const httplib::Request& req, httplib::Response& res) {
@@ -224,9 +224,14 @@ void Device::NextDocument(const httplib::Request& req, httplib::Response& res) {
     switch (step.kind) {
         case NextStep::NotFound:
         case NextStep::End:
+        case NextStep::Jam: {
+            const char* why = step.kind == NextStep::End   ? "the job has no more pages"
+                              : step.kind == NextStep::Jam ? "a sheet jammed in the feeder"
+                                                           : "no such job";
             res.status = step.status;
-            Log(req, res.status, step.kind == NextStep::End ? "the job has no more pages" : "no such job");
+            Log(req, res.status, why);
             return;
+        }
         case NextStep::Busy:
             res.status = 503;
             res.set_header("Retry-After", "1");
