@@ -285,6 +285,25 @@ TEST_F(DeviceWire, BrokenBodiesEndShortOfThePage) {
     }
 }
 
+TEST_F(DeviceWire, StrictHostWantsThePort) {
+    StartDevice({"--profile", "host-port"});
+    const std::string port = std::to_string(m_device->Port());
+    const struct {
+        std::string host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1", 400},   {"localhost", 400},         {"", 400},
+        {"127.0.0.1:1", 400}, {"127.0.0.1:" + port, 200}, {"localhost:" + port, 200},
+    };
+    for (const auto& c : cases) {
+        auto res = m_client->Get("/eSCL/ScannerCapabilities", {{"Host", c.host}});
+        ASSERT_TRUE(res) << c.host;
+        EXPECT_EQ(res->status, c.status) << c.host;
+    }
+    // What the library sends by itself names the port.
+    EXPECT_EQ(m_client->Get("/eSCL/ScannerStatus")->status, 200);
+}
+
 TEST_F(DeviceWire, UnusualPrefixesKeepTheNamespaces) {
     StartDevice({"--profile", "odd-prefixes"});
     std::string caps = m_client->Get("/eSCL/ScannerCapabilities")->body;
@@ -343,8 +362,15 @@ TEST_F(DeviceWire, LifeIsBounded) {
 TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
     std::string dir = NewDir("usage");
     const std::vector<std::vector<std::string>> wrong = {
-        {"--profile", "nosuch"}, {"--listen", "0.0.0.0"}, {"--profile", "tls"}, {"--port", "70000"},
-        {"--sheets", "-1"},      {"--idle-exit", "0"},    {"--bogus"},          {"--tls", "only-cert"},
+        {"--profile", "nosuch"},
+        {"--listen", "0.0.0.0"},
+        {"--profile", "tls"},
+        {"--port", "70000"},
+        {"--tls", "/nonexistent/cert.pem", "/nonexistent/key.pem"},
+        {"--sheets", "-1"},
+        {"--idle-exit", "0"},
+        {"--bogus"},
+        {"--tls", "only-cert"},
     };
     for (const auto& args : wrong) {
         std::vector<std::string> argv = {ESCL_DEVICE_PATH};

@@ -133,6 +133,10 @@ private:
         fprintf(stderr, "%s %s -> %d%s%s\n", req.method.c_str(), req.path.c_str(), status,
                 note.empty() ? "" : ": ", note.c_str());
     }
+    bool HostHasPort(const std::string& host) const {
+        std::string port = ":" + std::to_string(m_port);
+        return host.size() > port.size() && host.compare(host.size() - port.size(), port.size(), port) == 0;
+    }
     void Xml(httplib::Response& res, const std::string& body) { res.set_content(body, "text/xml"); }
     void NextDocument(const httplib::Request& req, httplib::Response& res);
     void SendPage(httplib::Response& res, const std::string& uuid, int page,
@@ -168,6 +172,11 @@ void Device::Install() {
         if (++m_requests > m_o.maxRequests) {
             res.status = 503;
             Log(req, 503, "the device has answered its last request");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (m_p.hostWithPort && !HostHasPort(req.get_header_value("Host"))) {
+            res.status = 400;
+            Log(req, 400, "the Host header does not name the port: " + req.get_header_value("Host"));
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;

@@ -33,6 +33,7 @@ struct DeviceProfile {
     int maxWidth, maxHeight;  // the bed, 1/300 inch
     bool jpegOnly;            // offers no PNG
     FeederFault feederFault;
+    bool hostWithPort;  // answers 400 to a request whose Host header lacks the port
 };
 
 // Resolutions of a discrete profile, and the bounds and step of a range.
