@@ -252,6 +252,9 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
         if (!why.empty()) {
             *pCc = TWCC_OPERATIONERROR;
             *pError = why;
+            // The application hears only that the transfer failed: the
+            // user is told what the scanner said and what to do.
+            ShowError(why);
         }
         return nullptr;
     }
@@ -259,6 +262,7 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
     if (!page) {
         *pCc = TWCC_OPERATIONERROR;
         *pError = why;
+        ShowError(why);
     }
     return page;
 }

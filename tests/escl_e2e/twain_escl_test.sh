@@ -9,7 +9,9 @@
 # (the whole Letter page). For the tls profile ESCL_PIN says what the user's
 # store holds for the device's self-signed certificate: right, wrong or none
 # (then the application answers the question with --answer-boxes);
-# ESCL_EXPECT_TEXT is a text the application's output must hold.
+# ESCL_EXPECT_TEXT is a text the application's output must hold (a message
+# box's, with --answer-boxes); ESCL_REGION the region the device must be
+# asked for without the dialog (the whole Letter page unless set).
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -45,7 +47,7 @@ port=${url##*:}; port=${port%%/*}
 
 # The jobs the device has seen, open and closed, over plain bash.
 jobs() {
-  local request='GET /test/jobs HTTP/1.0\r\nHost: localhost\r\n\r\n'
+  local request="GET /test/jobs HTTP/1.0\r\nHost: localhost:$port\r\n\r\n"
   if [ "$profile" = tls ]; then
     printf "$request" | timeout 10 openssl s_client -quiet -connect "127.0.0.1:$port" 2>/dev/null | sed '1,/^\r\{0,1\}$/d'
     return
@@ -102,7 +104,8 @@ else
   esac
   case " $* " in
     *" --ui "*) ;;
-    *) [ "$region" = 0,0,2550,3300 ] || { echo "the device was asked for $region, not the whole page"; status=1; } ;;
+    *) want=${ESCL_REGION:-0,0,2550,3300}
+       [ "$region" = "$want" ] || { echo "the device was asked for $region, not $want"; status=1; } ;;
   esac
   n=0
   for f in $pages; do
