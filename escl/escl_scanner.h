@@ -80,6 +80,7 @@ private:
     int m_nDepth = 24;
     int m_nResolution = 0;
     PixelAdjustment m_adjust;
+    bool m_bErrorShown = false;
 };
 
 }  // namespace escl

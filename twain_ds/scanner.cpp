@@ -20,7 +20,7 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
         return nullptr;
     }
     const escl::ConfiguredDevice first = devices.front();
-    std::unique_ptr<Scanner> scanner = escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), pError);
+    std::unique_ptr<Scanner> scanner = escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::ConfiguredTimings(), pError);
     // The application learns only that the source did not open: the user
     // is told why.
     if (!scanner) escl::ShowError(*pError);

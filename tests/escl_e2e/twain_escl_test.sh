@@ -11,7 +11,8 @@
 # (then the application answers the question with --answer-boxes);
 # ESCL_EXPECT_TEXT is a text the application's output must hold (a message
 # box's, with --answer-boxes); ESCL_REGION the region the device must be
-# asked for without the dialog (the whole Letter page unless set).
+# asked for without the dialog (the whole Letter page unless set);
+# ESCL_STALL_MS the source's stall timeout for the case.
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -61,6 +62,11 @@ jobs() {
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '\r')
 # Every case starts from nothing the source remembers of an earlier one.
 bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
+source_key='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela'
+bash "$top/tools/wine-run.sh" reg delete "$source_key" /v StallTimeoutMs /f >/dev/null 2>&1 || true
+if [ -n "${ESCL_STALL_MS:-}" ]; then
+  bash "$top/tools/wine-run.sh" reg add "$source_key" /v StallTimeoutMs /t REG_DWORD /d "$ESCL_STALL_MS" /f >/dev/null
+fi
 pins='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates'
 if [ "$profile" = tls ]; then
   bash "$top/tools/wine-run.sh" reg delete "$pins" /f >/dev/null 2>&1 || true
