@@ -1,5 +1,8 @@
 #include "host/twain_gui_impl.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #include <new>
 
 #include "dialog_base/twain_base_dlg.h"
@@ -37,6 +40,55 @@ void Guarded(const char* pszWhat, F&& f) {
     } catch (...) {
         WriteLog(pszWhat);
     }
+}
+
+// A window of the calling thread: the only kind a dialog of ours may be
+// owned by.
+bool IsThreadWindow(HWND hWnd) {
+    return hWnd && IsWindow(hWnd) && GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId();
+}
+
+// Whether n bytes at p lie in committed memory that may be read.
+bool IsReadable(const void* p, size_t n) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    if (!VirtualQuery(p, &mbi, sizeof mbi) || mbi.State != MEM_COMMIT) return false;
+    if (mbi.Protect & (PAGE_GUARD | PAGE_NOACCESS)) return false;
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if (!(mbi.Protect & kReadable)) return false;
+    const uintptr_t nEnd = reinterpret_cast<uintptr_t>(mbi.BaseAddress) + mbi.RegionSize;
+    const uintptr_t nAt = reinterpret_cast<uintptr_t>(p);
+    return nAt >= reinterpret_cast<uintptr_t>(mbi.BaseAddress) && n <= nEnd - nAt;
+}
+
+// A 32-bit MFC window object keeps its handle right after the command
+// target's members.
+constexpr size_t kFrameworkHandleOffset = 0x20;
+
+// The window the host's parent object names: the object may be a handle
+// itself, or a framework window object whose handle field is read only
+// when the memory is readable and taken only when it names a window of
+// this thread. Anything else names no window.
+HWND ParentWindowOf(void* pParent) {
+    if (!pParent) return nullptr;
+    HWND hWnd = static_cast<HWND>(pParent);
+    if (IsThreadWindow(hWnd)) return hWnd;
+    const unsigned char* pField = static_cast<const unsigned char*>(pParent) + kFrameworkHandleOffset;
+    if (!IsReadable(pField, sizeof(HWND))) return nullptr;
+    HWND hField = nullptr;
+    memcpy(&hField, pField, sizeof hField);
+    return IsThreadWindow(hField) ? hField : nullptr;
+}
+
+// Who owns the dialog: the host's window, as with the modal dialogs of the
+// host's own framework. A modal dialog without a named parent takes the
+// top-level window active on this thread, which its loop disables meanwhile.
+HWND OwnerWindowFor(void* pParent, bool bModal) {
+    HWND hWnd = ParentWindowOf(pParent);
+    if (!hWnd && bModal) hWnd = GetActiveWindow();
+    if (!hWnd) return nullptr;
+    HWND hRoot = GetAncestor(hWnd, GA_ROOT);
+    return hRoot ? hRoot : hWnd;
 }
 
 }  // namespace
@@ -78,6 +130,9 @@ BOOL CTwainGUIImpl::CloseDialog() {
         if (!m_pDialog) return FALSE;
         HWND hWnd = m_pDialog->Hwnd();
         if (!hWnd || !IsWindow(hWnd)) return FALSE;
+        // A modal dialog ends through its loop, which enables the owner
+        // again; destroyed under it, the host's window would stay disabled.
+        if (m_pDialog->IsModal()) return EndDialog(hWnd, IDCANCEL);
         return m_pDialog->Destroy();
     });
 }
@@ -107,17 +162,16 @@ void CTwainGUIImpl::SetScanCore(ScanCore* pCore) {
     });
 }
 
-// The parent is the host's framework window object, whose layout belongs to
-// the host's framework version; it is not dereferenced, and the dialog is
-// created without an owner.
-bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void*) {
+// The parent is the host's framework window object (see OwnerWindowFor).
+bool CTwainGUIImpl::ShowUI(BOOL bSuppress, BOOL bModal, void* pParent) {
     // A modal dialog's loop runs inside this call, and the host may destroy
     // this object from a callback in it: nothing of *this is used after, and
     // the dialog itself goes once this call has returned.
     const nortw::win::ModuleCall call;
     CTwainBaseDlg* pDialog = m_pDialog;
-    Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [pDialog, bSuppress, bModal] {
-        if (pDialog) pDialog->ShowUI(bSuppress, bModal, nullptr, TRUE);
+    Guarded("CTwainGUIImpl::ShowUI() -> exception caught", [pDialog, bSuppress, bModal, pParent] {
+        if (!pDialog || bSuppress) return;
+        pDialog->ShowUI(bSuppress, bModal, OwnerWindowFor(pParent, (bModal & 0xFF) != 0), TRUE);
     });
     return true;
 }

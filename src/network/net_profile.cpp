@@ -4,6 +4,7 @@
 // the host.
 #include <stdio.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,12 @@ void CTwainNetDlg::FilterNameEdit(int nCtrlId) {
 }
 
 void CTwainNetDlg::OnBnClickedBtnSend() {
+    // A click that reaches the disabled dialog (a posted command) must not
+    // start a job inside the running one.
+    if (m_bJobRunning) {
+        WriteLog("CTwainNetDlg::OnBnClickedBtnSend() -> job still running");
+        return;
+    }
     SetBusyState(kBusySending);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     ExchangeData(nortw::win::Direction::FromControls);
@@ -162,17 +169,8 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
         return;
     }
 
-    const std::string strPreset = ScanPresetName(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string());
-    nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
-    m_settings.nContentType = SelectedValue(m_cbContentType);
-    m_settings.nBrightness = m_nBrightness;
-    m_settings.nContrast = m_nContrast;
-    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
-    m_settings.nPaperSize = SelectedValue(m_cbPaperSize);
-    m_settings.nResolution = SelectedValue(m_cbResolution);
-    m_settings.nOrientation = SelectedValue(m_cbOrientation);
+    WriteChoicesToRecord(false);
     lstrcpynA(m_settings.szProfileName, m_strFullProfileName.c_str(), sizeof m_settings.szProfileName);
-    m_settings.bTwoSided = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
 
     if (!CheckDiskSpace()) {
         // Nothing is sent: the dialog stays usable, without the wait cursor,
@@ -183,6 +181,24 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
     }
     BeginJob(FALSE);
     pDevice->ReleaseProfileNames(names.get());
+}
+
+void CTwainNetDlg::WriteChoicesToRecord(bool bKeepUnselected) {
+    const std::string strPreset = ScanPresetName(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string());
+    nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
+    // A list without a selection gives -1, or keeps the record's value.
+    const auto take = [this, bKeepUnselected](const nortw::win::ComboBox& list, int32_t& nValue) {
+        const std::optional<int32_t> selected = SelectedValueIfAny(list);
+        if (selected || !bKeepUnselected) nValue = selected.value_or(CB_ERR);
+    };
+    take(m_cbContentType, m_settings.nContentType);
+    m_settings.nBrightness = m_nBrightness;
+    m_settings.nContrast = m_nContrast;
+    take(m_cbColorDepth, m_settings.nBitDepth);
+    take(m_cbPaperSize, m_settings.nPaperSize);
+    take(m_cbResolution, m_settings.nResolution);
+    take(m_cbOrientation, m_settings.nOrientation);
+    m_settings.bTwoSided = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
 }
 
 std::string CTwainNetDlg::ReadAccountName() {
