@@ -41,6 +41,10 @@ std::wstring ToWide(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
 }
 
+bool CarriedByCodePage(char16_t c) {
+    return nortw::win::FitsAnsiCodePage(std::wstring(1, static_cast<wchar_t>(c)));
+}
+
 }  // namespace
 
 bool CTwainNetDlg::ContainsProfileName(const NorList<char*>& names, const std::string& strName) {
@@ -117,8 +121,17 @@ void CTwainNetDlg::FilterNameEdit(int nCtrlId) {
     wchar_t szText[nortw::kNameEditReadLength + 1] = {};
     GetWindowTextW(hEdit, szText, static_cast<int>(nortw::kNameEditReadLength + 1));
     const std::wstring strText(szText);
+    // The device gets the name in the ANSI code page: what it cannot carry
+    // is refused here, so the name shown is the name sent.
+    bool bUncarried = false;
+    const auto carries = [&bUncarried](char16_t c) {
+        const bool bFits = CarriedByCodePage(c);
+        if (!bFits) bUncarried = true;
+        return bFits;
+    };
     const nortw::EditFilterResult result =
-        nortw::FilterNameEdit(std::u16string(strText.begin(), strText.end()), dwStart);
+        nortw::FilterNameEdit(std::u16string(strText.begin(), strText.end()), dwStart, carries);
+    if (bUncarried) MessageBeep(MB_OK);
     if (!result.removed) return;
     SetWindowTextW(hEdit, ToWide(result.text).c_str());
     // Setting the text cleared the flag by which the edit change that
@@ -207,7 +220,11 @@ std::string CTwainNetDlg::ReadAccountName() {
     if (!GetUserNameW(szName, &nChars)) return std::string();
     szName[256] = L'\0';
     const std::wstring strName(szName);
-    const std::u16string filtered =
+    const std::u16string allowed =
         nortw::RemoveDisallowedNameChars(std::u16string(strName.begin(), strName.end()));
-    return nortw::win::Narrow(std::wstring(filtered.begin(), filtered.end()));
+    // Letters the code page lacks would reach the device as question marks.
+    std::wstring strCarried;
+    for (char16_t c : allowed)
+        if (CarriedByCodePage(c)) strCarried += static_cast<wchar_t>(c);
+    return nortw::win::Narrow(strCarried);
 }
