@@ -166,11 +166,21 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
     nortw::HostFilledList<char*> names;
     // Without a device object there is nothing to ask: a communication error
     // as when the device does not answer.
-    if (!pDevice || !names.IsMade() || !pDevice->GetProfileNames(names.get())) {
+    if (!pDevice || !names.IsMade()) {
         UpdateScanStatus(COMMERROR, 0);
         return;
     }
-    if (ContainsProfileName(*names, m_strFullProfileName)) {
+    const bool bNamesRead = pDevice->GetProfileNames(names.get());
+    const bool bTaken = bNamesRead && ContainsProfileName(*names, m_strFullProfileName);
+    // The device gets its names back at once on every path, also what it
+    // put in the list before failing: nothing below needs them, and the
+    // host may close the device in a message box's loop or the job.
+    pDevice->ReleaseProfileNames(names.get());
+    if (!bNamesRead) {
+        UpdateScanStatus(COMMERROR, 0);
+        return;
+    }
+    if (bTaken) {
         nortw::win::ShowMessageBox(Hwnd(), IDS_PROFILE_TAKEN, IDS_PROFILE_TAKEN_CAPTION, MB_OK, MB_ICONEXCLAMATION);
         SetBusyState(0);
         if (HWND hProfile = Item(IDC_NET_PROFILE)) {
@@ -178,7 +188,6 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
             SendMessageW(hProfile, EM_SETSEL, 0, -1);
             SendMessageW(hProfile, EM_SCROLLCARET, 0, 0);
         }
-        pDevice->ReleaseProfileNames(names.get());
         return;
     }
 
@@ -186,14 +195,11 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
     lstrcpynA(m_settings.szProfileName, m_strFullProfileName.c_str(), sizeof m_settings.szProfileName);
 
     if (!CheckDiskSpace()) {
-        // Nothing is sent: the dialog stays usable, without the wait cursor,
-        // and the device gets its names back.
+        // Nothing is sent: the dialog stays usable, without the wait cursor.
         SetBusyState(0);
-        pDevice->ReleaseProfileNames(names.get());
         return;
     }
     BeginJob(FALSE);
-    pDevice->ReleaseProfileNames(names.get());
 }
 
 void CTwainNetDlg::WriteChoicesToRecord(bool bKeepUnselected) {

@@ -144,7 +144,8 @@ TEST_F(DiscoveryNetDlgTest, OkTakesOverTheDeviceAndItsNameAndRebuildsTheLists) {
     harness::Pump(50);
     EXPECT_TRUE(bNetDisabled) << "the network dialog waits while its search is open";
     EXPECT_TRUE(IsWindowEnabled(Net()));
-    EXPECT_EQ(harness::ReadText(Item(IDC_NET_DEVICE_NAME)), L"192.168.10.45");
+    // The device's own name, not the address the row handed to the open.
+    EXPECT_EQ(harness::ReadText(Item(IDC_NET_DEVICE_NAME)), L"Vela MF 2100");
     EXPECT_EQ(RecordDevice(), m_core.NetworkDevice(2));
     EXPECT_EQ(DepthEntries(), nDepthsBefore - 1) << "the lists follow the new device";
     EXPECT_EQ(m_core.OpenCount(), 1);
