@@ -181,7 +181,9 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
             bFound = true;
         } else {
             for (;;) {
-                CFailureDlg failure(m_szDeviceName, nullptr);
+                // Owned by the host's window, as the dialog itself will be:
+                // the host's window waits meanwhile.
+                CFailureDlg failure(m_szDeviceName, hParent);
                 m_pFailureDlg = &failure;
                 const INT_PTR nResult = failure.DoModal();
                 m_pFailureDlg = nullptr;
@@ -270,6 +272,9 @@ BOOL CTwainNetDlg::OnInitDialog() {
     if (m_devicePicture) nortw::win::Static(Item(IDC_NET_DEVICE_PICTURE)).SetBitmap(m_devicePicture.get());
     PlaceDialog();
     ExchangeData(nortw::win::Direction::ToControls);
+    // Send as the names and the device allow from the start: an account
+    // name with nothing the device can take leaves the user name empty.
+    EnableControl(IDC_NET_SEND, CanSend() ? TRUE : FALSE);
     if (m_bSearchDevice)
         PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_NET_CHANGE_DEVICE, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Item(IDC_NET_CHANGE_DEVICE)));

@@ -169,4 +169,33 @@ TEST_F(HostOwnerTest, CloseDialogFromAHostTimerEndsTheLoopAndEnablesTheOwner) {
     EXPECT_EQ(ui->GetWindowHandle(), nullptr);
 }
 
+// The failure dialog that a remembered device which does not answer brings
+// up before the scan dialog belongs to the host's window as well.
+TEST_F(HostOwnerTest, TheFailureDialogAtStartIsOwnedByTheHostsWindow) {
+    Activate();
+    sim::CoreConfig config = sim::TypicalCore();
+    config.failingOpens = {kDeviceName};
+    sim::SimCore core(config);
+    sim::HostRecord record;
+    harness::UiInstance ui(module(), true);
+    ui->SetScanCore(&core);
+    ui->SetScanSettings(record.get());
+    ui->SetCloseCallback(&sim::OnClose, 1);
+    HWND hOwner = nullptr;
+    BOOL bHostEnabled = TRUE;
+    harness::BoxAnswerer answerer;
+    answerer.Handle("nicht erreichbar", [&](HWND hFailure, const harness::SeenBox&) {
+        hOwner = GetWindow(hFailure, GW_OWNER);
+        bHostEnabled = IsWindowEnabled(m_hHost);
+        PostMessageA(hFailure, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    answerer.Answer("wirklich abbrechen", IDYES);
+    ui->ShowUI(FALSE, TRUE, m_hHost);
+    EXPECT_EQ(hOwner, m_hHost);
+    EXPECT_FALSE(bHostEnabled);
+    EXPECT_TRUE(IsWindowEnabled(m_hHost));
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Close), 1u);
+    EXPECT_EQ(ui->GetWindowHandle(), nullptr);
+}
+
 }  // namespace

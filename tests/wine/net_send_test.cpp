@@ -117,7 +117,7 @@ TEST_F(NetSendTest, EveryPathOfSendReleasesTheNamesItAskedFor) {
         EXPECT_EQ(m_core->CountCalls("GetProfileNames"), 1u);
         EXPECT_EQ(m_core->CountCalls("ReleaseProfileNames"), 1u);
         EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), c.nScans);
-        EXPECT_EQ(answer.Boxes().size(), c.pszBox ? 1u : 0u);
+        EXPECT_EQ(answer.MessageBoxes().size(), c.pszBox ? 1u : 0u);
         if (c.pszBox) {
             EXPECT_EQ(answer.Count(c.pszBox), 1u);
         }

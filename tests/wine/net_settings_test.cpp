@@ -201,10 +201,25 @@ TEST_F(NetSettingsTest, FactoryPaperFollowsTheLocaleUnlessImported) {
     // A factory preset whose name is near the key length limit: its group
     // is known from the path, without opening any key by an ANSI name.
     const std::string strLong(200, 'F');
-    Preset(kFactory, strLong, {{"PaperSize", 5}});
+    {
+        // Written through the W functions: the ANSI ones fail on such names
+        // under Wine.
+        const std::wstring strKey = harness::Wide(kFactory + "\\" + strLong);
+        HKEY hKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        const DWORD dwPaper = 5;
+        RegSetValueExW(hKey, L"PaperSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwPaper), sizeof dwPaper);
+        RegCloseKey(hKey);
+    }
+    Preset(kUser, "Zwischen", {{"PaperSize", 0}});
+    Apply(kUser, "Zwischen");
+    ASSERT_EQ(SelectedValue(Item(IDC_NET_PAPER)), 0);
     Apply(kFactory, strLong);
     EXPECT_EQ(SelectedValue(Item(IDC_NET_PAPER)), bA4 ? 4 : 5) << "a factory name of 200 characters";
-    harness::RegDeleteKeyTree(HKEY_CURRENT_USER, kFactory + "\\" + strLong);
+    RegDeleteTreeW(HKEY_CURRENT_USER, harness::Wide(kFactory + "\\" + strLong).c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, harness::Wide(kFactory + "\\" + strLong).c_str());
 }
 
 TEST_F(NetSettingsTest, PresetFallbacksAfterTheValues) {
