@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "dialog_base/twain_base_dlg.h"
 #include "local/twain_local_dlg.h"
@@ -91,6 +92,33 @@ HWND OwnerWindowFor(void* pParent, bool bModal) {
     return hRoot ? hRoot : hWnd;
 }
 
+struct OwnedDialogs {
+    HWND hOwner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedDialog(HWND hWnd, LPARAM lParam) {
+    auto* pSearch = reinterpret_cast<OwnedDialogs*>(lParam);
+    if (GetWindow(hWnd, GW_OWNER) != pSearch->hOwner || !IsWindowVisible(hWnd)) return TRUE;
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    if (lstrcmpW(szClass, L"#32770") == 0) pSearch->found.push_back(hWnd);
+    return TRUE;
+}
+
+// Ends the dialogs a modal dialog has open over it (a device search, a
+// message box), innermost first: ending only the outer one would leave its
+// loop waiting under them until the user closed them.
+void EndOwnedDialogs(HWND hOwner, int nDepth = 0) {
+    if (nDepth > 8) return;
+    OwnedDialogs search{hOwner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND hWnd : search.found) {
+        EndOwnedDialogs(hWnd, nDepth + 1);
+        EndDialog(hWnd, IDCANCEL);
+    }
+}
+
 }  // namespace
 
 CTwainGUIImpl::CTwainGUIImpl(bool bNetwork) {
@@ -132,7 +160,10 @@ BOOL CTwainGUIImpl::CloseDialog() {
         if (!hWnd || !IsWindow(hWnd)) return FALSE;
         // A modal dialog ends through its loop, which enables the owner
         // again; destroyed under it, the host's window would stay disabled.
-        if (m_pDialog->IsModal()) return EndDialog(hWnd, IDCANCEL);
+        if (m_pDialog->IsModal()) {
+            EndOwnedDialogs(hWnd);
+            return EndDialog(hWnd, IDCANCEL);
+        }
         return m_pDialog->Destroy();
     });
 }

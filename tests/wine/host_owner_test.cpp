@@ -169,6 +169,32 @@ TEST_F(HostOwnerTest, CloseDialogFromAHostTimerEndsTheLoopAndEnablesTheOwner) {
     EXPECT_EQ(ui->GetWindowHandle(), nullptr);
 }
 
+// The host closes a modal dialog while its device search is open over it:
+// both go at once, ShowUI returns and the host's window works again.
+TEST_F(HostOwnerTest, CloseDialogWhileTheSearchIsOpenEndsBoth) {
+    Activate();
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "");
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::UiInstance ui(module(), true);
+    ui->SetScanCore(&core);
+    ui->SetScanSettings(record.get());
+    BOOL bClosed = FALSE;
+    HWND hSearch = nullptr;
+    harness::WhenWindowAppears closer(harness::TextContains(L"Netzwerkgerät suchen"), [&](HWND hWnd) {
+        hSearch = hWnd;
+        bClosed = ui->CloseDialog();
+    });
+    // Nobody answers the search: were it left open, ShowUI would not return
+    // and the case's time limit would end the program.
+    ui->ShowUI(FALSE, TRUE, m_hHost);
+    ASSERT_TRUE(closer.Done());
+    EXPECT_TRUE(bClosed);
+    EXPECT_FALSE(IsWindowVisible(hSearch) && IsWindow(hSearch));
+    EXPECT_TRUE(IsWindowEnabled(m_hHost));
+    EXPECT_EQ(ui->GetWindowHandle(), nullptr);
+}
+
 // The failure dialog that a remembered device which does not answer brings
 // up before the scan dialog belongs to the host's window as well.
 TEST_F(HostOwnerTest, TheFailureDialogAtStartIsOwnedByTheHostsWindow) {

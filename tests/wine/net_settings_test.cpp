@@ -278,6 +278,12 @@ TEST_F(NetSettingsTest, ContentTypesAreChosenByValue) {
         m_dlg->SetScanSettings(m_record->get());
         m_dlg->FillSettingLists();
         EXPECT_EQ(SelectedValue(Item(IDC_NET_CONTENT_TYPE)), c.nShown);
+        // Copied out as Send copies it, without any user action: the same
+        // word comes back.
+        m_dlg->WriteChoicesToRecord(false);
+        sim::HostRecord out;
+        m_dlg->GetScanSettings(out.get());
+        EXPECT_EQ(out->nContentType, c.nShown);
         Preset(kUser, "Art", {{"ContentType", c.dwPreset}});
         Apply(kUser, "Art");
         EXPECT_EQ(SelectedValue(Item(IDC_NET_CONTENT_TYPE)), c.nAfterPreset);

@@ -4,10 +4,11 @@
 #include "harness/case_timeout.h"
 
 namespace {
-// Long enough for the slowest ordinary case on a loaded two-core machine,
-// short enough that a hang costs seconds; programs whose cases wait for
-// real time set NORTW_CASE_TIMEOUT themselves.
-constexpr unsigned kDefaultCaseSeconds = 30;
+// About twice the slowest ordinary case on a loaded machine (a case that
+// repeats a dialog's whole life a hundred times), and short enough that a
+// hang costs a minute, not a quarter of an hour; programs whose cases repeat
+// whole jobs or wait for real time get more (CMakeLists.txt).
+constexpr unsigned kDefaultCaseSeconds = 60;
 }  // namespace
 
 int main(int argc, char** argv) {
