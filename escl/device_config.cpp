@@ -93,3 +93,24 @@ std::vector<ConfiguredDevice> ConfiguredDevices() {
 }
 
 }  // namespace escl
+
+namespace escl {
+
+const char kNetworkDialogKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela\\Devices\\NetworkDialog";
+
+bool WantsNetworkDialog(const std::string& strName) {
+    char env[16] = "";
+    const DWORD n = GetEnvironmentVariableA("NORVELA_DIALOG", env, sizeof env);
+    if (n > 0 && n < sizeof env) {
+        if (lstrcmpiA(env, "network") == 0) return true;
+        if (lstrcmpiA(env, "local") == 0) return false;
+    }
+    Key key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kNetworkDialogKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    DWORD v = 0, type = 0, size = sizeof v;
+    return RegQueryValueExA(key.get(), strName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) ==
+               ERROR_SUCCESS &&
+           type == REG_DWORD && size == sizeof v && v != 0;
+}
+
+}  // namespace escl

@@ -40,4 +40,13 @@ Timings ConfiguredTimings();
 // Values that are not strings or longer than a URL may be are skipped.
 std::vector<ConfiguredDevice> ConfiguredDevices();
 
+// Whether a device gets the network dialog (Send to a multifunction device,
+// no preview) instead of the local one: a DWORD value, not 0, named as the
+// device under
+//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices\NetworkDialog
+// and NORVELA_DIALOG=network or local in the environment for one session,
+// ahead of it. The local dialog otherwise.
+extern const char kNetworkDialogKey[];
+bool WantsNetworkDialog(const std::string& strName);
+
 }  // namespace escl

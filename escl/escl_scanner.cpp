@@ -28,6 +28,23 @@ PixelAdjustment AdjustmentFor(const DeviceLists& lists, const norvela::Settings&
     return a;
 }
 
+// The profile's name as the dialog wrote it (ANSI, in its field) in UTF-8.
+std::string JobNameOf(const ScanSettings& chosen) {
+    const void* end = memchr(chosen.szProfileName, 0, sizeof chosen.szProfileName);
+    const int n = end ? static_cast<int>(static_cast<const char*>(end) - chosen.szProfileName) : 0;
+    if (n <= 0) return std::string();
+    wchar_t wide[sizeof chosen.szProfileName];
+    const int w = MultiByteToWideChar(CP_ACP, 0, chosen.szProfileName, n, wide, static_cast<int>(sizeof chosen.szProfileName));
+    if (w <= 0) return std::string();
+    std::string out(static_cast<size_t>(w) * 3, '\0');
+    const int u = WideCharToMultiByte(CP_UTF8, 0, wide, w, &out[0], static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(u > 0 ? static_cast<size_t>(u) : 0);
+    return out;
+}
+
+// The status codes the dialog's status window follows.
+constexpr int kOpenStatus = 0, kWaiting = 1, kReceiving = 2, kCanceled = 3, kReceived = 4, kCloseStatus = 7;
+
 }  // namespace
 
 void ShowError(const std::string& strText) {
@@ -96,6 +113,7 @@ std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevi
     if (name == device.strUrl && !self->m_caps.strMakeAndModel.empty()) name = self->m_caps.strMakeAndModel;
     self->m_pDevice = std::make_unique<EsclDevice>(name, self->m_lists);
     self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all));
+    self->m_bNetwork = WantsNetworkDialog(device.strName);
     return self;
 }
 
@@ -122,7 +140,9 @@ bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents 
     m_events = std::move(events);
     m_bPreview = bPreview;
     m_bDialogJob = true;
-    if (m_events.onStatus) m_events.onStatus(0, 0);  // OPENSTATUS
+    m_bSentJob = false;
+    if (m_events.onStatus) m_events.onStatus(kOpenStatus, 0);
+    if (!bPreview && m_bNetwork) return StartSentJob(chosen);
     if (!bPreview) {
         // The pages come through the transfers; the dialog's part ends here.
         PostMessageA(m_hOwner, kJobMessage, 0, 0);
@@ -142,20 +162,86 @@ bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents 
     return true;
 }
 
+bool EsclScanner::StartSentJob(const ScanSettings& chosen) {
+    EndAcquisition(true);
+    norvela::Settings s = norvela::FromRecord(chosen, norvela::Settings());
+    JobRequest request;
+    std::string why;
+    bool ok = BuildRequest(m_caps, s, false, &request, &why);
+    if (ok) {
+        request.strJobName = JobNameOf(chosen);
+        ok = m_runner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), request.bFeeder, m_hOwner, kJobMessage);
+        if (!ok) why = m_runner.Error();
+    }
+    if (!ok) {
+        m_bDialogJob = false;
+        JobEvents events = std::move(m_events);
+        m_events = JobEvents();
+        if (events.onStatus) events.onStatus(kCloseStatus, 0);
+        ShowError(why);
+        return false;
+    }
+    m_bSentJob = true;
+    m_bAcquiring = true;  // so that every way out deletes the job
+    m_bFeeder = request.bFeeder;
+    m_nResolution = request.nResolution;
+    m_bUserCancel = false;
+    // The device holds no profile to wait for: straight to the transfer.
+    if (m_events.onStatus) m_events.onStatus(kWaiting, 0);
+    if (m_events.onStatus) m_events.onStatus(kReceiving, 0);
+    return true;
+}
+
+void EsclScanner::FinishSentJobStart() {
+    m_bDialogJob = false;
+    m_bSentJob = false;
+    JobEvents events = std::move(m_events);
+    m_events = JobEvents();
+    if (m_runner.Pages() == 0) {
+        // Over before any page: cancelled, or failed.
+        m_runner.Join();
+        m_bAcquiring = false;
+        const bool bCancelled = m_runner.Cancelled();
+        const std::string why = m_runner.Error();
+        if (events.onStatus) events.onStatus(kCanceled, 0);
+        if (events.onStatus) events.onStatus(kCloseStatus, 0);
+        if (!bCancelled) ShowError(why.empty() ? "The scanner delivered no page." : why);
+        if (events.onDone) events.onDone(true);
+        return;
+    }
+    // The acquisition takes the running job; the status window stays up
+    // until it ends.
+    m_bPrestarted = true;
+    m_acquisitionStatus = std::move(events.onStatus);
+    if (events.onDone) events.onDone(false);
+}
+
 void EsclScanner::CancelJob() {
     if (m_bDialogJob && m_bPreview) m_dialogRunner.Cancel();
+    // Send's job, before and after its pages reach the transfers.
+    if ((m_bDialogJob && m_bSentJob) || (m_bAcquiring && m_acquisitionStatus)) {
+        m_bUserCancel = true;
+        m_runner.Cancel();
+    }
 }
 
 void EsclScanner::AbandonJob() {
     m_events = JobEvents();
+    m_acquisitionStatus = nullptr;
     m_dialogRunner.Cancel();
     m_dialogRunner.Join();
+    if (m_bSentJob) EndAcquisition(true);
+    m_bSentJob = false;
     m_bDialogJob = false;
 }
 
 bool EsclScanner::OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
     if (nMsg != kJobMessage) return false;
     if (!m_bDialogJob) return true;
+    if (m_bSentJob) {
+        if (m_runner.Pages() > 0 || m_runner.Finished()) FinishSentJobStart();
+        return true;
+    }
     if (m_bPreview && !m_dialogRunner.Finished()) return true;  // a page only: the end follows
     FinishDialogJob();
     return true;
@@ -228,6 +314,15 @@ bool EsclScanner::DeliverPreview(CTwainGUI* pGui) {
 }
 
 norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::string* pError) {
+    if (m_bPrestarted && m_bAcquiring) {
+        // Send's job, running already with these settings.
+        m_bPrestarted = false;
+        m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
+        m_adjust = AdjustmentFor(m_lists, s);
+        m_bErrorShown = false;
+        return norvela::Result{TWRC_SUCCESS, TWCC_SUCCESS};
+    }
+    m_bPrestarted = false;
     EndAcquisition(true);
     JobRequest request;
     if (!BuildRequest(m_caps, s, false, &request, pError)) return norvela::Result{TWRC_FAILURE, TWCC_BADVALUE};
@@ -284,6 +379,13 @@ void EsclScanner::EndAcquisition(bool bCancelled) {
     m_runner.Cancel();
     m_runner.Join();
     m_bAcquiring = false;
+    m_bPrestarted = false;
+    if (m_acquisitionStatus) {
+        auto status = std::move(m_acquisitionStatus);
+        m_acquisitionStatus = nullptr;
+        status(bCancelled || m_bUserCancel ? kCanceled : kReceived, 0);
+        status(kCloseStatus, 0);
+    }
 }
 
 }  // namespace escl

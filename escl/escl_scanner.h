@@ -3,6 +3,7 @@
 // an acquisition as one job whose pages the transfers take one by one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ public:
     ~EsclScanner() override;
 
     ScanCore* DialogCore() override { return m_pCore.get(); }
+    ScanDevice* NetworkDevice() override { return m_bNetwork ? m_pDevice.get() : nullptr; }
     norvela::DeviceFacts Facts() const override { return m_lists.facts; }
     sim::RecordSetup RecordLists() const override;
     // The settings last used are remembered per configured device.
@@ -54,6 +56,8 @@ public:
 private:
     EsclScanner(HWND hOwner, Url url, Timings timings) : m_hOwner(hOwner), m_url(std::move(url)), m_timings(timings) {}
     void FinishDialogJob();
+    bool StartSentJob(const ScanSettings& chosen);
+    void FinishSentJobStart();
 
     HWND m_hOwner;
     Url m_url;
@@ -81,6 +85,15 @@ private:
     int m_nResolution = 0;
     PixelAdjustment m_adjust;
     bool m_bErrorShown = false;
+
+    // The network dialog's Send: the job starts at once and is the
+    // acquisition's once its first page is in; the status window follows it
+    // until the acquisition ends.
+    bool m_bNetwork = false;
+    bool m_bSentJob = false;    // the dialog's job is a sent one
+    bool m_bPrestarted = false; // the acquisition takes over the running job
+    bool m_bUserCancel = false; // Cancel in the status window
+    std::function<void(int nStatus, int nValue)> m_acquisitionStatus;
 };
 
 }  // namespace escl

@@ -122,6 +122,31 @@ bool BuildRequest(const DeviceCaps& caps, const norvela::Settings& s, bool bPrev
     return true;
 }
 
+namespace {
+
+// Element text: markup escaped, control characters (not allowed in XML)
+// dropped, at most kMaxJobName bytes without splitting a character.
+constexpr size_t kMaxJobName = 255;
+std::string XmlText(const std::string& s) {
+    std::string out;
+    size_t kept = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        if (kept >= kMaxJobName && (c & 0xc0) != 0x80) break;
+        ++kept;
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string WriteScanSettings(const JobRequest& r) {
     auto el = [](const char* name, const std::string& value) {
         return std::string("<") + name + ">" + value + "</" + name + ">";
@@ -131,6 +156,7 @@ std::string WriteScanSettings(const JobRequest& r) {
     x += "<scan:ScanSettings xmlns:scan=\"http://schemas.hp.com/imaging/escl/2011/05/03\" "
          "xmlns:pwg=\"http://www.pwg.org/schemas/2010/12/sm\">";
     x += el("pwg:Version", "2.0");
+    if (!r.strJobName.empty()) x += el("pwg:JobName", XmlText(r.strJobName));
     x += "<pwg:ScanRegions><pwg:ScanRegion>";
     x += num("pwg:Height", r.nHeight);
     x += el("pwg:ContentRegionUnits", "escl:ThreeHundredthsOfInches");

@@ -21,6 +21,8 @@ struct JobRequest {
     int nBrightness = 0;  // in the device's own range
     bool bContrast = false;
     int nContrast = 0;
+    // What the device shows for the job (UTF-8); none when empty.
+    std::string strJobName;
 };
 
 // The request for the settings, or false with a reason when the device

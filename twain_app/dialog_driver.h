@@ -14,6 +14,8 @@ namespace twapp {
 
 // The source's dialog on this thread: its visible top-level dialog window.
 HWND FindSourceDialog();
+// The network dialog's status window on this thread, when it shows.
+HWND FindStatusWindow();
 // Chooses the entry of a combo box whose text is pszText, as a user's click
 // would: the selection, then the notification to the dialog.
 bool ChooseEntry(HWND hDialog, int nId, const wchar_t* pszText);
@@ -27,6 +29,13 @@ public:
     // What the user does in the dialog before pressing Scan.
     void SetBeforeScan(std::function<void(HWND hDialog)> fn) { m_beforeScan = std::move(fn); }
     bool Pressed() const { return m_bPressed; }
+    // The network dialog: Send instead of Scan; with bCancel, Cancel in the
+    // status window once it shows (the question is for --answer-boxes), and
+    // the dialog closed once it is back.
+    void SetNetwork(bool bCancel) {
+        m_bNetwork = true;
+        m_bCancel = bCancel;
+    }
 
 private:
     TwainClient* m_pClient;
@@ -35,6 +44,7 @@ private:
     DWORD m_dwHoldMs;
     DWORD m_dwSeen = 0;
     bool m_bPressed = false, m_bClosed = false;
+    bool m_bNetwork = false, m_bCancel = false, m_bCancelPressed = false;
     std::function<void(HWND)> m_beforeScan;
 };
 

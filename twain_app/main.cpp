@@ -25,6 +25,8 @@ struct Options {
     std::string strOut = ".";
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
+    bool bNetwork = false;  // --network: the source's network dialog, Send pressed
+    bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
 };
 
 // Message boxes of the source answered unattended: a box is a #32770
@@ -80,7 +82,9 @@ const char kUsage[] =
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
     "  --press-scan   with --ui: press Scan inside the dialog and close it after the images\n"
     "  --press-preview  the same, with Preview pressed first\n"
-    "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)";
+    "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)\n"
+    "  --network      with --press-scan: the network dialog (an eSCL device), Send pressed\n"
+    "  --cancel-job   with --network: Cancel in the status window while the job runs";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -96,6 +100,8 @@ bool Parse(int argc, char** argv, Options* o) {
             if (v != "yes" && v != "no") return false;
             o->nAnswer = v == "yes" ? IDYES : IDNO;
         }
+        else if (a == "--network") o->bNetwork = true;
+        else if (a == "--cancel-job") o->bNetwork = o->bCancelJob = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
@@ -165,6 +171,8 @@ int main(int argc, char** argv) {
         g_nAnswer = o.nAnswer;
         g_hBoxHook = SetWindowsHookExA(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
     }
+    // The eSCL source reads its dialog's kind for this session from here.
+    if (o.bNetwork) SetEnvironmentVariableA("NORVELA_DIALOG", "network");
     if (!twain.OpenSource(norvela::kProductName, &error)) {
         fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
         return 1;
@@ -183,6 +191,7 @@ int main(int argc, char** argv) {
     a.dwTimeoutMs = o.bShowUI && !o.bPressScan ? 24 * 3600 * 1000u : 120000;
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
+    if (o.bNetwork) driver.SetNetwork(o.bCancelJob);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
     if (o.bPressPreview) {
         driver.SetBeforeScan([](HWND dlg) {

@@ -60,7 +60,10 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
     sim::RecordSetup caps = m_pScanner->RecordLists();
     m_pRecord = std::make_unique<sim::HostRecord>(caps);
     ToRecord(s, m_pRecord->get());
-    m_pGui = create(false);
+    // The network dialog takes its device from the record.
+    ScanDevice* pNetwork = m_pScanner->NetworkDevice();
+    m_pRecord->get()->pDevice = pNetwork;
+    m_pGui = create(pNetwork != nullptr);
     if (!m_pGui) {
         *pError = "CreateUIInstance returned null";
         return false;
@@ -115,8 +118,11 @@ void ScanDialog::StartJob(bool bPreview) {
     if (m_bRetired || m_pScanner->JobRunning() || !m_pGui) return;
     m_pGui->GetScanSettings(m_pRecord->get());
     Scanner::JobEvents events;
-    events.onStatus = [this](int nStatus, int nValue) {
-        if (m_pGui && !m_bRetired) m_pGui->UpdateScanStatus(nStatus, nValue);
+    // A sent job's status outlives its start (it follows the transfers), and
+    // may outlive this dialog.
+    std::weak_ptr<int> alive = m_pAlive;
+    events.onStatus = [this, alive](int nStatus, int nValue) {
+        if (!alive.expired() && m_pGui && !m_bRetired) m_pGui->UpdateScanStatus(nStatus, nValue);
     };
     events.onDone = [this, bPreview](bool bCancelled) {
         m_bJobMine = false;

@@ -55,6 +55,7 @@ private:
     PFN_DestroyUIInstance m_pfnDestroy = nullptr;
     CTwainGUI* m_pGui = nullptr;
     std::unique_ptr<sim::HostRecord> m_pRecord;
+    std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);  // expires with the dialog
 };
 
 // The folder of the source's own file, with a trailing backslash.

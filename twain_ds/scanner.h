@@ -29,6 +29,9 @@ public:
     virtual DeviceFacts Facts() const = 0;
     // The lists of the dialog's settings record.
     virtual sim::RecordSetup RecordLists() const = 0;
+    // The device the network dialog (Send, no preview) is shown for; null
+    // for the local dialog.
+    virtual ScanDevice* NetworkDevice() { return nullptr; }
     // The name the device's remembered settings are kept under.
     virtual std::string DeviceKey() const { return "Scanner"; }
 

@@ -12,8 +12,10 @@
 # ESCL_EXPECT_TEXT is a text the application's output must hold (a message
 # box's, with --answer-boxes); ESCL_REGION the region the device must be
 # asked for without the dialog (the whole Letter page unless set);
-# ESCL_STALL_MS the source's stall timeout for the case; ESCL_TOLERANCE how
-# far a channel may be off (JPEG pages).
+# ESCL_STALL_MS the source's stall timeout for the case, ESCL_RETRY_MS its
+# delay before a retry after 503; ESCL_TOLERANCE how far a channel may be
+# off (JPEG pages); ESCL_EXPECT_JOB a text the device's job listing must hold
+# (a job's state or name).
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -64,10 +66,12 @@ winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '
 # Every case starts from nothing the source remembers of an earlier one.
 bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
 source_key='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela'
-bash "$top/tools/wine-run.sh" reg delete "$source_key" /v StallTimeoutMs /f >/dev/null 2>&1 || true
-if [ -n "${ESCL_STALL_MS:-}" ]; then
-  bash "$top/tools/wine-run.sh" reg add "$source_key" /v StallTimeoutMs /t REG_DWORD /d "$ESCL_STALL_MS" /f >/dev/null
-fi
+for value in StallTimeoutMs:${ESCL_STALL_MS:-} RetryDelayMs:${ESCL_RETRY_MS:-}; do
+  bash "$top/tools/wine-run.sh" reg delete "$source_key" /v "${value%%:*}" /f >/dev/null 2>&1 || true
+  if [ -n "${value#*:}" ]; then
+    bash "$top/tools/wine-run.sh" reg add "$source_key" /v "${value%%:*}" /t REG_DWORD /d "${value#*:}" /f >/dev/null
+  fi
+done
 pins='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates'
 if [ "$profile" = tls ]; then
   bash "$top/tools/wine-run.sh" reg delete "$pins" /f >/dev/null 2>&1 || true
@@ -89,6 +93,10 @@ echo "$listing"
 region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | tail -n 1)
 if [ -n "${ESCL_EXPECT_TEXT:-}" ] && ! grep -qF "$ESCL_EXPECT_TEXT" "$work/app.log"; then
   echo "the output does not say: $ESCL_EXPECT_TEXT"
+  status=1
+fi
+if [ -n "${ESCL_EXPECT_JOB:-}" ] && ! grep -qF "$ESCL_EXPECT_JOB" <<<"$listing"; then
+  echo "the device's jobs do not show: $ESCL_EXPECT_JOB"
   status=1
 fi
 if [ "$profile" = tls ] && [ "${ESCL_PIN:-none}" = none ] && [ "$expect" != fail ]; then

@@ -78,7 +78,8 @@ std::string Describe(const ScanRequest& r) {
            " mode=" + ColorModeName(r.mode) + " dpi=" + std::to_string(r.dpi) +
            " x=" + std::to_string(r.region.x) + " y=" + std::to_string(r.region.y) +
            " w=" + std::to_string(r.region.width) + " h=" + std::to_string(r.region.height) +
-           " format=" + MimeType(r.format) + " brightness=" + std::to_string(r.brightness);
+           " format=" + MimeType(r.format) + " brightness=" + std::to_string(r.brightness) +
+           (r.jobName.empty() ? std::string() : " name=\"" + r.jobName + "\"");
 }
 
 Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sheets) {
@@ -92,6 +93,12 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
 
     ScanRequest r;
     int v = 0;
+
+    // Shown in the job listing: bounded, control characters and quotes left out.
+    if (pugi::xml_node n = Child(root, "JobName")) {
+        for (const char* c = n.child_value(); *c && r.jobName.size() < 255; ++c)
+            if (static_cast<unsigned char>(*c) >= 0x20 && *c != '"' && *c != 0x7f) r.jobName += *c;
+    }
 
     if (pugi::xml_node src = Child(root, "InputSource")) {
         std::string s = Trimmed(src);

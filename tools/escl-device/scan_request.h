@@ -20,6 +20,7 @@ struct ScanRequest {
     escl_test::Region region{0, 0, 0, 0};
     DocumentFormat format = DocumentFormat::Jpeg;
     int brightness = 50;  // 50 also when the device offers no brightness
+    std::string jobName;  // JobName as sent (UTF-8), when sent
 };
 
 struct Verdict {

@@ -187,6 +187,29 @@ TEST(WriteScanSettings, ReadsBackAsTheRequest) {
     ASSERT_TRUE(flat.load_string(WriteScanSettings(r).c_str()));
     EXPECT_STREQ("Platen", flat.first_child().child_value("pwg:InputSource"));
     EXPECT_FALSE(flat.first_child().child("scan:Duplex"));
+    EXPECT_FALSE(flat.first_child().child("pwg:JobName"));
+}
+
+// The job's name comes from what the user typed: it stays well-formed XML
+// whatever it holds, and a long one is cut on a character boundary.
+TEST(WriteScanSettings, JobNameIsEscapedAndBounded) {
+    const std::string longName = std::string(254, 'a') + "\xc3\xa4\xc3\xa4";  // 254 + two 2-byte characters
+    const struct {
+        std::string in, want;
+    } cases[] = {
+        {"anna:TWAIN Scan 01", "anna:TWAIN Scan 01"},
+        {"a<b>&c\"d'", "a<b>&c\"d'"},
+        {"tab\there\nnew\x7f", "tabherenew"},
+        {"M\xc3\xbcller:Scan", "M\xc3\xbcller:Scan"},
+        {longName, std::string(254, 'a') + "\xc3\xa4"},
+    };
+    for (const auto& c : cases) {
+        JobRequest r;
+        r.strJobName = c.in;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(WriteScanSettings(r).c_str())) << c.in;
+        EXPECT_EQ(c.want, doc.first_child().child_value("pwg:JobName")) << c.in;
+    }
 }
 
 }  // namespace
