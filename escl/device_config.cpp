@@ -96,8 +96,6 @@ std::vector<ConfiguredDevice> ConfiguredDevices() {
 
 namespace escl {
 
-const char kNetworkDialogKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela\\Devices\\NetworkDialog";
-
 bool WantsNetworkDialog(const std::string& strName) {
     char env[16] = "";
     const DWORD n = GetEnvironmentVariableA("NORVELA_DIALOG", env, sizeof env);
@@ -105,10 +103,13 @@ bool WantsNetworkDialog(const std::string& strName) {
         if (lstrcmpiA(env, "network") == 0) return true;
         if (lstrcmpiA(env, "local") == 0) return false;
     }
+    // The device's own key, where its remembered settings are kept too.
+    std::string path = std::string(kDevicesKey) + "\\";
+    for (char c : strName.empty() ? std::string("Scanner") : strName) path += c == '\\' ? '/' : c;
     Key key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kNetworkDialogKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
     DWORD v = 0, type = 0, size = sizeof v;
-    return RegQueryValueExA(key.get(), strName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) ==
+    return RegQueryValueExA(key.get(), "NetworkDialog", nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) ==
                ERROR_SUCCESS &&
            type == REG_DWORD && size == sizeof v && v != 0;
 }

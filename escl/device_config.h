@@ -41,12 +41,13 @@ Timings ConfiguredTimings();
 std::vector<ConfiguredDevice> ConfiguredDevices();
 
 // Whether a device gets the network dialog (Send to a multifunction device,
-// no preview) instead of the local one: a DWORD value, not 0, named as the
-// device under
-//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices\NetworkDialog
+// no preview) instead of the local one: a DWORD value NetworkDialog, not 0,
+// in the device's own key below the list (where its remembered settings
+// are kept too, a backslash in its name written as a slash):
+//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices\Office MFP
+//     "NetworkDialog" = dword:1
 // and NORVELA_DIALOG=network or local in the environment for one session,
 // ahead of it. The local dialog otherwise.
-extern const char kNetworkDialogKey[];
 bool WantsNetworkDialog(const std::string& strName);
 
 }  // namespace escl

@@ -214,6 +214,9 @@ void EsclScanner::FinishSentJobStart() {
     m_bPrestarted = true;
     m_acquisitionStatus = std::move(events.onStatus);
     if (events.onDone) events.onDone(false);
+    // No acquisition took it (the session ended meanwhile, or it was not
+    // the source's to scan): the job goes, and the status window with it.
+    if (m_bPrestarted) EndAcquisition(true);
 }
 
 void EsclScanner::CancelJob() {

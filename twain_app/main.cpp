@@ -26,6 +26,7 @@ struct Options {
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
     bool bNetwork = false;  // --network: the source's network dialog, Send pressed
+    bool bPressSend = false;  // --press-send: Send pressed in whichever network dialog the source shows
     bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
 };
 
@@ -84,6 +85,7 @@ const char kUsage[] =
     "  --press-preview  the same, with Preview pressed first\n"
     "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)\n"
     "  --network      with --press-scan: the network dialog (an eSCL device), Send pressed\n"
+    "  --press-send   with --press-scan: Send pressed, the dialog left to the source's own choice\n"
     "  --cancel-job   with --network: Cancel in the status window while the job runs";
 
 bool Parse(int argc, char** argv, Options* o) {
@@ -100,8 +102,9 @@ bool Parse(int argc, char** argv, Options* o) {
             if (v != "yes" && v != "no") return false;
             o->nAnswer = v == "yes" ? IDYES : IDNO;
         }
-        else if (a == "--network") o->bNetwork = true;
-        else if (a == "--cancel-job") o->bNetwork = o->bCancelJob = true;
+        else if (a == "--network") o->bNetwork = o->bPressSend = true;
+        else if (a == "--press-send") o->bPressSend = true;
+        else if (a == "--cancel-job") o->bNetwork = o->bPressSend = o->bCancelJob = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
@@ -191,7 +194,7 @@ int main(int argc, char** argv) {
     a.dwTimeoutMs = o.bShowUI && !o.bPressScan ? 24 * 3600 * 1000u : 120000;
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
-    if (o.bNetwork) driver.SetNetwork(o.bCancelJob);
+    if (o.bPressSend) driver.SetNetwork(o.bCancelJob);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
     if (o.bPressPreview) {
         driver.SetBeforeScan([](HWND dlg) {

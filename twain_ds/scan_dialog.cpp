@@ -117,6 +117,13 @@ void __cdecl ScanDialog::OnCancel() {
 void ScanDialog::StartJob(bool bPreview) {
     if (m_bRetired || m_pScanner->JobRunning() || !m_pGui) return;
     m_pGui->GetScanSettings(m_pRecord->get());
+    if (m_bSettingsOnly && !bPreview && m_pScanner->NetworkDevice()) {
+        // Nothing goes to the device; the dialog, disabled by Send, is
+        // given back.
+        m_pGui->UpdateScanStatus(7, 0);  // CLOSESTATUS
+        if (m_events.onScan) m_events.onScan(**m_pRecord);
+        return;
+    }
     Scanner::JobEvents events;
     // A sent job's status outlives its start (it follows the transfers), and
     // may outlive this dialog.

@@ -33,6 +33,8 @@ public:
     BOOL Filter(MSG* pMsg);
     HWND Window() const;
     void Close();  // the close callback's request, posted to the owner
+    // The application asked for the settings only: Send scans nothing.
+    void SetSettingsOnly(bool b) { m_bSettingsOnly = b; }
     // The session is over: the window hides at once and nothing the dialog
     // or its job does reaches the source any more. Destroyed later, once no
     // code of the dialog or its job is on the stack.
@@ -51,6 +53,7 @@ private:
     Events m_events;
     bool m_bRetired = false;
     bool m_bJobMine = false;  // the scanner's running job is this dialog's
+    bool m_bSettingsOnly = false;
     HMODULE m_hModule = nullptr;
     PFN_DestroyUIInstance m_pfnDestroy = nullptr;
     CTwainGUI* m_pGui = nullptr;

@@ -277,6 +277,7 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     events.onScan = [this](const ScanSettings& chosen) { OnDialogScan(chosen); };
     events.onClose = [this] { OnDialogClose(); };
     m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pScanner.get(), events);
+    m_pDialog->SetSettingsOnly(m_bUiOnly);
     std::string error;
     if (!m_pDialog->Show(m_pCaps->Current(), static_cast<HWND>(p->hParent), &error)) {
         m_pDialog.reset();

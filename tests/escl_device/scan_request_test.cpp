@@ -168,4 +168,24 @@ TEST(ScanRequest, ElementsAreMatchedByLocalNameWhateverThePrefix) {
     }
 }
 
+// The job's name goes into the listing the tests read: it keeps its text,
+// loses what would break a line or the quotes around it, and is bounded.
+TEST(ScanRequest, JobNameInTheListing) {
+    const DeviceProfile& flatbed = *FindProfile("flatbed");
+    const struct {
+        std::string sent, listed;
+    } cases[] = {
+        {"<pwg:JobName>anna:TWAIN Scan 01</pwg:JobName>", " name=\"anna:TWAIN Scan 01\""},
+        {"<scan:JobName>a&amp;b \"q\"\n</scan:JobName>", " name=\"a&b q\""},
+        {"<pwg:JobName>" + std::string(300, 'n') + "</pwg:JobName>", " name=\"" + std::string(255, 'n') + "\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const Verdict v = ReadScanSettings(Settings(c.sent), flatbed, 0);
+        ASSERT_EQ(v.status, 201) << c.sent;
+        const std::string d = Describe(v.request);
+        EXPECT_EQ(d.substr(d.find(" brightness=50") + 14), c.listed) << c.sent;
+    }
+}
+
 }  // namespace

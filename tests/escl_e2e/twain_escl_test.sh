@@ -15,7 +15,8 @@
 # ESCL_STALL_MS the source's stall timeout for the case, ESCL_RETRY_MS its
 # delay before a retry after 503; ESCL_TOLERANCE how far a channel may be
 # off (JPEG pages); ESCL_EXPECT_JOB a text the device's job listing must hold
-# (a job's state or name).
+# (a job's state or name); ESCL_NETWORK_DIALOG=1 chooses the network dialog
+# for the device in the registry.
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -66,6 +67,10 @@ winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '
 # Every case starts from nothing the source remembers of an earlier one.
 bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
 source_key='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela'
+if [ "${ESCL_NETWORK_DIALOG:-}" = 1 ]; then
+  # The device is named by its URL: its key's name has no backslash.
+  bash "$top/tools/wine-run.sh" reg add "$source_key\\Devices\\$url" /v NetworkDialog /t REG_DWORD /d 1 /f >/dev/null
+fi
 for value in StallTimeoutMs:${ESCL_STALL_MS:-} RetryDelayMs:${ESCL_RETRY_MS:-}; do
   bash "$top/tools/wine-run.sh" reg delete "$source_key" /v "${value%%:*}" /f >/dev/null 2>&1 || true
   if [ -n "${value#*:}" ]; then
