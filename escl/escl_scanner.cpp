@@ -187,7 +187,11 @@ bool EsclScanner::StartSentJob(const ScanSettings& chosen) {
     m_nResolution = request.nResolution;
     m_bUserCancel = false;
     // The device holds no profile to wait for: straight to the transfer.
-    if (m_events.onStatus) m_events.onStatus(kWaiting, 0);
+    // The waiting value is how many minutes the job may wait for the
+    // device (its retries while busy and one answer) before it is given up.
+    const long long waitMs = static_cast<long long>(m_timings.nMaxRetries) * m_timings.nRetryDelayMs + m_timings.nRequestMs;
+    const int minutes = static_cast<int>((waitMs + 59999) / 60000);
+    if (m_events.onStatus) m_events.onStatus(kWaiting, minutes);
     if (m_events.onStatus) m_events.onStatus(kReceiving, 0);
     return true;
 }
