@@ -465,6 +465,11 @@ void CTwainLocalDlg::OnPreview() {
 void CTwainLocalDlg::OnInfo() {
     CAbout dlgAbout;
     dlgAbout.DoModal();
+    // The focus comes back to Info, but after a click Scan is still the
+    // default button and Enter would scan: the focus goes to Info again the
+    // dialog's way, which makes it the default.
+    if (Hwnd() && m_btnInfo.Hwnd() && m_btnInfo.IsEnabled() && GetFocus() == m_btnInfo.Hwnd())
+        SendMessageW(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_btnInfo.Hwnd()), TRUE);
 }
 
 bool CTwainLocalDlg::OnHelp(const HELPINFO& info) {

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "win/handles.h"
+
 namespace nortw::win {
 
 constexpr UINT kDefaultDpi = 96;
@@ -23,5 +25,10 @@ inline int ScaleToWindow(int nValue, HWND hWnd) { return ScaleToDpi(nValue, Wind
 // A font height in points as a LOGFONT height (negative: the character
 // height) at nDpi.
 inline LONG PointsToFontHeight(int nPoints, UINT nDpi) { return -MulDiv(nPoints, static_cast<int>(nDpi), 72); }
+
+// A 32-bit DIB section of hSource drawn at nDpi: its size scaled from 96 dpi,
+// smoothed (HALFTONE) when the size changes, a plain copy at 96 dpi. Empty
+// when hSource is no bitmap or the copy cannot be made.
+Bitmap BitmapAtDpi(HBITMAP hSource, UINT nDpi);
 
 }  // namespace nortw::win

@@ -829,6 +829,35 @@ TEST_F(LocalDialogTest, InfoShowsTheAboutBoxWithVersion12) {
     EXPECT_TRUE(IsWindowEnabled(hDlg)) << "enabled again once the box is closed";
 }
 
+// Info clicked with the mouse, the about box closed with Escape: the focus
+// is back on Info, and Info is the default button, so Enter presses it
+// again, not Scan.
+TEST_F(LocalDialogTest, AfterTheAboutBoxClosedWithEscapeEnterPressesTheFocusedButton) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    SetForegroundWindow(hDlg);
+    sim::Callbacks().Clear();
+    int nBoxes = 0;
+    harness::BoxAnswerer boxes;
+    boxes.Handle("Version 12.0", [&](HWND hBox, const harness::SeenBox&) {
+        ++nBoxes;
+        PostMessageW(hBox, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+
+    RECT rc;
+    GetClientRect(Item(IDC_LOCAL_INFO), &rc);
+    harness::RealClick(harness::ScreenPoint(Item(IDC_LOCAL_INFO), POINT{rc.right / 2, rc.bottom / 2}));
+    harness::Pump(200);
+    ASSERT_EQ(nBoxes, 1);
+    EXPECT_EQ(GetFocus(), Item(IDC_LOCAL_INFO));
+    EXPECT_TRUE(SendMessageW(Item(IDC_LOCAL_INFO), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+    EXPECT_FALSE(SendMessageW(Item(IDOK), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
+
+    harness::RealKey(VK_RETURN);
+    EXPECT_EQ(nBoxes, 2) << "Enter opened the about box again";
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 0u) << "Enter did not scan";
+}
+
 TEST_F(LocalDialogTest, PaintDrawsTheShadowBesideThePane) {
     HWND hDlg = Show();
     ASSERT_TRUE(IsWindow(hDlg));
