@@ -10,6 +10,7 @@
 #include "common/host_list.h"
 #include "controls/about_dlg.h"
 #include "controls/help_popup.h"
+#include "dialog_base/device_failure.h"
 #include "dialog_base/list_fill.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
@@ -234,8 +235,7 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
             // An entry the list got from elsewhere (another process can add
             // one), or longer than a scanner entry holds: never opened.
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->name not from EnumScanners, not opened");
-            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                                       MB_ICONEXCLAMATION);
+            nortw::ReportDeviceOffline(Hwnd(), strName);
         } else if (ChangeDevice(strName.c_str())) {
             memcpy(m_szDeviceName, strName.c_str(), strName.size() + 1);
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned TRUE");
@@ -243,8 +243,7 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
         } else {
             m_szDeviceName[0] = '\0';
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned FALSE");
-            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                                       MB_ICONEXCLAMATION);
+            nortw::ReportDeviceOffline(Hwnd(), strName);
         }
     }
     WriteLog("-CTwainLocalDlg::DeviceStatusChange()");

@@ -13,6 +13,7 @@
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
 #include "win/handles.h"
+#include "win/locale_numbers.h"
 #include "win/registry_key.h"
 #include "win/strings.h"
 
@@ -144,7 +145,9 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
     }
     if (!bPaper && m_cbPaperSize.Hwnd()) {
         // The exact-text search ignores case; no such entry clears the list.
-        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER)));
+        // The entries show their numbers with the user's decimal separator.
+        const std::wstring strLetter = nortw::win::WithUserDecimalSeparator(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER));
+        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(strLetter));
         OnPaperListChanged();
     }
     if (!bOrientation && m_cbOrientation.Hwnd()) {

@@ -3,6 +3,7 @@
 #include "preview/frame_gdi.h"
 #include "preview/prev_box_wnd.h"
 #include "resources/resource.h"
+#include "win/locale_numbers.h"
 #include "win/strings.h"
 
 using nortw::Rect;
@@ -134,8 +135,10 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     }
     const nortw::ReadoutTexts texts = {m_texts[0].c_str(), m_texts[1].c_str(), m_texts[2].c_str(),
                                        m_texts[3].c_str(), m_texts[4].c_str(), m_texts[5].c_str()};
-    const nortw::ReadoutInput in = {m_bUnavailable, m_selection.m_rcRect, m_layout.dScale,   m_layout.nDpiH,
-                                    m_layout.nDpiV, UserCountryCode(),    m_nScanResolution, m_nBitsPerPixel};
+    const std::string strDecimal = nortw::win::ToUtf8(nortw::win::UserDecimalSeparator());
+    const nortw::ReadoutInput in = {m_bUnavailable,     m_selection.m_rcRect, m_layout.dScale,
+                                    m_layout.nDpiH,     m_layout.nDpiV,       UserCountryCode(),
+                                    m_nScanResolution,  m_nBitsPerPixel,      strDecimal.c_str()};
     nortw::Readout readout = nortw::FormatReadout(in, texts);
     m_strTitle = std::move(readout.strTitle);
     m_strReadout = std::move(readout.strReadout);

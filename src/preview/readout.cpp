@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/decimal_text.h"
+
 namespace nortw {
 
 namespace {
@@ -151,7 +153,9 @@ Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts) {
         unit = text(texts.pszCentimetres);
         divisor = kCentimetreDivisor;
     }
-    out.strReadout = FormatFixed(w, 1) + " x " + FormatFixed(h, 1) + " " + unit;
+    const std::string_view sep = in.pszDecimal ? in.pszDecimal : ".";
+    auto number = [&](double v, int nDecimals) { return WithDecimalSeparator(FormatFixed(v, nDecimals), sep); };
+    out.strReadout = number(w, 1) + " x " + number(h, 1) + " " + unit;
 
     double size = EstimateMegabytes(w, h, in.nResolution, in.nBitsPerPixel, divisor);
     const char* sizeUnit = text(texts.pszMegabytes);
@@ -159,7 +163,7 @@ Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts) {
         size *= 1024;
         sizeUnit = text(texts.pszKilobytes);
     }
-    out.strReadout += "  " + FormatFixed(size, 2) + " " + sizeUnit;
+    out.strReadout += "  " + number(size, 2) + " " + sizeUnit;
     return out;
 }
 

@@ -92,6 +92,7 @@ struct ReadoutInput {
     int32_t nCountryCode;  // from ParseCountryCode
     uint32_t nResolution;  // 0 until the dialog sets it
     uint16_t nBitsPerPixel;
+    const char* pszDecimal;  // the user's decimal separator, UTF-8; null gives "."
 };
 
 struct Readout {
@@ -99,7 +100,8 @@ struct Readout {
     std::string strReadout;  // empty while unavailable or with no selection
 };
 
-// "8.5 x 11.7 Zoll  546.30 KB": the selection's size and the estimate.
+// "8.5 x 11.7 Zoll  546.30 KB": the selection's size and the estimate, with
+// the user's decimal separator ("21,6 x 29,7 cm  546,30 KB").
 Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts);
 
 // ---- Painting and the mouse ----

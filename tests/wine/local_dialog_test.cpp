@@ -644,7 +644,12 @@ TEST_F(LocalDialogTest, AScannerThatCannotBeOpenedStartsNothing) {
         harness::ClickButton(Item(nButton));
         const std::vector<harness::SeenBox> shown = boxes.MessageBoxes();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(harness::Wide(shown[0].strText), harness::ResourceText(IDS_DEVICE_OPEN_FAILED));
+        // The first line names the device the user chose (the formatter
+        // writes the line breaks as CR LF).
+        std::wstring strFirstLine = harness::ResourceText(IDS_DEVICE_OPEN_FAILED);
+        strFirstLine = strFirstLine.substr(0, strFirstLine.find(L'\n'));
+        strFirstLine.replace(strFirstLine.find(L"%1"), 2, L"Vela 1200 Photo");
+        EXPECT_EQ(harness::Wide(shown[0].strText).substr(0, strFirstLine.size() + 2), strFirstLine + L"\r\n");
         EXPECT_EQ(harness::Wide(shown[0].strCaption), harness::ResourceText(IDS_DEVICE_OPEN_FAILED_CAPTION));
         EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 0u);
         EXPECT_TRUE(IsWindowEnabled(hDlg));
