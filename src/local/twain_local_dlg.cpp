@@ -144,7 +144,7 @@ void CTwainLocalDlg::FollowScanSource() {
         EnableControl(IDC_LOCAL_PREVIEW, FALSE);
         m_wndPreview.SetUnavailable(true);
     } else {
-        EnableControl(IDC_LOCAL_PREVIEW, TRUE);
+        EnableControl(IDC_LOCAL_PREVIEW, m_bNoScanner ? FALSE : TRUE);
         m_wndPreview.SetUnavailable(false);
     }
 }
@@ -187,8 +187,8 @@ void CTwainLocalDlg::PopulateScanner() {
         } else if (!list.IsMade()) {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
+            m_scannerNames.clear();
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
-                m_scannerNames.clear();
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
                     // The host need not terminate the name inside its field.
                     std::string strName(entry.szName, strnlen(entry.szName, sizeof entry.szName));
@@ -202,8 +202,23 @@ void CTwainLocalDlg::PopulateScanner() {
             }
             m_pScanCore->ReleaseScannerList(list.get());
         }
+        ShowWhetherScannersExist();
         WriteLog("-CTwainLocalDlg::PopulateScanner()");
     }
+}
+
+void CTwainLocalDlg::ShowWhetherScannersExist() {
+    m_bNoScanner = m_scannerNames.empty();
+    if (!m_cbScanner.Hwnd()) return;
+    if (m_bNoScanner && m_cbScanner.Count() == 0) {
+        // The one entry says why nothing can be scanned; it is no scanner's
+        // name, so Scan would never open it (IsOpenableScannerName).
+        SendMessageW(m_cbScanner.Hwnd(), CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(nortw::win::LoadTextW(IDS_LOCAL_NO_SCANNER).c_str()));
+        m_cbScanner.SetCurSel(0);
+    }
+    EnableControl(IDOK, m_bNoScanner ? FALSE : TRUE);
+    EnableControl(IDC_LOCAL_PREVIEW, (m_bNoScanner || m_cbScanSource.CurSel() > 0) ? FALSE : TRUE);
 }
 
 BOOL CTwainLocalDlg::ChangeDevice(const char* pszName) {

@@ -36,6 +36,9 @@ public:
     // Lists the attached scanners through the scan core and selects the open
     // one.
     void PopulateScanner();
+    // With no scanner listed, the list says so and Scan and Preview are
+    // disabled; otherwise both follow the scan source as usual.
+    void ShowWhetherScannersExist();
     // Closes the open device and opens the named one, under the wait cursor.
     BOOL ChangeDevice(const char* pszName);
     // Makes the scanner chosen in the list the open device; false (after
@@ -88,6 +91,8 @@ public:
     CIndicator* m_pIndicator = nullptr;  // the running job's progress window; owned
     // The names the last EnumScanners returned: only these are opened.
     std::vector<std::string> m_scannerNames;
+    // No scanner to list: the list shows why, Scan and Preview stay disabled.
+    bool m_bNoScanner = false;
     CNorAdvanceDialog m_dlgAdvanced;
     CPrevBoxWnd m_wndPreview;
 };

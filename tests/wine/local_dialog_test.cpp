@@ -761,6 +761,47 @@ TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     EXPECT_EQ(m_host->Core().LiveEntries(), 0);
 }
 
+// With no scanner to list, the list's one entry says why and Scan and
+// Preview are disabled, on the flatbed and after the feeder alike; with
+// scanners both are enabled.
+TEST_F(LocalDialogTest, WithoutAScannerTheListSaysWhyAndScanAndPreviewAreDisabled) {
+    struct Case {
+        const char* what;
+        bool bEnumFails;
+        bool bFillsOnFailure;
+        bool bNoScanner;
+    };
+    const Case cases[] = {
+        {"scanners listed", false, false, false},
+        {"the enumeration fails", true, false, true},
+        {"the enumeration fails after filling its list", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::CoreConfig config = sim::TypicalCore();
+        config.bEnumLocalFails = c.bEnumFails;
+        config.bEnumFillsOnFailure = c.bFillsOnFailure;
+        HWND hDlg = Show(sim::TypicalRecord(), config);
+        ASSERT_TRUE(IsWindow(hDlg));
+        const std::vector<std::wstring> entries = harness::ComboEntries(Item(IDC_LOCAL_SCANNER));
+        if (c.bNoScanner) {
+            EXPECT_EQ(entries, std::vector<std::wstring>{harness::ResourceText(IDS_LOCAL_NO_SCANNER)});
+            EXPECT_EQ(harness::ComboSel(Item(IDC_LOCAL_SCANNER)), 0);
+        } else {
+            EXPECT_EQ(entries.size(), 2u);
+        }
+        EXPECT_EQ(IsWindowEnabled(Item(IDOK)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)) != FALSE, !c.bNoScanner);
+        // The feeder and back: Preview follows the source only with a scanner.
+        Choose(IDC_LOCAL_SOURCE, harness::ResourceText(IDS_SOURCE_FEEDER));
+        EXPECT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+        Choose(IDC_LOCAL_SOURCE, harness::ResourceText(IDS_SOURCE_FLATBED));
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(IsWindowEnabled(Item(IDOK)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(m_host->Core().LiveEntries(), 0);
+    }
+}
+
 TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {
     struct Case {
         int nId;
