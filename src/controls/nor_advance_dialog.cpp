@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "controls/help_popup.h"
+#include "controls/slider_value_label.h"
 #include "log/log.h"
 #include "resources/ids_advance.h"
 #include "win/handles.h"
@@ -95,6 +96,7 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
 
     InitSlider(m_sliderBrightness, true, false, true);
     InitSlider(m_sliderContrast, false, false, true);
+    MakeValueLabels();
     SetWindowTextW(Hwnd(), nortw::win::LoadTextW(IDS_ADV_TITLE).c_str());
     UpdateSampleFromSliders();
     return TRUE;
@@ -136,6 +138,33 @@ void CNorAdvanceDialog::FitSampleFrame() {
     const int nEdgeY = (rcWindow.bottom - rcWindow.top) - rcClient.bottom;
     SetWindowPos(m_stcSample.Hwnd(), nullptr, 0, 0, m_nSampleWidth + nEdgeX, m_nSampleHeight + nEdgeY,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CNorAdvanceDialog::MakeValueLabels() {
+    // The numbers stand at the right end of each label's line, over the
+    // slider's end; the label keeps the rest of its line.
+    struct Place {
+        int nLabelId, nValueId, nTop;
+    };
+    static constexpr Place kPlaces[] = {{IDC_ADV_BRIGHTNESS_LABEL, IDC_ADV_BRIGHTNESS_VALUE, 7},
+                                        {IDC_ADV_CONTRAST_LABEL, IDC_ADV_CONTRAST_VALUE, 52}};
+    constexpr int kValueLeft = 215, kValueWidth = 40, kHeight = 8, kLabelLeft = 106;
+    for (const Place& p : kPlaces) {
+        if (!GetDlgItem(Hwnd(), p.nValueId))
+            nortw::CreateValueLabel(Hwnd(), p.nValueId, RECT{kValueLeft, p.nTop, kValueWidth, kHeight});
+        if (HWND hLabel = GetDlgItem(Hwnd(), p.nLabelId)) {
+            RECT rc = {kLabelLeft, p.nTop, kValueLeft - 2, p.nTop + kHeight};
+            MapDialogRect(Hwnd(), &rc);
+            SetWindowPos(hLabel, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    ShowValues();
+}
+
+void CNorAdvanceDialog::ShowValues() {
+    nortw::ShowSliderValue(GetDlgItem(Hwnd(), IDC_ADV_BRIGHTNESS_VALUE), m_sliderBrightness.Pos());
+    nortw::ShowSliderValue(GetDlgItem(Hwnd(), IDC_ADV_CONTRAST_VALUE), m_sliderContrast.Pos());
 }
 
 void CNorAdvanceDialog::FocusControl(HWND hCtl) {
@@ -196,6 +225,7 @@ void CNorAdvanceDialog::InitSlider(CNorSliderCtrl& slider, bool bBrightness, boo
 }
 
 void CNorAdvanceDialog::UpdateSampleFromSliders() {
+    ShowValues();
     UpdateSample(nortw::BrightnessIndexFromPosition(m_sliderBrightness.Pos()), m_sliderContrast.Pos());
 }
 

@@ -55,6 +55,9 @@ private:
     void ReleaseSample();
     void FocusControl(HWND hCtl);
     void FitSampleFrame();
+    // The numbers beside the sliders.
+    void MakeValueLabels();
+    void ShowValues();
 
 public:
     CNorSliderCtrl m_sliderBrightness;

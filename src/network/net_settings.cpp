@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/host_list.h"
+#include "controls/slider_value_label.h"
 #include "dialog_base/list_fill.h"
 #include "log/log.h"
 #include "network/net_setting_rules.h"
@@ -204,6 +205,7 @@ void CTwainNetDlg::OnSliderDrawn(int nCtrlId) {
     const CNorSliderCtrl& slider = bBrightness ? m_sliderBrightness : m_sliderContrast;
     if (!slider.Hwnd()) return;
     const int nPos = slider.Pos();
+    nortw::ShowSliderValue(Item(bBrightness ? IDC_NET_BRIGHTNESS_VALUE : IDC_NET_CONTRAST_VALUE), nPos);
     int& nLast = bBrightness ? m_nLastBrightness : m_nLastContrast;
     if (nPos == nLast) {
         m_bSettingsTouched = 0;

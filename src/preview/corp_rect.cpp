@@ -121,6 +121,25 @@ void CCorpRect::MoveRect() {
     m_ptAnchor = m_ptCurrent;
 }
 
+void CCorpRect::Nudge(int32_t dx, int32_t dy, bool bResize) {
+    if (!bResize) {
+        const nortw::Point ptAnchor = m_ptAnchor, ptCurrent = m_ptCurrent;
+        m_ptAnchor = nortw::Point{0, 0};
+        m_ptCurrent = nortw::Point{dx, dy};
+        MoveRect();
+        m_ptAnchor = ptAnchor;
+        m_ptCurrent = ptCurrent;
+        return;
+    }
+    auto side = [](int64_t v, int64_t nNear, int64_t nBound) {
+        if (v > nBound) v = nBound;
+        if (v < nNear + 1) v = nNear + 1;
+        return nortw::SaturateToInt32(v);
+    };
+    m_rcRect.right = side(int64_t{m_rcRect.right} + dx, m_rcRect.left, m_rcBounds.right);
+    m_rcRect.bottom = side(int64_t{m_rcRect.bottom} + dy, m_rcRect.top, m_rcBounds.bottom);
+}
+
 void CCorpRect::DragStep(nortw::Point* pPoint) {
     Track(pPoint);
     switch (m_nDragMode) {

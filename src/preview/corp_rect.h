@@ -78,6 +78,13 @@ public:
     // One step of a drag: Track, then the drag mode's operation.
     void DragStep(nortw::Point* pPoint);
 
+    // The keyboard's step: moves the selection by (dx, dy), stopping on the
+    // bounds with its size kept, or with bResize moves its right and bottom
+    // sides, which stay inside the bounds and at least a pixel beyond the
+    // left and top sides. Points, hit kind and handle id stay as they are, so
+    // the next mouse drag starts as it would have.
+    void Nudge(int32_t dx, int32_t dy, bool bResize);
+
     // Appends to *pOps what the frame inverts: the outline in pattern A and
     // the eight handles. With bErasePrevious the previous frame's outline and
     // handles are taken away in the same list. The previous frame becomes the

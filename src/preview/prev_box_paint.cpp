@@ -10,18 +10,17 @@ using nortw::Rect;
 
 namespace {
 
-// The user's country code chooses inches or centimetres for the readout.
-int32_t UserCountryCode() {
-    char sz[16] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, sz, sizeof(sz)) <= 0) return -1;
-    return nortw::ParseCountryCode(sz);
-}
-
 void Copy(HDC hTo, HDC hFrom, const Rect& rc) {
     if (!rc.IsEmpty()) BitBlt(hTo, rc.left, rc.top, rc.Width(), rc.Height(), hFrom, rc.left, rc.top, SRCCOPY);
 }
 
 }  // namespace
+
+int32_t CPrevBoxWnd::UserCountryCode() {
+    char sz[16] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, sz, sizeof(sz)) <= 0) return -1;
+    return nortw::ParseCountryCode(sz);
+}
 
 bool CPrevBoxWnd::UpdateIsFrameAndBar(const Rect& rcFrame, const Rect& rcBar) const {
     nortw::win::Region update(CreateRectRgn(0, 0, 0, 0));
@@ -83,10 +82,22 @@ void CPrevBoxWnd::OnPaint() {
             m_bFrameMarched = false;
             if (!m_bUnavailable && (m_selection.m_bExists || m_selection.m_bDragging)) DrawFrame(hDC, false);
             DrawReadoutBar(hDC);
+            if (m_bFocused) DrawFocus(hDC);
             break;
         }
     }
     if (bFrameAndBar) DrawReadoutBar(hDC);
+}
+
+void CPrevBoxWnd::DrawFocus(HDC hDC) {
+    // Around the page, outside the frame area that the frame's drawing steps
+    // touch, so only a full repaint draws it; around the notes while they
+    // show.
+    const Rect rcClient = nortw::ToRect(m_rcClient);
+    const Rect rc = m_bUnavailable ? rcClient.Inflated(-2) : nortw::Intersect(m_layout.rcFrame.Inflated(2), rcClient);
+    if (rc.IsEmpty()) return;
+    const RECT r = nortw::ToRECT(rc);
+    DrawFocusRect(hDC, &r);
 }
 
 void CPrevBoxWnd::DrawPage(HDC hDC) {

@@ -51,6 +51,9 @@ void CPrevBoxWnd::Attach(HWND hWnd) {
     Detach();
     if (!hWnd || !IsWindow(hWnd) || !Hook(hWnd)) return;
     m_hWnd = hWnd;
+    // A stop of the Tab key, for the keyboard's selection.
+    SetWindowLongPtrW(hWnd, GWL_STYLE, GetWindowLongPtrW(hWnd, GWL_STYLE) | WS_TABSTOP);
+    m_bFocused = GetFocus() == hWnd;
 }
 
 // Lets go of the window; what is drawn from it stays until the next window.
@@ -173,6 +176,23 @@ bool CPrevBoxWnd::OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESU
             // Menu 201 and, for its item, the pane's help text at the click.
             nortw::RunContextHelp(m_hWnd, lParam, IDS_PREVIEW_HELP);
             lResult = CallDefault(nMsg, wParam, lParam);
+            return true;
+        case WM_GETDLGCODE:
+            // The arrows come here instead of moving the focus; no text to
+            // select when the focus arrives.
+            lResult = DLGC_WANTARROWS;
+            return true;
+        case WM_KEYDOWN:
+            OnKeyDown(wParam);
+            return true;
+        case WM_KEYUP:
+            return true;
+        // The edit control would show its caret.
+        case WM_SETFOCUS:
+            OnFocusChanged(true);
+            return true;
+        case WM_KILLFOCUS:
+            OnFocusChanged(false);
             return true;
         // The edit control never shows typed text or a menu of its own.
         case WM_CHAR:

@@ -16,7 +16,8 @@
 // picture.
 //
 // The pane's code, each file using only those after it: prev_box_wnd.cpp
-// (operations and messages), prev_box_mouse.cpp (the mouse),
+// (operations and messages), prev_box_mouse.cpp (the mouse), prev_box_keys.cpp
+// (the keyboard),
 // prev_box_paint.cpp (painting), prev_box_buffers.cpp (buffers, image,
 // fonts), prev_box_timer.cpp (timer and invalidation); preview_image.h reads
 // the host's image.
@@ -96,6 +97,7 @@ public:
     SIZE ImageSize() const { return SIZE{m_nImageWidth, m_nImageHeight}; }
     bool IsMarching() const { return m_timer.Running(); }
     bool IsButtonDown() const { return m_bButtonDown; }
+    bool HasFocusMark() const { return m_bFocused; }
     const CCorpRect& Selection() const { return m_selection; }
     const nortw::PageLayout& Layout() const { return m_layout; }
     const nortw::PaneMetrics& Metrics() const { return m_metrics; }
@@ -107,6 +109,10 @@ private:
     bool OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
     void OnPaint();
+    // The keyboard: arrows move the selection, Shift and arrows resize it,
+    // Ctrl takes larger steps, Home selects the whole page.
+    bool OnKeyDown(WPARAM nKey);
+    void OnFocusChanged(bool bFocused);
     void OnLButtonDown(POINT pt);
     void OnMouseMove(WPARAM nFlags, POINT pt);
     void OnLButtonUp(POINT pt);
@@ -122,6 +128,11 @@ private:
     void MarchFrame(HDC hDC);
     void DrawReadoutBar(HDC hDC);
     void DrawNotes(HDC hDC);
+    // The focus rectangle, drawn by inverting, at every full repaint while
+    // the pane has the focus.
+    void DrawFocus(HDC hDC);
+    // The user's country code chooses inches or centimetres for the readout.
+    static int32_t UserCountryCode();
     // A copy of the pane's font with the given height and weight.
     nortw::win::Font MakeFont(LONG nHeight, LONG nWeight) const;
     // Whether the update region is exactly the frame area and the bar, as a
@@ -185,6 +196,7 @@ private:
 
     bool m_bUnavailable = false;
     bool m_bButtonDown = false;
+    bool m_bFocused = false;
     nortw::win::Timer m_timer;
     nortw::win::MouseCapture m_capture;
 };

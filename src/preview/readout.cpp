@@ -97,6 +97,14 @@ Rect ScanAreaFromSelection(const Rect& rcSelection, const PageLayout& layout, ui
                 mapY(rcSelection.bottom)};
 }
 
+int32_t KeyStepPixels(const PageLayout& layout, bool bInches, bool bLarge, bool bVertical) {
+    const double dInches = (bInches ? 1.0 : 1.0 / 2.54) * (bLarge ? 1.0 : 0.1);
+    const double dScale = layout.dScale > 0 ? layout.dScale : 1.0;
+    const double dPixels = dInches * SaneDpi(bVertical ? layout.nDpiV : layout.nDpiH) / dScale;
+    const int32_t n = TruncToInt32(dPixels + 0.5);
+    return n < 1 ? 1 : n;
+}
+
 int32_t ParseCountryCode(const char* pszCountry) {
     if (!pszCountry || !*pszCountry) return -1;
     int32_t n = 0;

@@ -57,6 +57,11 @@ Rect PaperSelection(const PageLayout& layout, uint16_t nUnit, double dLength, do
 // the origin.
 Rect ScanAreaFromSelection(const Rect& rcSelection, const PageLayout& layout, uint32_t nResolution);
 
+// The keyboard's step along one axis in pane pixels: a tenth of the
+// readout's unit (inches or centimetres), a whole unit with bLarge; at least
+// one pixel.
+int32_t KeyStepPixels(const PageLayout& layout, bool bInches, bool bLarge, bool bVertical);
+
 // ---- Readout ----
 
 // LOCALE_ICOUNTRY as a number; -1 when missing or not a decimal number.
