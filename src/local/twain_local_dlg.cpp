@@ -11,6 +11,7 @@
 #include "controls/about_dlg.h"
 #include "controls/help_popup.h"
 #include "dialog_base/device_failure.h"
+#include "dialog_base/fit_check_box.h"
 #include "dialog_base/list_fill.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
@@ -341,6 +342,8 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     const std::wstring strCaption = FormatCaption(nortw::win::LoadTextW(IDS_LOCAL_CAPTION));
     if (!strCaption.empty()) SetWindowTextW(Hwnd(), strCaption.c_str());
     PopulateScanner();
+    // The template's box is too narrow for its text in most fonts.
+    nortw::FitCheckBoxText(Hwnd(), IDC_LOCAL_TWO_SIDED, IDC_LOCAL_SOURCE_GROUP);
     m_wndPreview.CreateBuffers();
     RefreshPreview();
     ExchangeData(nortw::win::Direction::ToControls);

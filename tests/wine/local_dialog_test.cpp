@@ -761,6 +761,30 @@ TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     EXPECT_EQ(m_host->Core().LiveEntries(), 0);
 }
 
+// The duplex box is widened at start until its text fits, in the box's own
+// font, and stays inside its group box.
+TEST_F(LocalDialogTest, TheBothSidesBoxIsWideEnoughForItsText) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    HWND hCheck = Item(IDC_LOCAL_TWO_SIDED);
+    HDC hDC = GetDC(hCheck);
+    HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageW(hCheck, WM_GETFONT, 0, 0)));
+    const std::wstring strText = L"Beide Seiten scannen";
+    SIZE size = {};
+    GetTextExtentPoint32W(hDC, strText.c_str(), static_cast<int>(strText.size()), &size);
+    SelectObject(hDC, hOld);
+    ReleaseDC(hCheck, hDC);
+    EXPECT_EQ(harness::ReadText(hCheck), strText);
+    RECT rcCheck = {}, rcGroup = {}, rcTemplate = {23, 126, 23 + 73, 126 + 8};
+    GetWindowRect(hCheck, &rcCheck);
+    GetWindowRect(Item(IDC_LOCAL_SOURCE_GROUP), &rcGroup);
+    MapDialogRect(hDlg, &rcTemplate);
+    EXPECT_GE(rcCheck.right - rcCheck.left, size.cx + 13) << "the text and the box";
+    EXPECT_GT(rcCheck.right - rcCheck.left, rcTemplate.right - rcTemplate.left) << "wider than the template";
+    EXPECT_LE(rcCheck.right, rcGroup.right);
+    EXPECT_EQ(rcCheck.bottom - rcCheck.top, rcTemplate.bottom - rcTemplate.top) << "as high as before";
+}
+
 // With no scanner to list, the list's one entry says why and Scan and
 // Preview are disabled, on the flatbed and after the feeder alike; with
 // scanners both are enabled.
