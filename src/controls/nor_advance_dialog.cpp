@@ -99,6 +99,7 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
     MakeValueLabels();
     SetWindowTextW(Hwnd(), nortw::win::LoadTextW(IDS_ADV_TITLE).c_str());
     UpdateSampleFromSliders();
+    m_accessibility.Attach(Hwnd());
     return TRUE;
 }
 
@@ -180,6 +181,13 @@ bool CNorAdvanceDialog::OnNotify(NMHDR* pHdr, LRESULT& lResult) {
     UpdateSampleFromSliders();
     lResult = CDRF_DODEFAULT;
     return true;
+}
+
+bool CNorAdvanceDialog::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT&) {
+    // A slider moved by its keys or the mouse: the number follows at once,
+    // also while the dialog is not yet painted.
+    if (nMsg == WM_HSCROLL) ShowValues();
+    return false;
 }
 
 void CNorAdvanceDialog::OnOK() {

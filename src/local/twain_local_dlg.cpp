@@ -347,6 +347,8 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     m_wndPreview.CreateBuffers();
     RefreshPreview();
     ExchangeData(nortw::win::Direction::ToControls);
+    // The pane answers for itself.
+    m_accessibility.Attach(Hwnd(), {m_wndPreview.Hwnd()});
     return TRUE;
 }
 

@@ -263,6 +263,7 @@ BOOL CTwainNetDlg::OnInitDialog() {
     if (m_devicePicture) nortw::win::Static(Item(IDC_NET_DEVICE_PICTURE)).SetBitmap(m_devicePicture.get());
     PlaceDialog();
     ExchangeData(nortw::win::Direction::ToControls);
+    m_accessibility.Attach(Hwnd());
     if (m_bSearchDevice)
         PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_NET_CHANGE_DEVICE, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Item(IDC_NET_CHANGE_DEVICE)));

@@ -1,5 +1,7 @@
 // The pane's painting: each repaint is told by its rectangle (a marching
 // tick, a frame step, the bar, or everything from the buffers).
+#include <oleacc.h>
+
 #include "preview/frame_gdi.h"
 #include "preview/prev_box_wnd.h"
 #include "resources/resource.h"
@@ -137,7 +139,7 @@ void CPrevBoxWnd::MarchFrame(HDC hDC) {
     nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
 }
 
-void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
+nortw::Readout CPrevBoxWnd::CurrentReadout() {
     if (!m_bTextsLoaded) {
         static const UINT kIds[6] = {IDS_PREVIEW_TITLE,       IDS_PREVIEW_UNAVAILABLE, IDS_PREVIEW_INCHES,
                                      IDS_PREVIEW_CENTIMETRES, IDS_PREVIEW_KILOBYTES,   IDS_PREVIEW_MEGABYTES};
@@ -150,7 +152,20 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     const nortw::ReadoutInput in = {m_bUnavailable,     m_selection.m_rcRect, m_layout.dScale,
                                     m_layout.nDpiH,     m_layout.nDpiV,       UserCountryCode(),
                                     m_nScanResolution,  m_nBitsPerPixel,      strDecimal.c_str()};
-    nortw::Readout readout = nortw::FormatReadout(in, texts);
+    return nortw::FormatReadout(in, texts);
+}
+
+nortw::win::AccessibleFacts CPrevBoxWnd::AccessibleFacts() {
+    const nortw::Readout readout = CurrentReadout();
+    nortw::win::AccessibleFacts facts;
+    facts.strName = nortw::win::FromUtf8(readout.strTitle);
+    facts.strValue = nortw::win::FromUtf8(readout.strReadout);
+    facts.nRole = ROLE_SYSTEM_GRAPHIC;
+    return facts;
+}
+
+void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
+    nortw::Readout readout = CurrentReadout();
     m_strTitle = std::move(readout.strTitle);
     m_strReadout = std::move(readout.strReadout);
 

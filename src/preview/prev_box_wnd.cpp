@@ -51,6 +51,7 @@ void CPrevBoxWnd::Attach(HWND hWnd) {
     Detach();
     if (!hWnd || !IsWindow(hWnd) || !Hook(hWnd)) return;
     m_hWnd = hWnd;
+    m_accessible = std::make_shared<std::function<nortw::win::AccessibleFacts()>>([this] { return AccessibleFacts(); });
     // A stop of the Tab key, for the keyboard's selection.
     SetWindowLongPtrW(hWnd, GWL_STYLE, GetWindowLongPtrW(hWnd, GWL_STYLE) | WS_TABSTOP);
     m_bFocused = GetFocus() == hWnd;
@@ -63,6 +64,8 @@ void CPrevBoxWnd::Detach() {
     m_bButtonDown = false;
     m_selection.m_bDragging = 0;
     m_bScreenWhole = false;
+    if (m_accessible) *m_accessible = nullptr;
+    m_accessible.reset();
     Unhook();
     m_hWnd = nullptr;
 }
@@ -177,6 +180,9 @@ bool CPrevBoxWnd::OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESU
             nortw::RunContextHelp(m_hWnd, lParam, IDS_PREVIEW_HELP);
             lResult = CallDefault(nMsg, wParam, lParam);
             return true;
+        case WM_GETOBJECT:
+            lResult = nortw::win::AnswerGetObject(m_hWnd, wParam, lParam, m_accessible);
+            return lResult != 0;
         case WM_GETDLGCODE:
             // The arrows come here instead of moving the focus; no text to
             // select when the focus arrives.

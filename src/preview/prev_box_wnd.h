@@ -34,6 +34,7 @@
 #include "preview/corp_rect.h"
 #include "preview/pane_buffer.h"
 #include "preview/readout.h"
+#include "win/accessible.h"
 #include "win/handles.h"
 #include "win/subclass.h"
 #include "win/window.h"
@@ -101,6 +102,11 @@ public:
     const CCorpRect& Selection() const { return m_selection; }
     const nortw::PageLayout& Layout() const { return m_layout; }
     const nortw::PaneMetrics& Metrics() const { return m_metrics; }
+    // The bar's title and readout as they stand now (UTF-8).
+    nortw::Readout CurrentReadout();
+    // What a screen reader hears: the title as the name, the readout as the
+    // value, a picture as the role.
+    nortw::win::AccessibleFacts AccessibleFacts();
     // The bar's texts as last drawn, in UTF-8.
     const std::string& TitleText() const { return m_strTitle; }
     const std::string& ReadoutText() const { return m_strReadout; }
@@ -199,4 +205,7 @@ private:
     bool m_bFocused = false;
     nortw::win::Timer m_timer;
     nortw::win::MouseCapture m_capture;
+    // Shared with the objects handed to screen readers; emptied when the
+    // pane lets go of its window.
+    nortw::win::AccessibleSource m_accessible;
 };
