@@ -7,6 +7,7 @@
 #include "controls/slider_value_label.h"
 #include "log/log.h"
 #include "resources/ids_advance.h"
+#include "win/dpi.h"
 #include "win/handles.h"
 #include "win/module.h"
 #include "win/strings.h"
@@ -87,8 +88,11 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
         static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(), MAKEINTRESOURCEA(IDB_ADVANCE_SAMPLE),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (loaded) {
-        m_displayDib = CopyToDib32(loaded.get(), &m_pDisplayBits);
-        m_sourceDib = CopyToDib32(loaded.get(), &m_pSourceBits);
+        // At the window's DPI, smoothly scaled (a plain copy at 96 dpi).
+        const nortw::win::Bitmap scaled = nortw::win::BitmapAtDpi(loaded.get(), nortw::win::WindowDpi(Hwnd()));
+        HBITMAP hSample = scaled ? scaled.get() : loaded.get();
+        m_displayDib = CopyToDib32(hSample, &m_pDisplayBits);
+        m_sourceDib = CopyToDib32(hSample, &m_pSourceBits);
     }
     // Without both copies the control keeps the template's picture.
     if (!m_displayDib || !m_sourceDib) ReleaseSample();

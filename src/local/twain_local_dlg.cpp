@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -21,7 +24,9 @@
 #include "resources/ids_dialog_base.h"
 #include "resources/ids_local.h"
 #include "status/indicator.h"
+#include "win/dpi.h"
 #include "win/handles.h"
+#include "win/module.h"
 #include "win/message_box.h"
 #include "win/strings.h"
 
@@ -347,9 +352,42 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     m_wndPreview.CreateBuffers();
     RefreshPreview();
     ExchangeData(nortw::win::Direction::ToControls);
+    FitBanner();
     // The pane answers for itself.
     m_accessibility.Attach(Hwnd(), {m_wndPreview.Hwnd()});
     return TRUE;
+}
+
+void CTwainLocalDlg::FitBanner() {
+    HWND hBanner = nullptr;
+    for (HWND hChild = GetWindow(Hwnd(), GW_CHILD); hChild && !hBanner; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        wchar_t szClass[16] = L"";
+        GetClassNameW(hChild, szClass, 16);
+        if (lstrcmpiW(szClass, L"Static") == 0 && (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+            hBanner = hChild;
+    }
+    if (!hBanner) return;
+    RECT rcClient = {}, rcBanner = {};
+    GetClientRect(Hwnd(), &rcClient);
+    GetWindowRect(hBanner, &rcBanner);
+    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rcBanner), 2);
+    nortw::win::Bitmap loaded(static_cast<HBITMAP>(LoadImageW(nortw::win::ModuleInstance(),
+                                                              MAKEINTRESOURCEW(IDB_LOCAL_BANNER), IMAGE_BITMAP, 0, 0,
+                                                              LR_CREATEDIBSECTION)));
+    BITMAP bm = {};
+    if (!loaded || !GetObjectW(loaded.get(), sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight == 0) return;
+    // The banner covers the width and the rest of the height below its top
+    // at any DPI: scaled as far as the larger need, never below its own size
+    // (at 96 dpi it is shown as it is).
+    const int nHeight = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    const double dScale = std::max({1.0, static_cast<double>(rcClient.right) / bm.bmWidth,
+                                    static_cast<double>(rcClient.bottom - rcBanner.top) / nHeight});
+    if (dScale <= 1.0) return;
+    const UINT nDpi = static_cast<UINT>(std::ceil(nortw::win::kDefaultDpi * dScale));
+    m_banner = nortw::win::BitmapAtDpi(loaded.get(), nDpi);
+    if (!m_banner) return;
+    // The template's bitmap goes now; the scaled one is the dialog's own.
+    if (HGDIOBJ hOld = nortw::win::Static(hBanner).SetBitmap(m_banner.get())) DeleteObject(hOld);
 }
 
 // The banner's static loaded its bitmap from the template and does not free
@@ -361,8 +399,10 @@ void CTwainLocalDlg::OnDestroy() {
         GetClassNameA(hChild, szClass, sizeof szClass);
         if (lstrcmpiA(szClass, "Static") != 0 || (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
             continue;
-        if (HGDIOBJ hOld = nortw::win::Static(hChild).SetBitmap(nullptr)) DeleteObject(hOld);
+        HGDIOBJ hOld = nortw::win::Static(hChild).SetBitmap(nullptr);
+        if (hOld && hOld != m_banner.get()) DeleteObject(hOld);
     }
+    m_banner.reset();
     CTwainBaseDlg::OnDestroy();
 }
 

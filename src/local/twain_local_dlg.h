@@ -13,6 +13,7 @@
 #include "controls/nor_combo_box.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "preview/prev_box_wnd.h"
+#include "win/handles.h"
 
 class CIndicator;
 
@@ -78,6 +79,9 @@ protected:
     // Brightness and contrast dialog.
     void OnAdvanced();
     void OnPaint();
+    // The banner along the bottom fills the width and the height below it at
+    // the window's DPI.
+    void FitBanner();
     // The selected paper, in its own unit, to the pane; a paper without
     // dimensions (or none selected) as the source's whole area.
     void GivePaperToPane();
@@ -95,4 +99,7 @@ public:
     bool m_bNoScanner = false;
     CNorAdvanceDialog m_dlgAdvanced;
     CPrevBoxWnd m_wndPreview;
+    // The banner scaled to the window's DPI (none at 96 dpi, where the
+    // template's is shown).
+    nortw::win::Bitmap m_banner;
 };

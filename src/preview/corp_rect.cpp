@@ -242,13 +242,13 @@ void CCorpRect::DrawFrame(InvertList* pOps, bool bErasePrevious) {
     if (bErasePrevious) memcpy(old, m_handles, sizeof(old));
     UpdateHandles();
     if (bErasePrevious) {
-        for (const Handle& h : old) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps);
+        for (const Handle& h : old) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps, m_nHandleHalf);
         const Rect both[2] = {m_rcPrevFrame, m_rcRect};
         nortw::AppendOutlineXor(both, 2, InvertBrush::kPatternA, pOps);
     } else {
         nortw::AppendOutline(m_rcRect, InvertBrush::kPatternA, pOps);
     }
-    for (const Handle& h : m_handles) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps);
+    for (const Handle& h : m_handles) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps, m_nHandleHalf);
     m_rcPrevFrame = m_rcRect;
 }
 

@@ -110,6 +110,8 @@ public:
     int32_t m_nHandleId;
     Handle m_handles[8];
     nortw::Rect m_rcBounds;  // the page area
+    // Half the side of a handle's block, at the pane's DPI (4 at 96 dpi).
+    int32_t m_nHandleHalf = nortw::kHandleHalf;
 
 private:
     void ClampRectToBounds();

@@ -5,6 +5,7 @@
 #include "preview/frame_gdi.h"
 #include "preview/prev_box_wnd.h"
 #include "resources/resource.h"
+#include "win/dpi.h"
 #include "win/locale_numbers.h"
 #include "win/strings.h"
 
@@ -96,7 +97,9 @@ void CPrevBoxWnd::DrawFocus(HDC hDC) {
     // touch, so only a full repaint draws it; around the notes while they
     // show.
     const Rect rcClient = nortw::ToRect(m_rcClient);
-    const Rect rc = m_bUnavailable ? rcClient.Inflated(-2) : nortw::Intersect(m_layout.rcFrame.Inflated(2), rcClient);
+    const int32_t nGap = nortw::win::ScaleToWindow(2, m_hWnd);
+    const Rect rc =
+        m_bUnavailable ? rcClient.Inflated(-nGap) : nortw::Intersect(m_layout.rcFrame.Inflated(nGap), rcClient);
     if (rc.IsEmpty()) return;
     const RECT r = nortw::ToRECT(rc);
     DrawFocusRect(hDC, &r);
@@ -174,10 +177,12 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     const nortw::win::Brush fill(CreateSolidBrush(RGB(200, 200, 200)));
     FillRect(hDC, &rcBar, fill.get());
 
-    const nortw::win::Font font = MakeFont(13, 0);
+    // 13 pixels and 3 pixels from the edges at 96 dpi, as the bar grows.
+    const UINT nDpi = nortw::win::WindowDpi(m_hWnd);
+    const nortw::win::Font font = MakeFont(nortw::win::ScaleToDpi(13, nDpi), 0);
     const nortw::win::SelectedObject selectFont(hDC, font.get());
     const int nOldMode = SetBkMode(hDC, TRANSPARENT);
-    const nortw::BarTextLayout lay = nortw::LayoutBarText(bar);
+    const nortw::BarTextLayout lay = nortw::LayoutBarText(bar, nortw::win::ScaleToDpi(3, nDpi));
     if (m_bUnavailable) {
         RECT rc = nortw::ToRECT(lay.rcTitleAlone);
         DrawTextW(hDC, nortw::win::FromUtf8(m_strTitle).c_str(), -1, &rc, DT_LEFT | DT_NOPREFIX);

@@ -91,6 +91,7 @@ void CPrevBoxWnd::SetPaper(uint16_t nUnit, double dLength, double dWidth) {
     m_metrics.nLeftOffset = m_layout.rcPage.left;
 
     m_selection.Reset(m_layout.rcPage);
+    m_selection.m_nHandleHalf = m_metrics.nFrameMargin;
     const Rect rc = nortw::PaperSelection(m_layout, nUnit, dLength, dWidth);
     m_selection.m_rcRect = rc;
     m_selection.m_rcPrevFrame = rc;

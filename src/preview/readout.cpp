@@ -38,8 +38,9 @@ int32_t TruncToInt32(double v) {
 }
 
 PaneMetrics MakePaneMetrics(int32_t nLogPixelsX, int32_t nLogPixelsY) {
-    return PaneMetrics{30 * nLogPixelsY / 96, 7 * nLogPixelsY / 96, 16 * nLogPixelsY / 96,
-                       12 * nLogPixelsX / 96};
+    const int32_t nFrameMargin = 4 * nLogPixelsY / 96;
+    return PaneMetrics{30 * nLogPixelsY / 96, 7 * nLogPixelsY / 96, 16 * nLogPixelsY / 96, 12 * nLogPixelsX / 96,
+                       nFrameMargin < 4 ? 4 : nFrameMargin};
 }
 
 PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClientWidth, int32_t nLogPixelsX,
@@ -65,7 +66,7 @@ PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClie
     int32_t left = (nClientWidth - wp) / 2;
     if (left < 0) left = 0;
     lay.rcPage = Rect{left, metrics.nTopMargin, left + wp, metrics.nTopMargin + hp};
-    lay.rcFrame = lay.rcPage.Inflated(4);
+    lay.rcFrame = lay.rcPage.Inflated(metrics.nFrameMargin > 0 ? metrics.nFrameMargin : 4);
     return lay;
 }
 
@@ -175,12 +176,12 @@ Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts) {
     return out;
 }
 
-BarTextLayout LayoutBarText(const Rect& rcBar) {
-    const int32_t mid = rcBar.left + 3 + (rcBar.right - (rcBar.left + 3)) / 2;
+BarTextLayout LayoutBarText(const Rect& rcBar, int32_t m) {
+    const int32_t mid = rcBar.left + m + (rcBar.right - (rcBar.left + m)) / 2;
     BarTextLayout lay;
-    lay.rcTitle = Rect{rcBar.left + 3, rcBar.top + 3, mid, rcBar.bottom};
-    lay.rcReadout = Rect{mid + 3, rcBar.top + 3, rcBar.right - 3, rcBar.bottom};
-    lay.rcTitleAlone = Rect{rcBar.left + 3, rcBar.top + 3, rcBar.right - 3, rcBar.bottom};
+    lay.rcTitle = Rect{rcBar.left + m, rcBar.top + m, mid, rcBar.bottom};
+    lay.rcReadout = Rect{mid + m, rcBar.top + m, rcBar.right - m, rcBar.bottom};
+    lay.rcTitleAlone = Rect{rcBar.left + m, rcBar.top + m, rcBar.right - m, rcBar.bottom};
     return lay;
 }
 

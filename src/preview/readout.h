@@ -30,6 +30,9 @@ struct PaneMetrics {
     int32_t nTopMargin;   // 7
     int32_t nBarHeight;   // 16
     int32_t nLeftOffset;  // 12, until the first layout replaces it
+    // How far the frame area reaches beyond the page, as far as a handle
+    // does: 4 at 96 dpi; 0 stands for 4.
+    int32_t nFrameMargin;
 };
 PaneMetrics MakePaneMetrics(int32_t nLogPixelsX, int32_t nLogPixelsY);
 
@@ -118,7 +121,8 @@ struct BarTextLayout {
     Rect rcReadout;
     Rect rcTitleAlone;
 };
-BarTextLayout LayoutBarText(const Rect& rcBar);
+// nMargin: the texts' distance from the bar's edges (3 at 96 dpi).
+BarTextLayout LayoutBarText(const Rect& rcBar, int32_t nMargin = 3);
 
 // What a repaint does, told by the rectangle it covers.
 enum class RepaintKind {

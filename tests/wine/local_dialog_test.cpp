@@ -295,7 +295,8 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         }
         const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(hChild, GWL_STYLE));
         EXPECT_EQ(dwStyle & row.dwStyleMask, row.dwStyle);
-        EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop);
+        // The pane becomes a tab stop for its keys at start.
+        EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop || row.nId == IDC_LOCAL_PANE);
         const bool bCombo = strcmp(row.pszClass, "ComboBox") == 0;
 
         // The dialog manager converts position and size apart.
@@ -308,7 +309,9 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         EXPECT_EQ(rcHave.left, rcPos.left);
         EXPECT_EQ(rcHave.top, rcPos.top);
         // A closed combo box is as high as its field, a bitmap as its picture.
-        if (row.dwStyle != SS_BITMAP) {
+        // The duplex box is widened at start to its text
+        // (TheBothSidesBoxIsWideEnoughForItsText).
+        if (row.dwStyle != SS_BITMAP && row.nId != IDC_LOCAL_TWO_SIDED) {
             EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
         }
         if (!bCombo && row.dwStyle != SS_BITMAP) {
