@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -958,6 +959,31 @@ TEST_F(PreviewPaneTest, AFocusRectangleShowsWhileThePaneHasTheFocus) {
     Flush();
     EXPECT_FALSE(pane.HasFocusMark());
     EXPECT_TRUE(SamePicture(Snapshot(hPane), without));
+}
+
+// The readout's numbers take the user's decimal separator: a point under
+// the default locale, a comma under German (wine.preview_pane_test.de_DE),
+// where the unit is centimetres as well.
+TEST_F(PreviewPaneTest, TheReadoutUsesTheUsersDecimalSeparator) {
+    wchar_t szSep[8] = {}, szCountry[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szSep, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, szCountry, 8);
+    if (getenv("NORTW_EXPECT_A4")) {
+        EXPECT_STREQ(szSep, L",") << "the German run";
+    }
+    const std::string strSep = nortw::win::ToUtf8(szSep);
+    pane.SetPaper(0, 4.0, 3.0);
+    Flush();
+    const bool bInches = wcscmp(szCountry, L"1") == 0 || wcscmp(szCountry, L"2") == 0;
+    const std::string strSize = bInches ? "3" + strSep + "0 x 4" + strSep + "0 Zoll  " : "7" + strSep + "6 x 10" + strSep + "1 cm  ";
+    EXPECT_EQ(pane.ReadoutText().substr(0, strSize.size()), strSize) << pane.ReadoutText();
+    const std::string& r = pane.ReadoutText();
+    EXPECT_EQ(r.find(strSep == "," ? '.' : ','), std::string::npos) << r;
+    // A key's step is a tenth of the unit shown, centimetres included.
+    PressKey(hPane, VK_RIGHT, true, false);
+    Flush();
+    const std::string strWider = bInches ? "3" + strSep + "1 x " : "7" + strSep + "7 x ";
+    EXPECT_EQ(pane.ReadoutText().substr(0, strWider.size()), strWider) << pane.ReadoutText();
 }
 
 TEST_F(PreviewPaneTest, DirectHelpShowsThePanesText) {
