@@ -358,6 +358,10 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CTwainLocalDlg::OnDpiChanged(UINT) {
+    FitBanner();
+}
+
 void CTwainLocalDlg::FitBanner() {
     HWND hBanner = nullptr;
     for (HWND hChild = GetWindow(Hwnd(), GW_CHILD); hChild && !hBanner; hChild = GetWindow(hChild, GW_HWNDNEXT)) {

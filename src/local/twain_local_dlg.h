@@ -72,6 +72,8 @@ protected:
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    // The banner is made again for the new DPI.
+    void OnDpiChanged(UINT nDpi) override;
 
     void OnScan();
     void OnPreview();

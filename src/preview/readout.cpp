@@ -221,13 +221,16 @@ PreviewDepth PreviewColorDepth(uint32_t nClrUsed, int32_t nBitsPerPixel) {
     return d;
 }
 
-void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut) {
+void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut, int32_t nLine) {
     if (!pLengths || !pOut) return;
-    int32_t top = 17;
+    if (nLine < 1) nLine = 17;
+    // 5 and 20 pixels from the sides at 96 dpi.
+    const int32_t nLeft = 5 * nLine / 17, nRight = 20 * nLine / 17;
+    int32_t top = nLine;
     for (size_t i = 0; i < nNotes; ++i) {
         const int32_t lines = static_cast<int32_t>((pLengths[i] + 33) / 34);
-        pOut[i] = Rect{5, top, nClientRight - 20, top + 17 * lines};
-        top = pOut[i].bottom + 17;
+        pOut[i] = Rect{nLeft, top, nClientRight - nRight, top + nLine * lines};
+        top = pOut[i].bottom + nLine;
     }
 }
 

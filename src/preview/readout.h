@@ -150,6 +150,7 @@ PreviewDepth PreviewColorDepth(uint32_t nClrUsed, int32_t nBitsPerPixel);
 // Rectangles of the notes shown while preview is unavailable, from the
 // length of each note in characters: 17 pixels a line, 34 characters a line,
 // 17 pixels between notes.
-void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut);
+// nLine is a line's height (17 at 96 dpi); the margins grow with it.
+void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut, int32_t nLine = 17);
 
 }  // namespace nortw

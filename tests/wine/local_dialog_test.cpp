@@ -764,6 +764,30 @@ TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
     EXPECT_EQ(m_host->Core().LiveEntries(), 0);
 }
 
+// Tab goes from Close on to the preview pane, whose arrows (handled by the
+// dialog manager as a user's keys are) move the selection, and the paper
+// list then shows the custom size.
+TEST_F(LocalDialogTest, TabReachesThePaneWhoseArrowsMoveTheSelection) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    SetForegroundWindow(hDlg);
+    SetFocus(Item(IDCANCEL));
+    SendMessageW(hDlg, WM_NEXTDLGCTL, 0, FALSE);
+    ASSERT_EQ(GetFocus(), Item(IDC_LOCAL_PANE));
+    EXPECT_TRUE(m_dlg->m_wndPreview.HasFocusMark());
+    const nortw::Rect before = m_dlg->m_wndPreview.Selection().m_rcRect;
+    for (UINT nMsg : {WM_KEYDOWN, WM_KEYUP}) {
+        MSG msg = {Item(IDC_LOCAL_PANE), nMsg, VK_DOWN, nMsg == WM_KEYDOWN ? 1 : static_cast<LPARAM>(0xC0000001), 0, {}};
+        EXPECT_TRUE(m_dlg->FilterDialogMessage(&msg));
+    }
+    EXPECT_EQ(GetFocus(), Item(IDC_LOCAL_PANE)) << "the arrow stayed with the pane";
+    const nortw::Rect after = m_dlg->m_wndPreview.Selection().m_rcRect;
+    EXPECT_GT(after.top, before.top);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(harness::ComboEntryText(Item(IDC_LOCAL_PAPER), harness::ComboSel(Item(IDC_LOCAL_PAPER))),
+              harness::ResourceText(IDS_PAPER_CUSTOM));
+}
+
 // The duplex box is widened at start until its text fits, in the box's own
 // font, and stays inside its group box.
 TEST_F(LocalDialogTest, TheBothSidesBoxIsWideEnoughForItsText) {
