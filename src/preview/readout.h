@@ -100,7 +100,7 @@ struct ReadoutInput {
     int32_t nCountryCode;  // from ParseCountryCode
     uint32_t nResolution;  // 0 until the dialog sets it
     uint16_t nBitsPerPixel;
-    const char* pszDecimal;  // the user's decimal separator, UTF-8; null gives "."
+    const char* pszDecimal = nullptr;  // the user's decimal separator, UTF-8; null gives "."
 };
 
 struct Readout {
