@@ -358,8 +358,13 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTwainLocalDlg::OnDpiChanged(UINT) {
+void CTwainLocalDlg::OnDpiChanged(UINT nDpi) {
     FitBanner();
+    // The pane's bar, margins and handles at the new DPI; the selection goes
+    // back to the paper, as after a change of paper.
+    m_wndPreview.SetDpi(nDpi);
+    m_wndPreview.CreateBuffers();
+    RefreshPreview();
 }
 
 void CTwainLocalDlg::FitBanner() {

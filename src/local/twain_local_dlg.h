@@ -72,7 +72,7 @@ protected:
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
-    // The banner is made again for the new DPI.
+    // The banner and the pane are made again for the new DPI.
     void OnDpiChanged(UINT nDpi) override;
 
     void OnScan();

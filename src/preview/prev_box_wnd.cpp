@@ -72,6 +72,13 @@ void CPrevBoxWnd::Detach() {
 
 // ---- Operations of the dialog ----
 
+void CPrevBoxWnd::SetDpi(UINT nDpi) {
+    if (nDpi == 0) return;
+    const int32_t nLeft = m_metrics.nLeftOffset;
+    m_metrics = nortw::MakePaneMetrics(static_cast<int32_t>(nDpi), static_cast<int32_t>(nDpi));
+    m_metrics.nLeftOffset = nLeft;  // the next layout centres the page again
+}
+
 void CPrevBoxWnd::SetPaper(uint16_t nUnit, double dLength, double dWidth) {
     int nWidth = 0, nHeight = 0, nLogX = 96, nLogY = 96;
     if (m_hWnd) {

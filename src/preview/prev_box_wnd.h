@@ -66,6 +66,10 @@ public:
             pOwner ? +[](void* p) { static_cast<TOwner*>(p)->SelectCustomPaperSize(); } : nullptr;
     }
 
+    // The pane's lengths for a new DPI (its window moved to a monitor of
+    // another DPI); the dialog then builds the buffers and lays out the page
+    // again.
+    void SetDpi(UINT nDpi);
     // Builds the page view and notes buffers at the client size; once, after
     // the pane is attached (again after a new window is attached).
     void CreateBuffers();

@@ -788,6 +788,22 @@ TEST_F(LocalDialogTest, TabReachesThePaneWhoseArrowsMoveTheSelection) {
               harness::ResourceText(IDS_PAPER_CUSTOM));
 }
 
+// A move to a monitor of twice the DPI (per-monitor awareness): the pane's
+// bar and frame margin double, the banner covers the width again.
+TEST_F(LocalDialogTest, ANewDpiRemakesThePaneAndTheBanner) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    const nortw::PaneMetrics before = m_dlg->m_wndPreview.Metrics();
+    RECT rc = {};
+    GetWindowRect(hDlg, &rc);
+    SendMessageW(hDlg, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&rc));
+    const nortw::PaneMetrics after = m_dlg->m_wndPreview.Metrics();
+    EXPECT_EQ(after.nBarHeight, 2 * before.nBarHeight);
+    EXPECT_EQ(after.nFrameMargin, 2 * before.nFrameMargin);
+    EXPECT_EQ(m_dlg->m_wndPreview.Layout().rcFrame, m_dlg->m_wndPreview.Layout().rcPage.Inflated(after.nFrameMargin));
+    EXPECT_TRUE(m_dlg->m_wndPreview.Selection().m_bExists);
+}
+
 // The duplex box is widened at start until its text fits, in the box's own
 // font, and stays inside its group box.
 TEST_F(LocalDialogTest, TheBothSidesBoxIsWideEnoughForItsText) {
