@@ -205,7 +205,13 @@ Browse::Instance* Browse::FindInstance(const DnsName& name) {
 
 Browse::Instance* Browse::AddInstance(const DnsName& name, bool bSecure) {
     if (Instance* p = FindInstance(name)) return p;
-    if (m_instances.size() >= kMaxInstances) return nullptr;
+    if (m_instances.size() >= kMaxInstances) {
+        // A flood of bare pointers must not crowd out a device that answers
+        // whole: the oldest instance still without its SRV makes room.
+        auto it = std::find_if(m_instances.begin(), m_instances.end(), [](const Instance& i) { return !i.bHaveSrv; });
+        if (it == m_instances.end()) return nullptr;
+        m_instances.erase(it);
+    }
     Instance inst;
     inst.name = name;
     inst.bSecure = bSecure;
