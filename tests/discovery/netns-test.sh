@@ -4,7 +4,7 @@
 # one, our Winsock querier under Wine in the other. Nothing touches the
 # machine's own interfaces; multicast stays on the pair.
 #   netns-test.sh SCENARIO PROBE.EXE
-# SCENARIO: basic, faults, late, duplicates, goodbye, ipv6only, cancel (the project's
+# SCENARIO: basic, faults, late, duplicates, goodbye, ipv6only, cancel, close (the project's
 # responder) or avahi (Debian's avahi-daemon). Needs root; exit 77 (skipped)
 # without it.
 set -euo pipefail
@@ -79,6 +79,7 @@ case "$scenario" in
     index=$(ip -n "$nsc" -o link show vc | cut -d: -f1)
     expected="Vela Test 1	Norvane Vela 3000	http://[fe80::a%25$index]:8080/eSCL" ;;
   cancel) probe_args=(--total-ms 20000 --cancel-after-ms 300) ;;
+  close) probe_args=(--total-ms 20000 --close-after-ms 300) ;;
   avahi) expected="Vela Avahi	Norvane Vela 3000	http://10.77.0.1:8080/eSCL" ;;
 esac
 
@@ -127,7 +128,7 @@ EOF
   wait_for "$work/responder.log" "Service \"Vela Avahi\" (.*) successfully established"
 else
   ip netns exec "$nsr" "$responder" --if vr --addr4 10.77.0.1 --addr6 fe80::a \
-    --scenario "$([ "$scenario" = cancel ] && echo basic || echo "$scenario")" --life-ms 30000 \
+    --scenario "$(case $scenario in cancel|close) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 30000 \
     >"$work/responder.log" 2>&1 &
   pids+=($!)
   wait_for "$work/responder.log" "^ready"
@@ -147,6 +148,12 @@ if [ "$scenario" = cancel ]; then
   # Cancelled 300 ms in, a search of 20 s ended well before its time.
   [ "$took" -lt 5000 ] || { echo "the cancelled search ran on for $took ms"; exit 1; }
   echo "cancelled search ended after $took ms"
+  exit 0
+fi
+if [ "$scenario" = close ]; then
+  took=$(sed -n 's/^closed after \([0-9]*\) ms.*/\1/p' <<<"$out")
+  [ -n "$took" ] && [ "$took" -lt 5000 ] || { echo "the directory's browse did not end when it closed"; exit 1; }
+  echo "the directory closed its running browse after $took ms"
   exit 0
 fi
 found=$(grep -P '\t' <<<"$out" | tr -d '\r' || true)

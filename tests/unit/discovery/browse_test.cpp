@@ -354,6 +354,22 @@ TEST(Browse, FloodsAreBounded) {
     EXPECT_TRUE(Browse().FollowUpQuery().empty());
 }
 
+TEST(Browse, BarePointerFloodLeavesRoomForADeviceThatAnswersWhole) {
+    Browse b;
+    for (int i = 0; i < 300; ++i) {
+        Announce flood;
+        flood.strInstance = "Flood " + std::to_string(i);
+        Feed(b, Response({flood.PtrRecord()}));
+    }
+    EXPECT_EQ(b.InstanceCount(), Browse::kMaxInstances);
+    Announce a;
+    Feed(b, Whole(a, V4(10, 0, 0, 2)));
+    const auto devices = Devices(b);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].strName, "Vela 3000");
+    EXPECT_LE(b.FollowUpQuery().size(), 1400u);
+}
+
 TEST(Browse, NamesFromTheNetworkAreCleanText) {
     struct Case {
         std::string strInstance, strTy;
