@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "browse.h"
+#include "device_rows.h"
 #include "dns_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const size_t nFirst = browse.Devices(nullptr).size();
     browse.Feed(pData, nSize, from);
     if (browse.Devices([](const std::string&) { return true; }).size() != nFirst) abort();
+    (void)MergeDevices({{"Configured", "http://10.0.0.2:8080/eSCL"}}, browse.Devices(nullptr));
     (void)browse.Query();
     (void)browse.FollowUpQuery();
     (void)browse.Complete();
