@@ -255,7 +255,9 @@ void Browse::OnSrvOrTxt(const DnsRecord& r, const Address& from) {
         p->bHaveSrv = r.nTtl != 0 && r.nPort != 0 && !r.target.empty();
         p->host = r.target;
         p->nPort = r.nPort;
-        p->from = from;
+        // The sender stands in for an address not yet announced: an IPv4
+        // one is kept over one heard later over IPv6.
+        if (IsSet(from) && (!IsSet(p->from) || p->from.bIpv6 || !from.bIpv6)) p->from = from;
     } else if (r.nTtl) {
         p->bHaveTxt = true;
         p->txt = ReadEsclTxt(r.txt);

@@ -31,7 +31,7 @@ cmake -S tests/fuzz -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz" -j "$jobs"
 ctest --test-dir "$fuzz" --output-on-failure -j "$jobs"
 
-bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON
+bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON -DNORTW_NATIVE_DIR="$(cd "$native" && pwd)"
 cmake --build "$cross" -j "$jobs"
 
 # Wine tests never show windows on the user's display: one Xvfb for the run.

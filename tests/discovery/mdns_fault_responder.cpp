@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
             if (sc == "late") {
                 // The pointer at once, everything else only when asked, and late.
                 if (bPtr) Send(s, reply, Response({Ptr(kService, inst)}));
-                if (!asked.empty()) pending.push_back({NowMs() + 1200, reply, Response(asked)});
+                if (!asked.empty()) pending.push_back({NowMs() + 600, reply, Response(asked)});
                 continue;
             }
             if (!bPtr) continue;

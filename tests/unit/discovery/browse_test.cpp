@@ -190,6 +190,20 @@ TEST(Browse, LateAnswersCompleteTheDeviceAndFollowUpsAskForWhatIsMissing) {
     EXPECT_TRUE(b.Complete());
 }
 
+TEST(Browse, WithoutAnAddressTheSendersIpv4AddressIsPreferred) {
+    Browse b;
+    Announce a;
+    const Bytes srvTxt = Response({a.PtrRecord(), a.SrvRecord(), a.TxtRecord()});
+    Feed(b, srvTxt, V4(10, 0, 0, 2));
+    Feed(b, srvTxt, V6(kLinkLocal, 3));
+    EXPECT_EQ(Devices(b).at(0).strUrl, "http://10.0.0.2:8080/eSCL");
+    Browse six;
+    Feed(six, srvTxt, V6(kLinkLocal, 3));
+    EXPECT_EQ(Devices(six).at(0).strUrl, "http://[fe80::211:22ff:fe33:4455%253]:8080/eSCL");
+    Feed(six, srvTxt, V4(10, 0, 0, 7));
+    EXPECT_EQ(Devices(six).at(0).strUrl, "http://10.0.0.7:8080/eSCL");
+}
+
 TEST(Browse, RecordsInAnyOrderWithinAPacket) {
     Browse b;
     Announce a;
