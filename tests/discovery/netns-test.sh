@@ -17,7 +17,7 @@ responder=${NORTW_NATIVE_DIR:-$top/build/native}/tests/discovery/mdns_fault_resp
 skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
 command -v ip >/dev/null || skip "no ip command (iproute2)"
-if [ "$scenario" = avahi ]; then
+if [[ "$scenario" == avahi* ]]; then
   command -v avahi-daemon >/dev/null || skip "no avahi-daemon"
 elif [ ! -x "$responder" ]; then
   echo "the responder is not built: $responder (build the native tree first)"
@@ -81,9 +81,10 @@ case "$scenario" in
   cancel) probe_args=(--total-ms 20000 --cancel-after-ms 300) ;;
   close) probe_args=(--total-ms 20000 --close-after-ms 300) ;;
   avahi) expected="Vela Avahi	Norvane Vela 3000	http://10.77.0.1:8080/eSCL" ;;
+  avahi-local) expected="Vela Avahi	Norvane Vela 3000	http://127.0.0.1:8080/eSCL" ;;
 esac
 
-if [ "$scenario" = avahi ]; then
+if [[ "$scenario" == avahi* ]]; then
   # avahi-daemon without D-Bus on the pair's end only, its services from a
   # folder of ours mounted over /etc/avahi/services and its pid file in a
   # /run of its own: both mounts exist only in its mount namespace.
@@ -102,13 +103,21 @@ enable-wide-area=no
 publish-hinfo=no
 publish-workstation=no
 EOF
-  cat >"$work/services/vela.service" <<'EOF'
+  host_name= mount_hosts=
+  if [ "$scenario" = avahi-local ]; then
+    # The device runs on the querier's loopback: announced under a host name
+    # of its own whose address is 127.0.0.1 (a static host of avahi's).
+    printf '127.0.0.1 velalocal.local\n' >"$work/hosts"
+    host_name=$'\n    <host-name>velalocal.local</host-name>'
+    mount_hosts="mount --bind '$work/hosts' /etc/avahi/hosts &&"
+  fi
+  cat >"$work/services/vela.service" <<EOF
 <?xml version="1.0" standalone='no'?>
 <!DOCTYPE service-group SYSTEM "avahi-service.dtd">
 <service-group>
   <name>Vela Avahi</name>
   <service>
-    <type>_uscan._tcp</type>
+    <type>_uscan._tcp</type>$host_name
     <port>8080</port>
     <txt-record>txtvers=1</txt-record>
     <txt-record>ty=Norvane Vela 3000</txt-record>
@@ -119,7 +128,7 @@ EOF
 EOF
   ip netns exec "$nsr" unshare -m sh -c "
     mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon &&
-    mount --bind '$work/services' /etc/avahi/services &&
+    mount --bind '$work/services' /etc/avahi/services && $mount_hosts
     exec avahi-daemon -f '$work/avahi-daemon.conf' --no-drop-root --no-chroot --no-rlimits --debug" \
     >"$work/responder.log" 2>&1 &
   pids+=($!)
