@@ -17,7 +17,7 @@ namespace {
 
 struct Options {
     bool bList = false, bShowUI = false, bMemory = false, bPressScan = false, bFeeder = false, bDuplex = false;
-    int nDpi = 0, nPixelType = -1;
+    int nDpi = 0, nPixelType = -1, nCount = 0;
     std::string strOut = ".";
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
@@ -25,7 +25,7 @@ struct Options {
 
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--out DIR] [--marker FILE] [--hold-ms N]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
     "  --press-scan   with --ui: press Scan inside the dialog and close it after the images";
 
@@ -40,6 +40,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
+        else if (a == "--count" && more) o->nCount = atoi(argv[++i]);
         else if (a == "--out" && more) o->strOut = argv[++i];
         else if (a == "--marker" && more) o->strMarker = argv[++i];
         else if (a == "--hold-ms" && more) o->dwHoldMs = strtoul(argv[++i], nullptr, 10);
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     if (o.nDpi > 0) twain.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, o.nDpi);
     if (o.bFeeder) twain.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1);
     if (o.bDuplex) twain.SetCap(CAP_DUPLEXENABLED, TWTY_BOOL, 1);
+    if (o.nCount > 0) twain.SetCap(CAP_XFERCOUNT, TWTY_INT16, o.nCount);
 
     twapp::AcquireOptions a;
     a.bShowUI = o.bShowUI;

@@ -9,6 +9,8 @@ set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# The simulated scanner unless the caller chose otherwise.
+export NORVELA_SIMULATOR=${NORVELA_SIMULATOR:-1}
 out=${NORTW_TWAIN_OUT:-$top/out/twain}
 mkdir -p "$out"
 rm -f "$out"/twain-*.bmp

@@ -18,7 +18,64 @@ constexpr int kContrastMin = 0, kContrastMax = 1000, kContrastStep = 200;
 constexpr double kCmPerInch = 2.54;
 
 const TW_UINT16 kUnits[] = {TWUN_INCHES, TWUN_CENTIMETERS, TWUN_PIXELS};
-const TW_UINT16 kMechs[] = {TWSX_NATIVE, TWSX_MEMORY};
+const TW_UINT16 kMechs[] = {TWSX_NATIVE, TWSX_FILE, TWSX_MEMORY};
+const TW_UINT16 kFileFormats[] = {TWFF_TIFF, TWFF_BMP};
+
+// The image's fixed form, which every image source declares: one value each.
+struct FixedCap {
+    TW_UINT16 nCap;
+    TW_UINT16 nValue;
+};
+const FixedCap kFixed[] = {
+    {ICAP_COMPRESSION, TWCP_NONE},
+    {ICAP_PIXELFLAVOR, TWPF_CHOCOLATE},
+    {ICAP_PLANARCHUNKY, TWPC_CHUNKY},
+    {ICAP_BITORDER, TWBO_MSBFIRST},
+};
+
+const FixedCap* FixedOf(TW_UINT16 nCap) {
+    for (const FixedCap& f : kFixed)
+        if (f.nCap == nCap) return &f;
+    return nullptr;
+}
+
+// The containers MSG_SET may carry per capability, and their item type.
+constexpr unsigned kOne = 1, kEnum = 2, kRange = 4;
+struct CapShape {
+    TW_UINT16 nCap;
+    TW_UINT16 nItemType;
+    unsigned nContainers;
+};
+const CapShape kShapes[] = {
+    {CAP_XFERCOUNT, TWTY_INT16, kOne},
+    {ICAP_XFERMECH, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PIXELTYPE, TWTY_UINT16, kOne | kEnum},
+    {ICAP_BITDEPTH, TWTY_UINT16, kOne | kEnum},
+    {ICAP_XRESOLUTION, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_YRESOLUTION, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_UNITS, TWTY_UINT16, kOne | kEnum},
+    {ICAP_SUPPORTEDSIZES, TWTY_UINT16, kOne | kEnum},
+    {ICAP_FRAMES, TWTY_FRAME, kOne | kEnum},
+    {CAP_FEEDERENABLED, TWTY_BOOL, kOne},
+    {CAP_DUPLEXENABLED, TWTY_BOOL, kOne},
+    {ICAP_BRIGHTNESS, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_CONTRAST, TWTY_FIX32, kOne | kEnum | kRange},
+    {CAP_INDICATORS, TWTY_BOOL, kOne},
+    {ICAP_COMPRESSION, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PIXELFLAVOR, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PLANARCHUNKY, TWTY_UINT16, kOne | kEnum},
+    {ICAP_BITORDER, TWTY_UINT16, kOne | kEnum},
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, kOne | kEnum},
+};
+
+unsigned ContainerBit(TW_UINT16 nConType) {
+    switch (nConType) {
+    case TWON_ONEVALUE: return kOne;
+    case TWON_ENUMERATION: return kEnum;
+    case TWON_RANGE: return kRange;
+    }
+    return 0;
+}
 
 bool ReadOnlyCap(TW_UINT16 nCap) {
     return nCap == CAP_SUPPORTEDCAPS || nCap == ICAP_PHYSICALWIDTH || nCap == ICAP_PHYSICALHEIGHT ||
@@ -116,7 +173,8 @@ const std::vector<TW_UINT16>& Capabilities::Supported() {
         CAP_SUPPORTEDCAPS,  CAP_XFERCOUNT,       ICAP_XFERMECH,       ICAP_PIXELTYPE,    ICAP_BITDEPTH,
         ICAP_XRESOLUTION,   ICAP_YRESOLUTION,    ICAP_UNITS,          ICAP_SUPPORTEDSIZES, ICAP_FRAMES,
         ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT, CAP_FEEDERENABLED,   CAP_DUPLEXENABLED, ICAP_BRIGHTNESS,
-        ICAP_CONTRAST,      CAP_INDICATORS,      CAP_UICONTROLLABLE,  CAP_DEVICEONLINE};
+        ICAP_CONTRAST,      CAP_INDICATORS,      CAP_UICONTROLLABLE,  CAP_DEVICEONLINE,  ICAP_COMPRESSION,
+        ICAP_PIXELFLAVOR,   ICAP_PLANARCHUNKY,   ICAP_BITORDER,       ICAP_IMAGEFILEFORMAT};
     return kCaps;
 }
 
@@ -126,7 +184,9 @@ Settings Capabilities::Defaults() const {
     s.nBitDepth = DepthOf(s.nPixelType);
     const std::vector<double> dpi = Resolutions(s.nBitDepth);
     if (!dpi.empty() && !Contains(dpi, s.dResolution)) s.dResolution = dpi.front();
-    if (!m_facts.paperSizes.empty() && !Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
+    // A bed smaller than every paper size scans its whole area.
+    if (m_facts.paperSizes.empty()) s.nPaperSize = TWSS_NONE;
+    else if (!Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
     double w = m_facts.dBedWidth, h = m_facts.dBedHeight;
     if (!PaperInches(s.nPaperSize, &w, &h)) s.nPaperSize = TWSS_NONE;
     s.frame = Frame{0, 0, w, h};
@@ -162,6 +222,10 @@ double Capabilities::FromUnits(double v) const {
     return v;
 }
 
+double Capabilities::DpiToUnits(double dpi) const { return m_now.nUnits == TWUN_CENTIMETERS ? dpi / kCmPerInch : dpi; }
+
+double Capabilities::DpiFromUnits(double v) const { return m_now.nUnits == TWUN_CENTIMETERS ? v * kCmPerInch : v; }
+
 Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const {
     const Settings d = Defaults();
     const bool bAll = nMsg == MSG_GET;
@@ -187,7 +251,24 @@ Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const 
              d.nBitDepth);
         return kOk;
     case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION: pick(TWTY_FIX32, Resolutions(m_now.nBitDepth), m_now.dResolution, d.dResolution); return kOk;
+    case ICAP_YRESOLUTION: {
+        std::vector<double> list = Resolutions(m_now.nBitDepth);
+        for (double& x : list) x = DpiToUnits(x);
+        pick(TWTY_FIX32, list, DpiToUnits(m_now.dResolution), DpiToUnits(d.dResolution));
+        return kOk;
+    }
+    case ICAP_IMAGEFILEFORMAT:
+        pick(TWTY_UINT16, std::vector<TW_UINT16>(std::begin(kFileFormats), std::end(kFileFormats)), m_now.nFileFormat,
+             d.nFileFormat);
+        return kOk;
+    case ICAP_COMPRESSION:
+    case ICAP_PIXELFLAVOR:
+    case ICAP_PLANARCHUNKY:
+    case ICAP_BITORDER: {
+        const double only = FixedOf(nCap)->nValue;
+        pick(TWTY_UINT16, std::vector<TW_UINT16>{FixedOf(nCap)->nValue}, only, only);
+        return kOk;
+    }
     case ICAP_UNITS:
         pick(TWTY_UINT16, std::vector<TW_UINT16>(std::begin(kUnits), std::end(kUnits)), m_now.nUnits, d.nUnits);
         return kOk;
@@ -234,6 +315,16 @@ Result Capabilities::QuerySupport(TW_UINT16 nCap, TW_INT32* pFlags) const {
     *pFlags = TWQC_GET | TWQC_GETCURRENT | TWQC_GETDEFAULT;
     if (!ReadOnlyCap(nCap)) *pFlags |= TWQC_SET | TWQC_RESET;
     return kOk;
+}
+
+Result Capabilities::CheckSet(TW_UINT16 nCap, TW_UINT16 nConType, TW_UINT16 nItemType) const {
+    if (!Contains(Supported(), nCap)) return kUnsupported;
+    if (ReadOnlyCap(nCap)) return kReadOnly;
+    for (const CapShape& shape : kShapes) {
+        if (shape.nCap == nCap)
+            return shape.nItemType == nItemType && (shape.nContainers & ContainerBit(nConType)) ? kOk : kBadValue;
+    }
+    return kBadValue;
 }
 
 Result Capabilities::SetFrameInches(Frame f) {
@@ -295,13 +386,16 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         return kOk;
     case ICAP_XRESOLUTION:
     case ICAP_YRESOLUTION: {
+        // Compared in dpi; a value per centimetre comes as fixed point, so
+        // it counts as exact within a thousandth of a dot per inch.
+        const double want = DpiFromUnits(d);
         const std::vector<double> dpi = Resolutions(m_now.nBitDepth);
-        if (dpi.empty() || d < dpi.front() - 1e-6 || d > dpi.back() + 1e-6) return kBadValue;
+        if (dpi.empty() || want < dpi.front() - 1e-3 || want > dpi.back() + 1e-3) return kBadValue;
         double best = dpi.front();
         for (double x : dpi)
-            if (fabs(x - d) < fabs(best - d)) best = x;
+            if (fabs(x - want) < fabs(best - want)) best = x;
         m_now.dResolution = best;
-        return fabs(best - d) < 1e-6 ? kOk : kChanged;
+        return fabs(best - want) < 1e-3 ? kOk : kChanged;
     }
     case ICAP_UNITS:
         if (!Contains(std::vector<TW_UINT16>(std::begin(kUnits), std::end(kUnits)), d)) return kBadValue;
@@ -336,6 +430,14 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         if (d != 0 && d != 1) return kBadValue;
         m_now.bIndicators = d == 1;
         return kOk;
+    case ICAP_IMAGEFILEFORMAT:
+        if (!Contains(std::vector<TW_UINT16>(std::begin(kFileFormats), std::end(kFileFormats)), d)) return kBadValue;
+        m_now.nFileFormat = static_cast<TW_UINT16>(d);
+        return kOk;
+    case ICAP_COMPRESSION:
+    case ICAP_PIXELFLAVOR:
+    case ICAP_PLANARCHUNKY:
+    case ICAP_BITORDER: return d == FixedOf(nCap)->nValue ? kOk : kBadValue;
     }
     return kUnsupported;
 }
@@ -365,6 +467,7 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     case ICAP_BRIGHTNESS: m_now.nBrightness = d.nBrightness; break;
     case ICAP_CONTRAST: m_now.nContrast = d.nContrast; break;
     case CAP_INDICATORS: m_now.bIndicators = d.bIndicators; break;
+    case ICAP_IMAGEFILEFORMAT: m_now.nFileFormat = d.nFileFormat; break;
     }
     return kOk;
 }

@@ -43,6 +43,7 @@ struct Settings {
     int nBrightness = 0;  // -1000 .. 1000 in steps of 250
     int nContrast = 0;    // 0 .. 1000 in steps of 200
     bool bIndicators = true;
+    TW_UINT16 nFileFormat = TWFF_BMP;  // what a file transfer writes
 };
 
 struct Result {
@@ -57,6 +58,9 @@ public:
     // MSG_GET, MSG_GETCURRENT, MSG_GETDEFAULT.
     Result Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const;
     Result QuerySupport(TW_UINT16 nCap, TW_INT32* pFlags) const;
+    // Whether MSG_SET may hand the capability this container and item
+    // type: TWCC_BADVALUE for shapes it does not take.
+    Result CheckSet(TW_UINT16 nCap, TW_UINT16 nConType, TW_UINT16 nItemType) const;
     // TWRC_CHECKSTATUS when the value was changed to the nearest one allowed.
     Result Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value);
     Result Reset(TW_UINT16 nCap);
@@ -77,6 +81,9 @@ public:
 private:
     double ToUnits(double dInches) const;
     double FromUnits(double dValue) const;
+    // Resolutions in the current units: per centimetre there, per inch else.
+    double DpiToUnits(double dDpi) const;
+    double DpiFromUnits(double dValue) const;
     std::vector<double> Resolutions(int nDepth) const;
     std::vector<TW_UINT16> PixelTypes() const;
     Result SetFrameInches(Frame f);

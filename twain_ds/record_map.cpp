@@ -33,8 +33,11 @@ TW_UINT16 PaperSizeOf(int32_t nIndex) {
 
 NorRect AreaPixels(const Settings& s) {
     const double r = s.dResolution;
-    return NorRect{Round(s.frame.dLeft * r), Round(s.frame.dTop * r), Round(s.frame.dRight * r),
-                   Round(s.frame.dBottom * r)};
+    NorRect a{Round(s.frame.dLeft * r), Round(s.frame.dTop * r), Round(s.frame.dRight * r), Round(s.frame.dBottom * r)};
+    // A frame narrower than a pixel still scans one.
+    if (a.right <= a.left) a.right = a.left + 1;
+    if (a.bottom <= a.top) a.bottom = a.top + 1;
+    return a;
 }
 
 void ToRecord(const Settings& s, ScanSettings* p) {

@@ -17,7 +17,8 @@ void ToRecord(const Settings& s, ScanSettings* pRecord);
 // dialog does not show stay as they were).
 Settings FromRecord(const ScanSettings& record, const Settings& base);
 
-// The scanned area in pixels at the settings' resolution.
+// The scanned area in pixels at the settings' resolution, at least one
+// pixel each way.
 NorRect AreaPixels(const Settings& s);
 
 }  // namespace norvela

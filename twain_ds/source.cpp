@@ -1,6 +1,5 @@
 #include "source.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "identity.h"
@@ -12,25 +11,20 @@ namespace {
 constexpr char kWindowClass[] = "NorVelaSource";
 constexpr UINT kWakeMessage = WM_APP + 0x4f;   // a message waits for MSG_PROCESSEVENT
 constexpr UINT kAcquireMessage = WM_APP + 0x50;  // scan without the dialog
-
-DeviceFacts FactsOf(sim::SimDevice* pDevice) {
-    DeviceFacts f;
-    if (!pDevice) return f;
-    const sim::DeviceConfig& c = pDevice->Config();
-    f.bColor = c.bColor;
-    f.bTwoSided = c.bTwoSided;
-    f.bOnline = c.bReady;
-    f.dMaxColorDpi = c.nMaxResolution[2];
-    return f;
-}
+constexpr UINT kDeliverMessage = WM_APP + 0x52;  // a message for the application
+constexpr char kDefaultFileName[] = "TWAIN.TMP";  // a file transfer's name until the application sets one
 
 }  // namespace
 
-int FeederSheets() {
-    const char* v = getenv("NORVELA_FEEDER_SHEETS");
-    const int n = v ? atoi(v) : 3;
-    return n > 0 && n < 1000 ? n : 3;
-}
+// Counts the calls on the stack; the last one out destroys what an ended
+// session left.
+struct Source::Depth {
+    Source& s;
+    explicit Depth(Source& source) : s(source) { ++s.m_nDepth; }
+    ~Depth() {
+        if (--s.m_nDepth == 0) s.DestroyRetired();
+    }
+};
 
 Source::Source() {
     WNDCLASSA wc{};
@@ -42,6 +36,7 @@ Source::Source() {
 
 Source::~Source() {
     Close();
+    DestroyRetired();
     UnregisterClassA(kWindowClass, SourceModule());
 }
 
@@ -56,6 +51,7 @@ TW_UINT16 Source::Answer(const Result& r) {
 }
 
 TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF pData) {
+    const Depth depth(*this);
     // The group flags of SupportedGroups never take part in a triplet.
     dg &= 0xffff;
     switch (CheckTriplet(m_state, dg, dat, msg)) {
@@ -97,6 +93,12 @@ TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
         }
         return Answer(r);
     }
+    case DAT_SETUPFILEXFER: return SetupFile(msg, static_cast<TW_SETUPFILEXFER*>(pData));
+    case DAT_IMAGEFILEXFER: {
+        const Result r = m_xfers.File(m_strFileName, m_pCaps->Current().nFileFormat);
+        if (r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        return Answer(r);
+    }
     case DAT_IMAGEMEMXFER: {
         const Result r = m_xfers.Memory(m_dsm, static_cast<TW_IMAGEMEMXFER*>(pData));
         if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
@@ -121,7 +123,11 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
         m_self.Id = id;
         *p = m_self;
         if (pOrigin) m_app = *pOrigin;
-        Open();
+        m_strFileName = kDefaultFileName;
+        if (!Open()) {
+            Close();
+            return Fail(TWCC_OPERATIONERROR);
+        }
         m_state = DsState::Open;
         return TWRC_SUCCESS;
     }
@@ -133,14 +139,16 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
     return Fail(TWCC_BADPROTOCOL);
 }
 
-void Source::Open() {
-    sim::CoreConfig core = sim::TypicalCore();
-    m_pCore = std::make_unique<sim::SimCore>(core);
-    m_pCaps = std::make_unique<Capabilities>(FactsOf(m_pCore->LocalDevice(0)));
+bool Source::Open() {
     m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, SourceModule(), nullptr);
     SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    std::string error;
+    m_pScanner = OpenScanner(m_hWnd, &error);
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
+    if (!m_pScanner) return false;
+    m_pCaps = std::make_unique<Capabilities>(m_pScanner->Facts());
+    return true;
 }
 
 void Source::Close() {
@@ -152,12 +160,28 @@ void Source::Close() {
         m_hWnd = nullptr;
     }
     m_pCaps.reset();
-    m_pCore.reset();
+    if (m_pScanner) m_retiredScanners.push_back(std::move(m_pScanner));
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
+    ++m_nSession;
+    if (m_nDepth == 0) DestroyRetired();
 }
 
-void Source::EndDialog() { m_pDialog.reset(); }
+void Source::EndDialog() {
+    // Often asked for from inside the dialog's own job (the application's
+    // answer to a message it sent): the dialog goes once that has returned.
+    if (m_pDialog) {
+        m_pDialog->Retire();
+        m_retiredDialogs.push_back(std::move(m_pDialog));
+    }
+    if (m_nDepth == 0) DestroyRetired();
+}
+
+void Source::DestroyRetired() {
+    // Dialogs first: they use their scanner until they go.
+    m_retiredDialogs.clear();
+    m_retiredScanners.clear();
+}
 
 TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
     Container c;
@@ -182,9 +206,14 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
         // it with GlobalAlloc or the source manager's allocator, which is
         // the same memory under Windows.
         const size_t size = GlobalSize(p->hContainer);
+        const auto* bytes = static_cast<const uint8_t*>(in.get());
+        if (!bytes || size < 2) return Fail(TWCC_BADVALUE);
         TW_UINT16 type = 0;
+        memcpy(&type, bytes, 2);
+        r = m_pCaps->CheckSet(p->Cap, p->ConType, type);
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
         Item value;
-        if (!DecodeValue(p->ConType, static_cast<const uint8_t*>(in.get()), size, &type, &value)) return Fail(TWCC_BADVALUE);
+        if (!DecodeValue(p->ConType, bytes, size, &type, &value)) return Fail(TWCC_BADVALUE);
         return Answer(m_pCaps->Set(p->Cap, type, value));
     }
     case MSG_RESET:
@@ -214,9 +243,12 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
         EndDialog();
         m_xfers.Clear();
         m_nPendingMsg = MSG_NULL;
+        ++m_nSession;
         m_state = DsState::Open;
         return TWRC_SUCCESS;
     }
+    ++m_nSession;
+    m_nPendingMsg = MSG_NULL;
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
     m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
@@ -224,13 +256,13 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
         // Scans at once with the negotiated values, once the application
         // is back in its loop.
         m_state = DsState::Enabled;
-        PostMessageA(m_hWnd, kAcquireMessage, 0, 0);
+        PostMessageA(m_hWnd, kAcquireMessage, 0, m_nSession);
         return TWRC_SUCCESS;
     }
     ScanDialog::Events events;
     events.onScan = [this](const ScanSettings& chosen) { OnDialogScan(chosen); };
     events.onClose = [this] { OnDialogClose(); };
-    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pCore.get(), events);
+    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pScanner.get(), events);
     std::string error;
     if (!m_pDialog->Show(m_pCaps->Current(), static_cast<HWND>(p->hParent), &error)) {
         m_pDialog.reset();
@@ -291,6 +323,31 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
     return TWRC_SUCCESS;
 }
 
+TW_UINT16 Source::SetupFile(TW_UINT16 msg, TW_SETUPFILEXFER* p) {
+    switch (msg) {
+    case MSG_SET: {
+        // The name is the application's ANSI string: it must end inside its field.
+        const void* end = memchr(p->FileName, 0, sizeof p->FileName);
+        if (!end || p->FileName[0] == '\0') return Fail(TWCC_BADVALUE);
+        const Result r = m_pCaps->Set(ICAP_IMAGEFILEFORMAT, TWTY_UINT16, Number(p->Format));
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
+        m_strFileName = p->FileName;
+        return TWRC_SUCCESS;
+    }
+    case MSG_RESET:
+        m_pCaps->Reset(ICAP_IMAGEFILEFORMAT);
+        m_strFileName = kDefaultFileName;
+        break;
+    }
+    const bool bDefault = msg == MSG_GETDEFAULT;
+    const std::string& name = bDefault ? std::string(kDefaultFileName) : m_strFileName;
+    memset(p, 0, sizeof *p);
+    strncpy(p->FileName, name.c_str(), sizeof p->FileName - 1);
+    p->Format = bDefault ? m_pCaps->Defaults().nFileFormat : m_pCaps->Current().nFileFormat;
+    p->VRefNum = 0;
+    return TWRC_SUCCESS;
+}
+
 TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
     switch (msg) {
     case MSG_SET: {
@@ -315,9 +372,15 @@ TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
 
 void Source::Acquire() {
     const Settings& s = m_pCaps->Current();
-    int images = s.bFeeder ? FeederSheets() * (s.bDuplex ? 2 : 1) : 1;
-    if (s.nXferCount > 0 && s.nXferCount < images) images = s.nXferCount;
-    m_xfers.Start(s, images);
+    std::string error;
+    const Result begun = m_pScanner->BeginAcquisition(s, &error);
+    if (begun.nRc != TWRC_SUCCESS) {
+        // Nothing to transfer: the application learns it may close us.
+        m_nCondition = begun.nCc;
+        Deliver(MSG_CLOSEDSREQ);
+        return;
+    }
+    m_xfers.Start(m_pScanner.get(), s, s.nXferCount);
     m_state = DsState::XferReady;
     Deliver(MSG_XFERREADY);
 }
@@ -338,6 +401,10 @@ void Source::OnDialogClose() {
 }
 
 void Source::Deliver(TW_UINT16 nMsg) {
+    if (m_hWnd) PostMessageA(m_hWnd, kDeliverMessage, nMsg, m_nSession);
+}
+
+void Source::DeliverNow(TW_UINT16 nMsg) {
     // A callback reached us only because the source manager left it to us
     // (Wine's passes DAT_CALLBACK on): call it ourselves, once. Otherwise the
     // source manager passes the message on to the application's callback or
@@ -354,16 +421,24 @@ void Source::Deliver(TW_UINT16 nMsg) {
 LRESULT CALLBACK Source::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Source*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (self) {
+        const Depth depth(*self);
+        if (self->m_pScanner && self->m_pScanner->OnWindowMessage(nMsg, wParam, lParam)) return 0;
         switch (nMsg) {
-        case WM_TIMER:
-            if (wParam == ScanDialog::kJobTimer && self->m_pDialog) self->m_pDialog->Tick();
-            return 0;
         case ScanDialog::kCloseMessage:
             if (self->m_pDialog) self->m_pDialog->Close();
             return 0;
         case kAcquireMessage:
-            if (self->m_state == DsState::Enabled && !self->m_bShowUI) self->Acquire();
+            if (lParam == self->m_nSession && self->m_state == DsState::Enabled && !self->m_bShowUI) self->Acquire();
             return 0;
+        case kDeliverMessage:
+            // A message of a session that has ended meanwhile is dropped.
+            if (lParam == self->m_nSession) self->DeliverNow(static_cast<TW_UINT16>(wParam));
+            return 0;
+        case kTeardownMessage:
+            if (self->m_nDepth > 1) return 0;
+            self->Close();
+            self->m_state = DsState::Loaded;
+            return 1;
         case kWakeMessage: return 0;
         }
     }

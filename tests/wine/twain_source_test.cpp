@@ -23,6 +23,8 @@ protected:
         ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
     }
     bool Acquire(bool bShowUI, bool bMemory, std::vector<twapp::Image>* pImages) {
+        // The source transfers only by the mechanism negotiated.
+        EXPECT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, bMemory ? TWSX_MEMORY : TWSX_NATIVE), TWRC_SUCCESS);
         twapp::AcquireOptions o;
         o.bShowUI = bShowUI;
         o.bMemory = bMemory;

@@ -1,0 +1,55 @@
+#include "device_config.h"
+
+#include <windows.h>
+
+#include <stdlib.h>
+
+#include "url.h"
+
+namespace escl {
+
+const char kSourceKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela";
+const char kDevicesKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela\\Devices";
+
+namespace {
+
+constexpr DWORD kMaxDevices = 64;
+
+class Key {
+public:
+    ~Key() {
+        if (m_h) RegCloseKey(m_h);
+    }
+    HKEY* put() { return &m_h; }
+    HKEY get() const { return m_h; }
+
+private:
+    HKEY m_h = nullptr;
+};
+
+}  // namespace
+
+std::vector<ConfiguredDevice> ConfiguredDevices() {
+    std::vector<ConfiguredDevice> out;
+    if (const char* env = getenv("NORVELA_DEVICE")) {
+        if (*env && strlen(env) <= kMaxUrlLength) out.push_back(ConfiguredDevice{env, env});
+    }
+    Key key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kDevicesKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return out;
+    for (DWORD i = 0; i < kMaxDevices; ++i) {
+        char name[256];
+        DWORD nName = sizeof name;
+        char data[kMaxUrlLength + 1];
+        DWORD nData = sizeof data - 1;
+        DWORD type = 0;
+        const LONG rc = RegEnumValueA(key.get(), i, name, &nName, nullptr, &type, reinterpret_cast<BYTE*>(data), &nData);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS || type != REG_SZ) continue;
+        data[nData < sizeof data ? nData : sizeof data - 1] = 0;
+        if (!data[0]) continue;
+        out.push_back(ConfiguredDevice{name[0] ? name : data, data});
+    }
+    return out;
+}
+
+}  // namespace escl

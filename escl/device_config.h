@@ -1,0 +1,29 @@
+// Which eSCL devices this user has: the registry list under the source's
+// own key, one string value per device whose name is shown and whose data
+// is the device's base URL:
+//
+//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices
+//     "Office MFP" = "http://192.168.1.20:8080/eSCL"
+//
+// and NORVELA_DEVICE=URL in the environment, which names the device of one
+// session (the demo's --device) ahead of the list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace escl {
+
+extern const char kSourceKey[];   // below HKEY_CURRENT_USER
+extern const char kDevicesKey[];  // the list, below HKEY_CURRENT_USER
+
+struct ConfiguredDevice {
+    std::string strName;
+    std::string strUrl;
+};
+
+// The devices in the order they are offered; the first is the default.
+// Values that are not strings or longer than a URL may be are skipped.
+std::vector<ConfiguredDevice> ConfiguredDevices();
+
+}  // namespace escl

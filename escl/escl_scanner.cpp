@@ -1,0 +1,249 @@
+#include "escl_scanner.h"
+
+#include <string.h>
+
+#include "http_client.h"
+#include "record_map.h"
+#include "scan_settings_xml.h"
+
+namespace escl {
+namespace {
+
+std::wstring FromUtf8(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+// The dialog's positions for the pixels when the device does not adjust.
+PixelAdjustment AdjustmentFor(const DeviceLists& lists, const norvela::Settings& s) {
+    PixelAdjustment a;
+    a.nBrightness = 5 + s.nBrightness / 250;
+    a.nContrast = s.nContrast / 200;
+    a.bApply = !lists.bDeviceBrightness || !lists.bDeviceContrast;
+    if (lists.bDeviceBrightness) a.nBrightness = 5;
+    if (lists.bDeviceContrast) a.nContrast = 0;
+    return a;
+}
+
+}  // namespace
+
+std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevice& device,
+                                               std::vector<ConfiguredDevice> all, const Timings& timings,
+                                               std::string* pError) {
+    Url url;
+    std::string why;
+    if (!ParseUrl(device.strUrl, &url, &why)) {
+        *pError = "The scanner's address \"" + device.strUrl + "\" is not usable: " + why + ".";
+        return nullptr;
+    }
+    std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, url, timings));
+    HttpClient client(url, timings);
+    HttpAnswer answer;
+    if (!client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why)) {
+        *pError = "The scanner at " + FormatUrl(url) + " does not answer (" + why +
+                  "). Check that it is switched on and connected to the network.";
+        return nullptr;
+    }
+    if (answer.nStatus != 200) {
+        *pError = "The scanner at " + FormatUrl(url) + " did not give its capabilities (HTTP " +
+                  std::to_string(answer.nStatus) + "). Check that the address names its eSCL service.";
+        return nullptr;
+    }
+    if (!ParseCapabilities(reinterpret_cast<const char*>(answer.body.data()), answer.body.size(), &self->m_caps, &why)) {
+        *pError = "The scanner at " + FormatUrl(url) + " cannot be used: " + why + ".";
+        return nullptr;
+    }
+    self->m_lists = MapCapabilities(self->m_caps);
+    std::string name = device.strName;
+    if (name == device.strUrl && !self->m_caps.strMakeAndModel.empty()) name = self->m_caps.strMakeAndModel;
+    self->m_pDevice = std::make_unique<EsclDevice>(name, self->m_lists);
+    self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all));
+    return self;
+}
+
+EsclScanner::~EsclScanner() {
+    m_events = JobEvents();
+    m_dialogRunner.Cancel();
+    m_runner.Cancel();
+    m_dialogRunner.Join();
+    m_runner.Join();
+}
+
+sim::RecordSetup EsclScanner::RecordLists() const {
+    sim::RecordSetup r = sim::TypicalRecord();
+    r.resolutions = m_lists.resolutions;
+    r.paperCodes = m_lists.paperCodes;
+    r.bitDepths = m_lists.bitDepths;
+    r.bFeederPresent = m_lists.bFeeder;
+    r.bTwoSidedCapable = m_lists.bTwoSided;
+    return r;
+}
+
+bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) {
+    if (m_bDialogJob) return false;
+    m_events = std::move(events);
+    m_bPreview = bPreview;
+    m_bDialogJob = true;
+    if (m_events.onStatus) m_events.onStatus(0, 0);  // OPENSTATUS
+    if (!bPreview) {
+        // The pages come through the transfers; the dialog's part ends here.
+        PostMessageA(m_hOwner, kJobMessage, 0, 0);
+        return true;
+    }
+    norvela::Settings s = norvela::FromRecord(chosen, norvela::Settings());
+    JobRequest request;
+    std::string why;
+    if (!BuildRequest(m_caps, s, true, &request, &why) ||
+        !m_dialogRunner.Start(m_url, m_timings, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
+        m_bDialogJob = false;
+        if (m_events.onStatus) m_events.onStatus(7, 0);  // CLOSESTATUS
+        return false;
+    }
+    m_nResolution = request.nResolution;
+    if (m_events.onStatus) m_events.onStatus(2, 0);  // RECEIVING
+    return true;
+}
+
+void EsclScanner::CancelJob() {
+    if (m_bDialogJob && m_bPreview) m_dialogRunner.Cancel();
+}
+
+void EsclScanner::AbandonJob() {
+    m_events = JobEvents();
+    m_dialogRunner.Cancel();
+    m_dialogRunner.Join();
+    m_bDialogJob = false;
+}
+
+bool EsclScanner::OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    if (nMsg != kJobMessage) return false;
+    if (!m_bDialogJob) return true;
+    if (m_bPreview && !m_dialogRunner.Finished()) return true;  // a page only: the end follows
+    FinishDialogJob();
+    return true;
+}
+
+void EsclScanner::FinishDialogJob() {
+    m_dialogRunner.Join();
+    m_bDialogJob = false;
+    JobEvents events = std::move(m_events);
+    m_events = JobEvents();
+    bool bCancelled = false;
+    std::string error;
+    if (m_bPreview) {
+        bCancelled = m_dialogRunner.Cancelled();
+        std::vector<uint8_t> doc;
+        std::string why;
+        if (!bCancelled && m_dialogRunner.TakePage(&doc, &why)) {
+            std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), 24, m_nResolution, PixelAdjustment(), &why);
+            if (page) {
+                m_nPreviewWidth = page->Width();
+                m_nPreviewHeight = page->Height();
+                const uint32_t stride = norvela::RowBytes(m_nPreviewWidth, 24);
+                m_previewBits.assign(static_cast<size_t>(stride) * m_nPreviewHeight, 0);
+                std::vector<uint8_t> row(stride);
+                for (int y = 0; y < m_nPreviewHeight && page; ++y) {
+                    if (!page->ReadRows(1, row.data(), stride, &why)) {
+                        error = why;
+                        break;
+                    }
+                    uint8_t* out = m_previewBits.data() + static_cast<size_t>(stride) * (m_nPreviewHeight - 1 - y);
+                    for (int x = 0; x < m_nPreviewWidth; ++x) {  // R, G, B into the DIB's B, G, R
+                        out[3 * x] = row[3 * x + 2];
+                        out[3 * x + 1] = row[3 * x + 1];
+                        out[3 * x + 2] = row[3 * x];
+                    }
+                }
+            } else {
+                error = why;
+            }
+        } else if (!bCancelled) {
+            error = why.empty() ? "The scanner delivered no page." : why;
+        }
+        if (!error.empty()) m_previewBits.clear();
+    }
+    if (events.onStatus) events.onStatus(bCancelled ? 3 : 4, 0);  // CANCELED or RECEIVED
+    if (events.onStatus) events.onStatus(7, 0);                   // CLOSESTATUS
+    if (!error.empty()) {
+        const std::wstring text = FromUtf8(error);
+        MessageBoxW(GetActiveWindow(), text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION);
+        bCancelled = true;  // nothing to show
+    }
+    if (events.onDone) events.onDone(bCancelled);
+}
+
+bool EsclScanner::DeliverPreview(CTwainGUI* pGui) {
+    if (!pGui || m_previewBits.empty()) return false;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = m_nPreviewWidth;
+    bi.bmiHeader.biHeight = m_nPreviewHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    PreviewImage image{};
+    image.pHeader = &bi.bmiHeader;
+    image.nWidth = m_nPreviewWidth;
+    image.nHeight = m_nPreviewHeight;
+    image.nBitsPerPixel = 24;
+    image.pBits = m_previewBits.data();
+    pGui->SetPreviewImage(&image);
+    return true;
+}
+
+norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::string* pError) {
+    EndAcquisition(true);
+    JobRequest request;
+    if (!BuildRequest(m_caps, s, false, &request, pError)) return norvela::Result{TWRC_FAILURE, TWCC_BADVALUE};
+    m_bFeeder = request.bFeeder;
+    m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
+    m_nResolution = request.nResolution;
+    m_adjust = AdjustmentFor(m_lists, s);
+    if (!m_runner.Start(m_url, m_timings, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
+        *pError = m_runner.Error();
+        return norvela::Result{TWRC_FAILURE, TWCC_LOWMEMORY};
+    }
+    m_bAcquiring = true;
+    return norvela::Result{TWRC_SUCCESS, TWCC_SUCCESS};
+}
+
+std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::string* pError) {
+    *pCc = TWCC_SUCCESS;
+    if (!m_bAcquiring) return nullptr;
+    std::vector<uint8_t> doc;
+    std::string why;
+    if (!m_runner.TakePage(&doc, &why)) {
+        if (!why.empty()) {
+            *pCc = TWCC_OPERATIONERROR;
+            *pError = why;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), m_nDepth, m_nResolution, m_adjust, &why);
+    if (!page) {
+        *pCc = TWCC_OPERATIONERROR;
+        *pError = why;
+    }
+    return page;
+}
+
+int EsclScanner::PagesLeft() const {
+    if (!m_bAcquiring) return 0;
+    if (!m_bFeeder) return m_runner.Taken() == 0 ? 1 : 0;
+    // Before the first page nobody knows; after it, whether another follows.
+    if (m_runner.Taken() == 0) return -1;
+    return m_runner.PagesLeft();
+}
+
+void EsclScanner::EndAcquisition(bool bCancelled) {
+    if (!m_bAcquiring) return;
+    // A job still running (pages the application did not take, or a
+    // cancel) is deleted on the device.
+    m_runner.Cancel();
+    m_runner.Join();
+    m_bAcquiring = false;
+}
+
+}  // namespace escl

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# One acquisition from the eSCL test device through Wine's source manager
+# with the project's TWAIN application, checked from outside: how many pages
+# were written, that each is the test page for what was asked (pixels), and
+# that the device holds no job that is still open afterwards.
+#   twain_escl_test.sh CROSS NATIVE_BIN PROFILE EXPECT MODE DPI [app options...]
+# EXPECT: the number of pages, or "fail" for a job that must fail without
+# any page. MODE: rgb, gray or bw. The region is the application's default
+# (the whole Letter page).
+set -euo pipefail
+cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
+shift 6
+top=$(cd "$(dirname "$0")/../.." && pwd)
+device="$bin/vela-escl-device" check="$bin/check-escl-page"
+for p in "$device" "$check"; do
+  [ -x "$p" ] || { echo "missing $p: build the native tree first (tools/test.sh does)"; exit 1; }
+done
+work=$(mktemp -d "$cross/escl-e2e.XXXXXX")
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$device" --profile "$profile" --quiet --idle-exit 120 --max-requests 1000 >"$work/url" 2>"$work/device.log" &
+pid=$!
+for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
+url=$(head -n 1 "$work/url")
+[ -n "$url" ] || { echo "the test device did not start"; cat "$work/device.log"; exit 1; }
+port=${url##*:}; port=${port%%/*}
+
+# The jobs the device has seen, open and closed, over plain bash.
+jobs() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET /test/jobs HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  sed '1,/^\r\{0,1\}$/d' <&3
+  exec 3<&-
+}
+
+winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '\r')
+rc=0
+NORVELA_SIMULATOR=0 NORVELA_DEVICE="$url" timeout 90 bash "$top/tools/wine-run.sh" "$cross/bin/vela-twain-app.exe" \
+  --out "$winout" --dpi "$dpi" --pixel "$mode" "$@" >"$work/app.log" 2>&1 || rc=$?
+grep -v '^source:' "$work/app.log" || true
+
+listing=$(jobs)
+echo "$listing"
+# The region the device was asked for: the whole Letter page without the
+# dialog; with it, the dialog's selection in its own pixels.
+region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | head -n 1)
+pages=$(find "$work" -name 'twain-*.bmp' | sort)
+count=$(printf '%s' "$pages" | grep -c . || true)
+status=0
+if [ "$expect" = fail ]; then
+  [ "$rc" -ne 0 ] || { echo "the application succeeded where the job must fail"; status=1; }
+  [ "$count" -eq 0 ] || { echo "$count pages written by a failed job"; status=1; }
+else
+  [ "$rc" -eq 0 ] || { echo "the application failed ($rc)"; status=1; }
+  [ "$count" -eq "$expect" ] || { echo "$count pages, expected $expect"; status=1; }
+  case " $* " in
+    *" --ui "*) ;;
+    *) [ "$region" = 0,0,2550,3300 ] || { echo "the device was asked for $region, not the whole page"; status=1; } ;;
+  esac
+  n=0
+  for f in $pages; do
+    "$check" "$f" --region "$region" --dpi "$dpi" --mode "$mode" --page "$n" || status=1
+    n=$((n + 1))
+  done
+fi
+if grep -q ' open ' <<<"$listing"; then
+  echo "the device still holds an open job"
+  status=1
+fi
+exit $status
