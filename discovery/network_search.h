@@ -23,6 +23,11 @@ struct SearchTimings {
 // Whether a secure device's certificate is pinned, by its base URL.
 using PinnedCheck = std::function<bool(const std::string& strUrl)>;
 
+// NORVELA_DISCOVERY=0 turns the search off: it then finds nothing at once
+// and sends nothing (the test command runs so, outside the namespaces of
+// the discovery's own tests; a network that must not see multicast too).
+bool NetworkSearchEnabled();
+
 // Devices found within the search time. False when hCancel (may be null)
 // was set: the search ended early and pOut is empty. A network that cannot
 // be used (no interface, no socket) finds nothing and returns true.

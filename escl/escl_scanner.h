@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "caps_mapping.h"
+#include "device_directory.h"
 #include "capabilities_xml.h"
 #include "escl_core.h"
 #include "job_runner.h"
@@ -24,6 +25,7 @@ public:
     // reason when the device cannot be reached or offers nothing usable.
     static std::unique_ptr<EsclScanner> Open(HWND hOwner, const ConfiguredDevice& device,
                                              std::vector<ConfiguredDevice> all, const Timings& timings,
+                                             std::shared_ptr<discovery::DeviceDirectory> pDirectory,
                                              std::string* pError);
     ~EsclScanner() override;
 
@@ -50,12 +52,25 @@ private:
     EsclScanner(HWND hOwner, Url url, Timings timings) : m_hOwner(hOwner), m_url(std::move(url)), m_timings(timings) {}
     void FinishDialogJob();
 
+    // What a device's capabilities say, read once it answers.
+    struct Reached {
+        Url url;
+        DeviceCaps caps;
+        DeviceLists lists;
+        std::string strName;
+    };
+    static bool ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
+                           std::string* pError);
+    // The device the dialog's device search chose, in place of this one.
+    EsclDevice* SwitchTo(const ConfiguredDevice& device);
+
     HWND m_hOwner;
     Url m_url;
     Timings m_timings;
     DeviceCaps m_caps;
     DeviceLists m_lists;
     std::unique_ptr<EsclDevice> m_pDevice;
+    std::vector<std::unique_ptr<EsclDevice>> m_oldDevices;
     std::unique_ptr<EsclCore> m_pCore;
 
     // The dialog's job.

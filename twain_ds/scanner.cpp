@@ -13,13 +13,25 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
     const char* sim = getenv("NORVELA_SIMULATOR");
     if (sim && strcmp(sim, "1") == 0) return std::make_unique<SimScanner>(hOwner);
     std::vector<escl::ConfiguredDevice> devices = escl::ConfiguredDevices();
+    // The network's scanners for the lists: found in the background while
+    // the source opens, or, with none configured, waited for (a few
+    // seconds) to open the first that answers.
+    auto pDirectory = std::make_shared<discovery::DeviceDirectory>(discovery::SearchTimings(), nullptr);
     if (devices.empty()) {
-        *pError = std::string("No scanner is configured. Add its eSCL address under HKEY_CURRENT_USER\\") +
-                  escl::kDevicesKey + " (a string value: the name, and the address as its data).";
-        return nullptr;
+        std::vector<discovery::FoundDevice> found;
+        pDirectory->Search(&found);
+        if (found.empty()) {
+            *pError = std::string("No scanner was found on the network and none is configured. Add its eSCL "
+                                  "address under HKEY_CURRENT_USER\\") +
+                      escl::kDevicesKey + " (a string value: the name, and the address as its data).";
+            return nullptr;
+        }
+        devices.push_back({found.front().strName, found.front().strUrl});
+    } else {
+        pDirectory->StartBackground();
     }
     const escl::ConfiguredDevice first = devices.front();
-    return escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), pError);
+    return escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), std::move(pDirectory), pError);
 }
 
 }  // namespace norvela

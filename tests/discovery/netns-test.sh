@@ -4,25 +4,33 @@
 # one, our Winsock querier under Wine in the other. Nothing touches the
 # machine's own interfaces; multicast stays on the pair.
 #   netns-test.sh SCENARIO PROBE.EXE
-# SCENARIO: basic, faults, late, duplicates, goodbye, ipv6only, cancel, close (the project's
-# responder) or avahi (Debian's avahi-daemon). Needs root; exit 77 (skipped)
-# without it.
+# SCENARIO: basic, faults, late, duplicates, goodbye, ipv6only, cancel, close
+# (the project's responder and the probe), avahi, avahi-local (Debian's
+# avahi-daemon and the probe), avahi-scan (avahi announces the eSCL test
+# device, which runs on the querier's loopback, and the TWAIN application
+# acquires from it through the source with nothing configured) or vanish
+# (the project's responder announces a device that is gone by the time the
+# source opens it: the acquisition fails with a reason, writes nothing).
+# Needs root; exit 77 (skipped) without it.
 set -euo pipefail
 scenario=$1
 probe=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 binary=${NORTW_BINARY_DIR:?}
-responder=${NORTW_NATIVE_DIR:-$top/build/native}/tests/discovery/mdns_fault_responder
+native=${NORTW_NATIVE_DIR:-$top/build/native}
+responder=$native/tests/discovery/mdns_fault_responder
+device=$native/bin/vela-escl-device
+check=$native/bin/check-escl-page
 
 skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "network namespaces need root"
 command -v ip >/dev/null || skip "no ip command (iproute2)"
 if [[ "$scenario" == avahi* ]]; then
   command -v avahi-daemon >/dev/null || skip "no avahi-daemon"
-elif [ ! -x "$responder" ]; then
-  echo "the responder is not built: $responder (build the native tree first)"
-  exit 1
 fi
+for p in "$responder" "$device" "$check"; do
+  [ -x "$p" ] || { echo "not built: $p (build the native tree first)"; exit 1; }
+done
 
 tag="nortwd$$"
 nsr="${tag}r"   # the responder's
@@ -30,6 +38,8 @@ nsc="${tag}c"   # the querier's
 work=$(mktemp -d)
 export WINEPREFIX="$binary/wineprefix-netns"
 export NORTW_WINE_CAPTURE=1
+# The source and the probe search the network: here it is the namespace's.
+export NORVELA_DISCOVERY=1
 pids=()
 cleanup() {
   set +e
@@ -84,6 +94,22 @@ case "$scenario" in
   avahi-local) expected="Vela Avahi	Norvane Vela 3000	http://127.0.0.1:8080/eSCL" ;;
 esac
 
+# The eSCL test device on the querier's loopback, for the scans.
+port=8080
+if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
+  ip netns exec "$nsc" "$device" --profile flatbed --quiet --idle-exit 60 --max-requests 1000 \
+    >"$work/url" 2>"$work/device.log" &
+  device_pid=$!
+  pids+=($device_pid)
+  wait_for "$work/url" "^http"
+  url=$(head -n 1 "$work/url")
+  port=${url##*:}; port=${port%%/*}
+  if [ "$scenario" = vanish ]; then
+    # Gone before the source opens it: its announcement stays.
+    kill "$device_pid"; wait "$device_pid" 2>/dev/null || true
+  fi
+fi
+
 if [[ "$scenario" == avahi* ]]; then
   # avahi-daemon without D-Bus on the pair's end only, its services from a
   # folder of ours mounted over /etc/avahi/services and its pid file in a
@@ -104,7 +130,7 @@ publish-hinfo=no
 publish-workstation=no
 EOF
   host_name= mount_hosts=
-  if [ "$scenario" = avahi-local ]; then
+  if [ "$scenario" = avahi-local ] || [ "$scenario" = avahi-scan ]; then
     # The device runs on the querier's loopback: announced under a host name
     # of its own whose address is 127.0.0.1 (a static host of avahi's).
     printf '127.0.0.1 velalocal.local\n' >"$work/hosts"
@@ -118,7 +144,7 @@ EOF
   <name>Vela Avahi</name>
   <service>
     <type>_uscan._tcp</type>$host_name
-    <port>8080</port>
+    <port>$port</port>
     <txt-record>txtvers=1</txt-record>
     <txt-record>ty=Norvane Vela 3000</txt-record>
     <txt-record>rs=eSCL</txt-record>
@@ -136,8 +162,10 @@ EOF
   # The service is registered once the host's name is established.
   wait_for "$work/responder.log" "Service \"Vela Avahi\" (.*) successfully established"
 else
-  ip netns exec "$nsr" "$responder" --if vr --addr4 10.77.0.1 --addr6 fe80::a \
-    --scenario "$(case $scenario in cancel|close) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 30000 \
+  addr4=10.77.0.1
+  [ "$scenario" = vanish ] && addr4=127.0.0.1
+  ip netns exec "$nsr" "$responder" --if vr --addr4 "$addr4" --addr6 fe80::a --port "$port" \
+    --scenario "$(case $scenario in cancel|close|vanish) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 60000 \
     >"$work/responder.log" 2>&1 &
   pids+=($!)
   wait_for "$work/responder.log" "^ready"
@@ -146,6 +174,35 @@ fi
 # The querier's Wine runs entirely inside its namespace: its server creates
 # the sockets, so it must start there.
 WINEPREFIX="$WINEPREFIX" timeout 10 wineserver -k 2>/dev/null || true
+if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
+  # The source with nothing configured opens the first scanner it finds.
+  ip netns exec "$nsc" bash "$top/twain_ds/install-source.sh" "$WINEPREFIX" "$binary/bin/NorVela.ds" \
+    "$binary/bin/NorTwUI.dll" >/dev/null
+  WINEPREFIX="$WINEPREFIX" timeout 10 wineserver -k 2>/dev/null || true
+  mkdir -p "$work/out"
+  winout=$(ip netns exec "$nsc" bash "$top/tools/wine-run.sh" winepath -w "$work/out" 2>/dev/null | tr -d '\r')
+  WINEPREFIX="$WINEPREFIX" timeout 10 wineserver -k 2>/dev/null || true
+  rc=0
+  ip netns exec "$nsc" env -u DISPLAY -u NORVELA_DEVICE NORVELA_SIMULATOR=0 timeout 90 \
+    bash "$top/tools/wine-run.sh" "$binary/bin/vela-twain-app.exe" --out "$winout" --dpi 75 --pixel rgb \
+    >"$work/app.log" 2>&1 || rc=$?
+  grep -v '^source:' "$work/app.log" || true
+  pages=$(find "$work/out" -name 'twain-*.bmp' | sort)
+  count=$(printf '%s' "$pages" | grep -c . || true)
+  if [ "$scenario" = vanish ]; then
+    [ "$rc" -ne 0 ] || { echo "the acquisition succeeded from a device that is gone"; exit 1; }
+    [ "$count" -eq 0 ] || { echo "$count pages from a device that is gone"; exit 1; }
+    grep -qi "does not answer" "$work/app.log" || { echo "no reason given for the failure"; exit 1; }
+    echo "the device that went away failed the acquisition with its reason"
+    exit 0
+  fi
+  [ "$rc" -eq 0 ] || { echo "the acquisition failed ($rc)"; tail -20 "$work/responder.log"; exit 1; }
+  [ "$count" -eq 1 ] || { echo "$count pages, expected 1"; exit 1; }
+  "$check" $pages --region 0,0,2550,3300 --dpi 75 --mode rgb --page 0
+  echo "acquired from the device avahi announced"
+  exit 0
+fi
+
 rc=0
 out=$(ip netns exec "$nsc" env -u DISPLAY timeout 60 bash "$top/tools/wine-run.sh" "$probe" "${probe_args[@]}") || rc=$?
 echo "$out"
