@@ -5,10 +5,16 @@
 # dialog yourself; without one (or with --press-scan) the application presses
 # Scan inside the dialog under Xvfb and closes it once the image is in.
 #   run-twain-app.sh <cross build dir> [vela-twain-app options...]
+#   run-twain-app.sh <cross build dir> --list
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# --list: the scanners the source would offer, configured and found on the
+# network, one a line (name, model, URL).
+if [ "${1:-}" = "--list" ]; then
+  exec bash "$top/tools/wine-run.sh" "$cross/bin/vela-devices.exe"
+fi
 # The simulated scanner unless the caller chose otherwise.
 export NORVELA_SIMULATOR=${NORVELA_SIMULATOR:-1}
 out=${NORTW_TWAIN_OUT:-$top/out/twain}

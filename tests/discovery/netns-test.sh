@@ -10,7 +10,9 @@
 # device, which runs on the querier's loopback, and the TWAIN application
 # acquires from it through the source with nothing configured) or vanish
 # (the project's responder announces a device that is gone by the time the
-# source opens it: the acquisition fails with a reason, writes nothing).
+# source opens it: the acquisition fails and writes nothing) or list (the
+# listing of tools/demo.sh --twain --list: a configured device, then the
+# found one).
 # Needs root; exit 77 (skipped) without it.
 set -euo pipefail
 scenario=$1
@@ -92,6 +94,8 @@ case "$scenario" in
   close) probe_args=(--total-ms 20000 --close-after-ms 300) ;;
   avahi) expected="Vela Avahi	Norvane Vela 3000	http://10.77.0.1:8080/eSCL" ;;
   avahi-local) expected="Vela Avahi	Norvane Vela 3000	http://127.0.0.1:8080/eSCL" ;;
+  list) expected="Office MFP	-	http://192.168.1.20:8080/eSCL
+$expected" ;;
 esac
 
 # The eSCL test device on the querier's loopback, for the scans.
@@ -165,7 +169,7 @@ else
   addr4=10.77.0.1
   [ "$scenario" = vanish ] && addr4=127.0.0.1
   ip netns exec "$nsr" "$responder" --if vr --addr4 "$addr4" --addr6 fe80::a --port "$port" \
-    --scenario "$(case $scenario in cancel|close|vanish) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 60000 \
+    --scenario "$(case $scenario in cancel|close|vanish|list) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 60000 \
     >"$work/responder.log" 2>&1 &
   pids+=($!)
   wait_for "$work/responder.log" "^ready"
@@ -192,8 +196,9 @@ if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
   if [ "$scenario" = vanish ]; then
     [ "$rc" -ne 0 ] || { echo "the acquisition succeeded from a device that is gone"; exit 1; }
     [ "$count" -eq 0 ] || { echo "$count pages from a device that is gone"; exit 1; }
-    grep -qi "does not answer" "$work/app.log" || { echo "no reason given for the failure"; exit 1; }
-    echo "the device that went away failed the acquisition with its reason"
+    # The source cannot be opened: TWAIN carries no reason to the application.
+    grep -q "cannot open" "$work/app.log" || { echo "the application did not report the failed open"; exit 1; }
+    echo "the device that went away failed the acquisition, nothing written"
     exit 0
   fi
   [ "$rc" -eq 0 ] || { echo "the acquisition failed ($rc)"; tail -20 "$work/responder.log"; exit 1; }
@@ -204,7 +209,19 @@ if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
 fi
 
 rc=0
-out=$(ip netns exec "$nsc" env -u DISPLAY timeout 60 bash "$top/tools/wine-run.sh" "$probe" "${probe_args[@]}") || rc=$?
+if [ "$scenario" = list ]; then
+  # A device added by hand, in this prefix's registry only, beside the found one.
+  key='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices'
+  ip netns exec "$nsc" bash "$top/tools/wine-run.sh" reg delete "$key" /f >/dev/null 2>&1 || true
+  ip netns exec "$nsc" bash "$top/tools/wine-run.sh" reg add "$key" /v "Office MFP" \
+    /d "http://192.168.1.20:8080/eSCL" /f >/dev/null
+  WINEPREFIX="$WINEPREFIX" timeout 10 wineserver -k 2>/dev/null || true
+  # The program tools/demo.sh --twain --list runs, in this test's prefix.
+  out=$(ip netns exec "$nsc" env -u DISPLAY timeout 60 bash "$top/tools/wine-run.sh" "$binary/bin/vela-devices.exe") || rc=$?
+  ip netns exec "$nsc" bash "$top/tools/wine-run.sh" reg delete "$key" /f >/dev/null 2>&1 || true
+else
+  out=$(ip netns exec "$nsc" env -u DISPLAY timeout 60 bash "$top/tools/wine-run.sh" "$probe" "${probe_args[@]}") || rc=$?
+fi
 echo "$out"
 [ $rc -eq 0 ] || { echo "the probe failed ($rc)"; cat "$work/responder.log" | tail -30; exit 1; }
 
