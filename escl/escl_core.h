@@ -66,6 +66,9 @@ public:
     void NORTW_THISCALL ReleaseScannerList(NorList<ScannerEntry>* pList) override;
 
     const std::string& Url() const { return m_strUrl; }
+    void CancelSearches() {
+        if (m_pDirectory) m_pDirectory->CancelAll();
+    }
 
 private:
     EsclDevice* m_pDevice;

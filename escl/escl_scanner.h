@@ -39,6 +39,7 @@ public:
     bool JobRunning() const override { return m_bDialogJob; }
     bool DeliverPreview(CTwainGUI* pGui) override;
     bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+    void CancelSearches() override { m_pCore->CancelSearches(); }
 
     norvela::Result BeginAcquisition(const norvela::Settings& s, std::string* pError) override;
     std::unique_ptr<norvela::PageSource> NextPage(TW_UINT16* pCc, std::string* pError) override;

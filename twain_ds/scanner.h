@@ -47,6 +47,9 @@ public:
 
     // A message of the owner window: true when it was the scanner's.
     virtual bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
+    // Ends at once whatever search of the network runs for the dialog, so
+    // the dialog's search thread returns before the dialog goes.
+    virtual void CancelSearches() {}
 
     // The acquisition with the negotiated settings.
     virtual Result BeginAcquisition(const Settings& s, std::string* pError) = 0;
