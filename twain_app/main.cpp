@@ -17,7 +17,10 @@ namespace {
 
 struct Options {
     bool bList = false, bShowUI = false, bMemory = false, bPressScan = false, bFeeder = false, bDuplex = false;
+    bool bPressPreview = false;  // with --press-scan: Preview first, Scan once it is done
     int nDpi = 0, nPixelType = -1, nCount = 0;
+    bool bFrame = false;
+    double dFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom in inches
     std::string strOut = ".";
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
@@ -25,9 +28,10 @@ struct Options {
 
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--count N] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
-    "  --press-scan   with --ui: press Scan inside the dialog and close it after the images";
+    "  --press-scan   with --ui: press Scan inside the dialog and close it after the images\n"
+    "  --press-preview  the same, with Preview pressed first";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -37,10 +41,15 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--ui") o->bShowUI = true;
         else if (a == "--memory") o->bMemory = true;
         else if (a == "--press-scan") o->bPressScan = true;
+        else if (a == "--press-preview") o->bPressPreview = o->bPressScan = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
         else if (a == "--count" && more) o->nCount = atoi(argv[++i]);
+        else if (a == "--frame" && more) {
+            o->bFrame = sscanf(argv[++i], "%lf,%lf,%lf,%lf", &o->dFrame[0], &o->dFrame[1], &o->dFrame[2], &o->dFrame[3]) == 4;
+            if (!o->bFrame) return false;
+        }
         else if (a == "--out" && more) o->strOut = argv[++i];
         else if (a == "--marker" && more) o->strMarker = argv[++i];
         else if (a == "--hold-ms" && more) o->dwHoldMs = strtoul(argv[++i], nullptr, 10);
@@ -108,6 +117,7 @@ int main(int argc, char** argv) {
     if (o.bFeeder) twain.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1);
     if (o.bDuplex) twain.SetCap(CAP_DUPLEXENABLED, TWTY_BOOL, 1);
     if (o.nCount > 0) twain.SetCap(CAP_XFERCOUNT, TWTY_INT16, o.nCount);
+    if (o.bFrame) twain.SetFrameCap(o.dFrame[0], o.dFrame[1], o.dFrame[2], o.dFrame[3]);
 
     twapp::AcquireOptions a;
     a.bShowUI = o.bShowUI;
@@ -116,6 +126,25 @@ int main(int argc, char** argv) {
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
+    if (o.bPressPreview) {
+        driver.SetBeforeScan([](HWND dlg) {
+            // Preview (button 2011) disables the dialog until its job is over.
+            const int kPreviewButton = 2011;
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPreviewButton, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, kPreviewButton)));
+            bool bDisabled = false;
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+                if (!IsWindowEnabled(dlg)) bDisabled = true;
+                else if (bDisabled) break;
+                Sleep(10);
+            }
+        });
+    }
     const bool ok = twain.Acquire(a, &images, &error);
     twain.CloseSource();
     twain.CloseManager();

@@ -4,8 +4,14 @@
 # writes the images to out/twain/. On a display you press Scan and close the
 # dialog yourself; without one (or with --press-scan) the application presses
 # Scan inside the dialog under Xvfb and closes it once the image is in.
-#   run-twain-app.sh <cross build dir> [vela-twain-app options...]
 #   run-twain-app.sh <cross build dir> --list
+#   run-twain-app.sh <cross build dir> [options...]
+# Options for a scan (the rest go to vela-twain-app as they are):
+#   --device URL          an eSCL scanner (http://host:port/eSCL) instead of the simulator
+#   --no-dialog           scan without the dialog
+#   --resolution DPI      --mode color|gray|bw      --source flatbed|feeder (every page)
+#   --area LEFT,TOP,WIDTH,HEIGHT   in millimetres; the whole bed when absent
+#   --out DIR             where the pages go (one file per page)
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,13 +24,42 @@ fi
 # The simulated scanner unless the caller chose otherwise.
 export NORVELA_SIMULATOR=${NORVELA_SIMULATOR:-1}
 out=${NORTW_TWAIN_OUT:-$top/out/twain}
+ui=1 args=()
+usage() { echo "run-twain-app.sh: $1" >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case $1 in
+    --device) [ $# -ge 2 ] || usage "--device needs a URL"
+      export NORVELA_SIMULATOR=0 NORVELA_DEVICE=$2; shift 2 ;;
+    --no-dialog) ui=0; shift ;;
+    --resolution) [ $# -ge 2 ] || usage "--resolution needs a number"; args+=(--dpi "$2"); shift 2 ;;
+    --mode)
+      case ${2:-} in color) args+=(--pixel rgb) ;; gray) args+=(--pixel gray) ;; bw) args+=(--pixel bw) ;;
+        *) usage "--mode is color, gray or bw" ;; esac
+      shift 2 ;;
+    --source)
+      case ${2:-} in flatbed) ;; feeder) args+=(--feeder) ;; *) usage "--source is flatbed or feeder" ;; esac
+      shift 2 ;;
+    --area)
+      [[ ${2:-} =~ ^[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+$ ]] || usage "--area is LEFT,TOP,WIDTH,HEIGHT in millimetres"
+      IFS=, read -r l t w h <<<"$2"
+      args+=(--frame "$(awk -v l="$l" -v t="$t" -v w="$w" -v h="$h" \
+        'BEGIN { printf "%.4f,%.4f,%.4f,%.4f", l / 25.4, t / 25.4, (l + w) / 25.4, (t + h) / 25.4 }')")
+      shift 2 ;;
+    --out) [ $# -ge 2 ] || usage "--out needs a folder"
+      out=$2; case $out in /*) ;; *) out=${NORTW_CALLER_DIR:-$PWD}/$out ;; esac; shift 2 ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+set -- ${args[@]+"${args[@]}"}
 mkdir -p "$out"
 rm -f "$out"/twain-*.bmp
 bash "$top/twain_ds/install-source.sh" "$WINEPREFIX" "$cross/bin/NorVela.ds" "$cross/bin/NorTwUI.dll"
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
 app="$cross/bin/vela-twain-app.exe"
 rc=0
-if [ -n "${DISPLAY:-}" ]; then
+if [ $ui -eq 0 ]; then
+  bash "$top/tools/wine-run.sh" "$app" --out "$winout" "$@" || rc=$?
+elif [ -n "${DISPLAY:-}" ]; then
   bash "$top/tools/wine-run.sh" "$app" --ui --out "$winout" "$@" || rc=$?
 else
   # A server left from another display would put the windows there.

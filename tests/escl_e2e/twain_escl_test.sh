@@ -48,7 +48,7 @@ listing=$(jobs)
 echo "$listing"
 # The region the device was asked for: the whole Letter page without the
 # dialog; with it, the dialog's selection in its own pixels.
-region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | head -n 1)
+region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | tail -n 1)
 pages=$(find "$work" -name 'twain-*.bmp' | sort)
 count=$(printf '%s' "$pages" | grep -c . || true)
 status=0
@@ -58,6 +58,11 @@ if [ "$expect" = fail ]; then
 else
   [ "$rc" -eq 0 ] || { echo "the application failed ($rc)"; status=1; }
   [ "$count" -eq "$expect" ] || { echo "$count pages, expected $expect"; status=1; }
+  case " $* " in
+    *" --press-preview "*)
+      # The preview scanned the whole platen before the scan.
+      grep -q 'dpi=75 x=0 y=0 w=2550 h=3508 ' <<<"$listing" || { echo "no preview of the whole platen"; status=1; } ;;
+  esac
   case " $* " in
     *" --ui "*) ;;
     *) [ "$region" = 0,0,2550,3300 ] || { echo "the device was asked for $region, not the whole page"; status=1; } ;;
