@@ -93,7 +93,8 @@ DeviceProcess::~DeviceProcess() {
     if (m_pid > 0) Kill(m_pid);
 }
 
-bool DeviceProcess::Start(const std::vector<std::string>& args, const std::string& logPath, std::string* pError) {
+bool DeviceProcess::Start(const std::vector<std::string>& args, const std::string& logPath,
+                          std::string* pError) {
     int out[2];
     if (pipe(out) != 0) {
         *pError = "no pipe";
@@ -150,8 +151,8 @@ int DeviceProcess::WaitExit(int timeoutMs) {
     return ended ? st : -2;
 }
 
-RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& outPath,
-              int timeoutMs) {
+RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+              const std::string& outPath, int timeoutMs) {
     RunResult r;
     std::string errPath = outPath + ".err";
     pid_t pid = fork();

@@ -48,7 +48,7 @@ struct RunResult {
 
 // Runs argv with env added to this process's environment, stdout into
 // outPath, killing it after timeoutMs.
-RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
-              int timeoutMs);
+RunResult Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+              const std::string& outPath, int timeoutMs);
 
 }  // namespace escl_check

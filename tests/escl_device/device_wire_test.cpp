@@ -8,6 +8,7 @@
 
 #include "device_process.h"
 #include "page_check.h"
+#include "scratch_test.h"
 #include "test_page.h"
 
 namespace {
@@ -24,23 +25,28 @@ std::string Settings(const std::string& inner) {
 
 std::string Job(const escl_test::Region& r, int dpi, const char* mode, const char* format,
                 const char* source = "Platen", bool duplex = false) {
-    return Settings("<pwg:ScanRegions><pwg:ScanRegion><pwg:ContentRegionUnits>escl:ThreeHundredthsOfInches"
-                    "</pwg:ContentRegionUnits><pwg:XOffset>" + std::to_string(r.x) + "</pwg:XOffset><pwg:YOffset>" +
-                    std::to_string(r.y) + "</pwg:YOffset><pwg:Width>" + std::to_string(r.width) +
-                    "</pwg:Width><pwg:Height>" + std::to_string(r.height) +
-                    "</pwg:Height></pwg:ScanRegion></pwg:ScanRegions><pwg:InputSource>" + source +
-                    "</pwg:InputSource><scan:ColorMode>" + mode + "</scan:ColorMode><scan:XResolution>" +
-                    std::to_string(dpi) + "</scan:XResolution><scan:YResolution>" + std::to_string(dpi) +
-                    "</scan:YResolution><scan:DocumentFormatExt>" + format + "</scan:DocumentFormatExt>" +
-                    (duplex ? "<scan:Duplex>true</scan:Duplex>" : ""));
+    return Settings(
+        "<pwg:ScanRegions><pwg:ScanRegion><pwg:ContentRegionUnits>escl:ThreeHundredthsOfInches"
+        "</pwg:ContentRegionUnits><pwg:XOffset>" +
+        std::to_string(r.x) + "</pwg:XOffset><pwg:YOffset>" + std::to_string(r.y) +
+        "</pwg:YOffset><pwg:Width>" + std::to_string(r.width) + "</pwg:Width><pwg:Height>" +
+        std::to_string(r.height) + "</pwg:Height></pwg:ScanRegion></pwg:ScanRegions><pwg:InputSource>" +
+        source + "</pwg:InputSource><scan:ColorMode>" + mode + "</scan:ColorMode><scan:XResolution>" +
+        std::to_string(dpi) + "</scan:XResolution><scan:YResolution>" + std::to_string(dpi) +
+        "</scan:YResolution><scan:DocumentFormatExt>" + format + "</scan:DocumentFormatExt>" +
+        (duplex ? "<scan:Duplex>true</scan:Duplex>" : ""));
 }
 
-class DeviceWire : public testing::Test {
+class DeviceWire : public escl_check::ScratchTest {
 protected:
+    void TearDown() override {
+        m_device.reset();
+        ScratchTest::TearDown();
+    }
     // Starts a device in place of the one before; each also ends by itself.
     void StartDevice(const std::vector<std::string>& args) {
         m_device = std::make_unique<DeviceProcess>();
-        m_dir = escl_check::ScratchDir("wire");
+        m_dir = NewDir("wire");
         ASSERT_FALSE(m_dir.empty());
         std::vector<std::string> a = {"--idle-exit", "30"};
         a.insert(a.end(), args.begin(), args.end());
@@ -82,18 +88,29 @@ struct PageCase {
     ColorMode mode;
     const char* modeName;
     const char* format;
+    int brightness = 50;  // sent only when not 50
 };
 
 TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
     const PageCase cases[] = {
+        // profile, region, dpi, mode, format[, brightness]
         {"flatbed", {300, 600, 600, 450}, 150, ColorMode::RGB24, "RGB24", "image/png"},
         {"flatbed", {0, 0, 2550, 3508}, 75, ColorMode::RGB24, "RGB24", "image/png"},
-        {"flatbed", {2550 - 301, 3508 - 203, 301, 203}, 300, ColorMode::Grayscale8, "Grayscale8", "image/png"},
+        {"flatbed",
+         {2550 - 301, 3508 - 203, 301, 203},
+         300,
+         ColorMode::Grayscale8,
+         "Grayscale8",
+         "image/png"},
         {"flatbed", {17, 33, 450, 300}, 600, ColorMode::BlackAndWhite1, "BlackAndWhite1", "image/png"},
         {"flatbed", {150, 150, 900, 600}, 100, ColorMode::RGB24, "RGB24", "image/jpeg"},
         {"flatbed", {150, 150, 900, 600}, 200, ColorMode::Grayscale8, "Grayscale8", "image/jpeg"},
         {"range", {75, 75, 300, 300}, 125, ColorMode::RGB24, "RGB24", "image/png"},
         {"small-bed", {0, 0, 1200, 1800}, 75, ColorMode::RGB24, "RGB24", "image/png"},
+        {"brightness", {0, 0, 600, 600}, 75, ColorMode::RGB24, "RGB24", "image/png", 70},
+        {"brightness", {0, 0, 600, 600}, 75, ColorMode::BlackAndWhite1, "BlackAndWhite1", "image/png", 5},
+        {"flatbed", {0, 0, 600, 600}, 75, ColorMode::RGB24, "RGB24", "image/png", 90},  // not offered:
+                                                                                        // ignored
     };
     std::string profile;
     for (const PageCase& c : cases) {
@@ -102,7 +119,12 @@ TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
             StartDevice({"--profile", c.profile});
             profile = c.profile;
         }
-        std::string loc = Post(Job(c.region, c.dpi, c.modeName, c.format));
+        std::string body = Job(c.region, c.dpi, c.modeName, c.format);
+        if (c.brightness != 50) {
+            std::string b = "<scan:Brightness>" + std::to_string(c.brightness) + "</scan:Brightness>";
+            body.insert(body.rfind("</scan:ScanSettings>"), b);
+        }
+        std::string loc = Post(body);
         ASSERT_EQ(loc.rfind("/eSCL/ScanJobs/", 0), 0u) << loc;
         auto res = m_client->Get(loc + "/NextDocument");
         ASSERT_TRUE(res);
@@ -112,9 +134,11 @@ TEST_F(DeviceWire, PagesAreTheTestPageAsAsked) {
         escl_check::Image img;
         std::string err;
         bool png = std::string(c.format) == "image/png";
-        ASSERT_TRUE(png ? escl_check::DecodePng(res->body, &img, &err) : escl_check::DecodeJpeg(res->body, &img, &err))
+        ASSERT_TRUE(png ? escl_check::DecodePng(res->body, &img, &err)
+                        : escl_check::DecodeJpeg(res->body, &img, &err))
             << err;
         escl_check::PageMatch m{c.region, c.dpi, c.mode};
+        if (std::string(c.profile) == "brightness") m.brightness = c.brightness;
         if (!png) {
             // JPEG blurs colour over two blocks' width (its chroma is at
             // half resolution) around every edge; inside, the colours stay
@@ -193,7 +217,8 @@ TEST_F(DeviceWire, CancelledFeederJobLeavesNothingOpen) {
               std::string::npos);
     EXPECT_EQ(m_client->Delete(loc)->status, 200);
     EXPECT_EQ(OpenJobs(), "");
-    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("<pwg:State>Idle</pwg:State>"), std::string::npos);
+    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("<pwg:State>Idle</pwg:State>"),
+              std::string::npos);
     EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 404);
     EXPECT_EQ(m_client->Delete(loc)->status, 404);
     EXPECT_NE(m_client->Get("/test/jobs")->body.find(" closed Canceled pages=1/4 "), std::string::npos);
@@ -206,16 +231,19 @@ TEST_F(DeviceWire, EmptyFeederIsRefusedAndSaidInTheStatus) {
     Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Platen"), 201);
 }
 
-TEST_F(DeviceWire, BusyDeviceAnswers503BeforeTheFirstPage) {
-    StartDevice({"--profile", "busy-503"});
-    std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png"));
-    for (int i = 0; i < 2; ++i) {
-        auto res = m_client->Get(loc + "/NextDocument");
-        ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, 503);
-        EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+TEST_F(DeviceWire, BusyDeviceAnswers503BeforeEveryPage) {
+    StartDevice({"--profile", "busy-503", "--sheets", "2"});
+    std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"));
+    for (int page = 0; page < 2; ++page) {
+        for (int i = 0; i < 2; ++i) {
+            auto res = m_client->Get(loc + "/NextDocument");
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, 503) << page;
+            EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+        }
+        EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 200) << page;
     }
-    EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 200);
+    EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 404);
 }
 
 TEST_F(DeviceWire, AbsoluteLocationNamesAnotherHost) {
@@ -255,12 +283,13 @@ TEST_F(DeviceWire, UnusualPrefixesKeepTheNamespaces) {
 }
 
 TEST_F(DeviceWire, TlsWithASelfSignedCertificate) {
-    std::string dir = escl_check::ScratchDir("tls");
+    std::string dir = NewDir("tls");
     std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-    escl_check::RunResult gen = escl_check::Run(
-        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-         key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-        {}, dir + "/openssl.out", 20000);
+    escl_check::RunResult gen =
+        escl_check::Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                         "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+                        {}, dir + "/openssl.out", 20000);
     ASSERT_EQ(gen.status, 0) << gen.err;
     StartDevice({"--profile", "tls", "--tls", cert, key});
     EXPECT_EQ(m_device->Url(), "https://127.0.0.1:" + std::to_string(m_device->Port()) + "/eSCL");
@@ -299,10 +328,10 @@ TEST_F(DeviceWire, LifeIsBounded) {
 }
 
 TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
-    std::string dir = escl_check::ScratchDir("usage");
+    std::string dir = NewDir("usage");
     const std::vector<std::vector<std::string>> wrong = {
         {"--profile", "nosuch"}, {"--listen", "0.0.0.0"}, {"--profile", "tls"}, {"--port", "70000"},
-        {"--sheets", "-1"},      {"--idle-exit", "0"},     {"--bogus"},           {"--tls", "only-cert"},
+        {"--sheets", "-1"},      {"--idle-exit", "0"},    {"--bogus"},          {"--tls", "only-cert"},
     };
     for (const auto& args : wrong) {
         std::vector<std::string> argv = {ESCL_DEVICE_PATH};
@@ -312,7 +341,8 @@ TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
         EXPECT_NE(r.status, 0) << args[0];
         EXPECT_FALSE(r.err.empty()) << args[0];
     }
-    escl_check::RunResult list = escl_check::Run({ESCL_DEVICE_PATH, "--list-profiles"}, {}, dir + "/list", 5000);
+    escl_check::RunResult list =
+        escl_check::Run({ESCL_DEVICE_PATH, "--list-profiles"}, {}, dir + "/list", 5000);
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(escl_check::ReadFile(dir + "/list").find("adf-duplex"), std::string::npos);
 }

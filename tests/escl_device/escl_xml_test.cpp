@@ -54,12 +54,15 @@ TEST(EsclXml, EveryElementIsInItsNamespaceWhateverThePrefixes) {
     for (const DeviceProfile& p : Profiles()) {
         SCOPED_TRACE(p.name);
         for (const std::string& xml :
-             {CapabilitiesXml(p), StatusXml(p, true, true, {{"/eSCL/ScanJobs/1", "1", 0, 1, "Processing"}})}) {
+             {CapabilitiesXml(p),
+              StatusXml(p, true, true, {{"/eSCL/ScanJobs/1", "1", 0, 1, "Processing"}})}) {
             Names n = Collect(xml);
             EXPECT_TRUE(n.other.empty()) << *n.other.begin();
-            for (const char* pwg : {"Version", "MakeAndModel", "DocumentFormat", "State", "JobUri", "JobState"})
+            for (const char* pwg :
+                 {"Version", "MakeAndModel", "DocumentFormat", "State", "JobUri", "JobState"})
                 EXPECT_EQ(n.escl.count(pwg), 0u) << pwg;
-            for (const char* escl : {"ScannerCapabilities", "ColorMode", "XResolution", "MaxWidth", "Jobs", "JobInfo"})
+            for (const char* escl :
+                 {"ScannerCapabilities", "ColorMode", "XResolution", "MaxWidth", "Jobs", "JobInfo"})
                 EXPECT_EQ(n.pwg.count(escl), 0u) << escl;
         }
     }
@@ -70,7 +73,9 @@ TEST(EsclXml, CapabilitiesFollowTheProfile) {
         const char* profile;
         std::set<std::string> present, absent;
     } cases[] = {
-        {"flatbed", {"PlatenInputCaps", "DiscreteResolutions"}, {"Adf", "ResolutionRange", "BrightnessSupport"}},
+        {"flatbed",
+         {"PlatenInputCaps", "DiscreteResolutions"},
+         {"Adf", "ResolutionRange", "BrightnessSupport"}},
         {"adf-simplex", {"PlatenInputCaps", "AdfSimplexInputCaps"}, {"AdfDuplexInputCaps"}},
         {"adf-duplex", {"AdfSimplexInputCaps", "AdfDuplexInputCaps", "AdfOption"}, {}},
         {"adf-end-409", {"AdfSimplexInputCaps"}, {"Platen", "PlatenInputCaps"}},

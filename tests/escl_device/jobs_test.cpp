@@ -43,12 +43,10 @@ struct JobCase {
 
 TEST(Jobs, PagesThenTheProfilesEnd) {
     const JobCase cases[] = {
-        {"flatbed", ScanRequest{}, 0, 1, 0, 404},
-        {"adf-simplex", Feeder(false), 3, 3, 0, 404},
-        {"adf-duplex", Feeder(true), 2, 4, 0, 404},
-        {"adf-end-409", Feeder(false), 3, 3, 0, 409},
-        {"adf-end-409", Feeder(false), 1, 1, 0, 409},
-        {"busy-503", ScanRequest{}, 0, 1, 2, 404},
+        {"flatbed", ScanRequest{}, 0, 1, 0, 404},     {"adf-simplex", Feeder(false), 3, 3, 0, 404},
+        {"adf-duplex", Feeder(true), 2, 4, 0, 404},   {"adf-end-409", Feeder(false), 3, 3, 0, 409},
+        {"adf-end-409", Feeder(false), 1, 1, 0, 409}, {"busy-503", ScanRequest{}, 0, 1, 2, 404},
+        {"busy-503", Feeder(false), 3, 3, 6, 404},  // before every page, none after the last
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -74,6 +72,11 @@ TEST(Jobs, AnUndeliveredPageIsOfferedAgain) {
     t.Delivered(uuid, 0);
     t.Delivered(uuid, 0);  // a late report of the same page counts once
     EXPECT_EQ(t.Next(uuid).page, 1);
+    t.Delivered(uuid, 1);
+    t.Undelivered(uuid, 0);  // only the latest page can be taken back
+    EXPECT_EQ(t.Next(uuid).page, 2);
+    t.Undelivered(uuid, 1);  // its last bytes did not get out
+    EXPECT_EQ(t.Next(uuid).page, 1);
 }
 
 TEST(Jobs, FeederEmptiesSheetBySheetAndIsFilledForTheNextJob) {
@@ -93,6 +96,8 @@ TEST(Jobs, FeederEmptiesSheetBySheetAndIsFilledForTheNextJob) {
     std::string s = simplex.Create(Feeder(false));
     simplex.Delivered(s, simplex.Next(s).page);
     EXPECT_FALSE(simplex.FeederLoaded());
+    simplex.Undelivered(s, 0);  // the sheet is back in the feeder
+    EXPECT_TRUE(simplex.FeederLoaded());
 }
 
 TEST(Jobs, CancelledJobLeavesNothingOpen) {
@@ -108,7 +113,8 @@ TEST(Jobs, CancelledJobLeavesNothingOpen) {
     EXPECT_TRUE(t.OpenJobs().empty());
     EXPECT_EQ(t.Next(uuid).kind, NextStep::NotFound);
     EXPECT_FALSE(t.Delete(uuid));
-    EXPECT_NE(t.Listing().find(uuid + " closed Canceled pages=1/4 source=Duplex"), std::string::npos) << t.Listing();
+    EXPECT_NE(t.Listing().find(uuid + " closed Canceled pages=1/4 source=Duplex"), std::string::npos)
+        << t.Listing();
     EXPECT_FALSE(t.Delete("no-such-job"));
 }
 

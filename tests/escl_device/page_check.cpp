@@ -41,7 +41,9 @@ struct JpegError {
     jpeg_error_mgr mgr;
     jmp_buf jump;
 };
-void JpegFail(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
+void JpegFail(j_common_ptr c) {
+    longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1);
+}
 }  // namespace
 
 bool DecodeJpeg(const std::string& data, Image* pOut, std::string* pError) {
@@ -117,7 +119,8 @@ bool ReadPnm(const std::string& data, Image* pOut, std::string* pError) {
     pOut->pixels.assign(static_cast<size_t>(w) * h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            pOut->pixels[static_cast<size_t>(y) * w + x] = (p[y * rowBytes + x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+            pOut->pixels[static_cast<size_t>(y) * w + x] =
+                (p[y * rowBytes + x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
     return true;
 }
 
@@ -128,19 +131,21 @@ std::string CompareWithPage(const Image& img, const PageMatch& m) {
         why << "size " << img.width << "x" << img.height << ", expected " << w << "x" << h;
         return why.str();
     }
-    if (img.color != (m.mode == escl_test::ColorMode::RGB24)) return img.color ? "colour, expected grey" : "grey, expected colour";
+    if (img.color != (m.mode == escl_test::ColorMode::RGB24))
+        return img.color ? "colour, expected grey" : "grey, expected colour";
     for (int py = 0; py < h; ++py) {
         int by = escl_test::BedCoordinate(m.region.y, py, m.dpi);
         for (int px = 0; px < w; ++px) {
             int bx = escl_test::BedCoordinate(m.region.x, px, m.dpi);
             if (escl_test::EdgeDistance(bx, by) < m.margin) continue;
-            escl_test::Rgb want = escl_test::ExpectedPixel(m.region, m.dpi, m.mode, px, py, m.page, m.brightness);
+            escl_test::Rgb want =
+                escl_test::ExpectedPixel(m.region, m.dpi, m.mode, px, py, m.page, m.brightness);
             escl_test::Rgb got = img.At(px, py);
             if (abs(want.r - got.r) > m.tolerance || abs(want.g - got.g) > m.tolerance ||
                 abs(want.b - got.b) > m.tolerance) {
-                why << "pixel " << px << "," << py << " (bed " << bx << "," << by << ") is " << int(got.r) << ","
-                    << int(got.g) << "," << int(got.b) << ", expected " << int(want.r) << "," << int(want.g) << ","
-                    << int(want.b);
+                why << "pixel " << px << "," << py << " (bed " << bx << "," << by << ") is " << int(got.r)
+                    << "," << int(got.g) << "," << int(got.b) << ", expected " << int(want.r) << ","
+                    << int(want.g) << "," << int(want.b);
                 return why.str();
             }
         }

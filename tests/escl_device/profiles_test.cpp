@@ -17,7 +17,8 @@ TEST(Profiles, FoundByTheirExactNameOnly) {
         EXPECT_EQ(FindProfile(p.name), &p);
         EXPECT_NE(ProfileList().find(std::string("  ") + p.name + " "), std::string::npos) << p.name;
     }
-    for (const char* wrong : {"", "Flatbed", "flatbed ", " flatbed", "flat", "adf"}) EXPECT_EQ(FindProfile(wrong), nullptr) << wrong;
+    for (const char* wrong : {"", "Flatbed", "flatbed ", " flatbed", "flat", "adf"})
+        EXPECT_EQ(FindProfile(wrong), nullptr) << wrong;
 }
 
 TEST(Profiles, RowsDescribeDevicesThatCanScan) {
@@ -46,10 +47,10 @@ struct ResolutionCase {
 
 TEST(Profiles, ResolutionsDiscreteAndRange) {
     const ResolutionCase cases[] = {
-        {"flatbed", 75, true},  {"flatbed", 74, false}, {"flatbed", 600, true}, {"flatbed", 601, false},
-        {"flatbed", 125, false}, {"flatbed", 1200, false}, {"flatbed", 0, false},
-        {"range", 75, true},    {"range", 74, false},   {"range", 1200, true},  {"range", 1225, false},
-        {"range", 125, true},   {"range", 130, false},  {"range", 300, true},   {"range", -25, false},
+        {"flatbed", 75, true},   {"flatbed", 74, false},   {"flatbed", 600, true}, {"flatbed", 601, false},
+        {"flatbed", 125, false}, {"flatbed", 1200, false}, {"flatbed", 0, false},  {"range", 75, true},
+        {"range", 74, false},    {"range", 1200, true},    {"range", 1225, false}, {"range", 125, true},
+        {"range", 130, false},   {"range", 300, true},     {"range", -25, false},
     };
     for (const ResolutionCase& c : cases)
         EXPECT_EQ(ResolutionOffered(*FindProfile(c.profile), c.dpi), c.offered) << c.profile << " " << c.dpi;

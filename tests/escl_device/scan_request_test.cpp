@@ -85,14 +85,18 @@ TEST(ScanRequest, RefusesWhatTheDeviceCannotScan) {
         {"small bed's whole width", "small-bed", Settings(Region("0", "0", "1200", "1800")), 201},
         {"letter width on the small bed", "small-bed", Settings(Region("0", "0", "2550", "1800")), 409},
         {"PDF", "flatbed", Settings("<pwg:DocumentFormat>application/pdf</pwg:DocumentFormat>"), 409},
-        {"PDF by the newer element", "flatbed", Settings("<scan:DocumentFormatExt>application/pdf</scan:DocumentFormatExt>"), 409},
-        {"PNG where only JPEG is sent", "jpeg-only", Settings("<scan:DocumentFormatExt>image/png</scan:DocumentFormatExt>"), 409},
-        {"JPEG where only JPEG is sent", "jpeg-only", Settings("<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>"), 201},
+        {"PDF by the newer element", "flatbed",
+         Settings("<scan:DocumentFormatExt>application/pdf</scan:DocumentFormatExt>"), 409},
+        {"PNG where only JPEG is sent", "jpeg-only",
+         Settings("<scan:DocumentFormatExt>image/png</scan:DocumentFormatExt>"), 409},
+        {"JPEG where only JPEG is sent", "jpeg-only",
+         Settings("<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>"), 201},
         {"lowest brightness", "brightness", Settings("<scan:Brightness>0</scan:Brightness>"), 201},
         {"highest brightness", "brightness", Settings("<scan:Brightness>100</scan:Brightness>"), 201},
         {"brightness above", "brightness", Settings("<scan:Brightness>101</scan:Brightness>"), 409},
         {"brightness below", "brightness", Settings("<scan:Brightness>-1</scan:Brightness>"), 409},
-        {"brightness where none is offered", "flatbed", Settings("<scan:Brightness>900</scan:Brightness>"), 201},
+        {"brightness where none is offered", "flatbed", Settings("<scan:Brightness>900</scan:Brightness>"),
+         201},
         {"too long a document", "flatbed", Settings(std::string(kMaxSettingsBytes, ' ')), 413},
     };
     for (const Case& c : cases) {
@@ -134,9 +138,11 @@ TEST(ScanRequest, ReadsEverySetting) {
     EXPECT_EQ(v.request.region.y, 300);
     EXPECT_EQ(v.request.region.width, 600);
     EXPECT_EQ(v.request.region.height, 3508 - 300);  // the rest of the bed
-    EXPECT_EQ(Describe(v.request),
-              "source=Duplex mode=Grayscale8 dpi=150 x=150 y=300 w=600 h=3208 format=image/png brightness=50");
-    Verdict b = ReadScanSettings(Settings("<scan:Brightness>70</scan:Brightness>"), *FindProfile("brightness"), 0);
+    EXPECT_EQ(
+        Describe(v.request),
+        "source=Duplex mode=Grayscale8 dpi=150 x=150 y=300 w=600 h=3208 format=image/png brightness=50");
+    Verdict b =
+        ReadScanSettings(Settings("<scan:Brightness>70</scan:Brightness>"), *FindProfile("brightness"), 0);
     EXPECT_EQ(b.request.brightness, 70);
 }
 

@@ -14,17 +14,17 @@ struct ColorCase {
 
 TEST(TestPage, ColoursNameTheTileAndThePage) {
     const ColorCase cases[] = {
-        {75, 75, 0, {140, 140, 130}},          // first tile, even
-        {225, 75, 0, {146, 140, 240}},         // next column, odd
-        {75, 225, 0, {140, 144, 240}},         // next row, odd
-        {225, 225, 0, {146, 144, 130}},        // diagonal, even again
-        {75, 75, 1, {140, 140, 140}},          // the back of the first sheet
-        {225, 75, 7, {146, 140, 170}},         // the last distinct page number
-        {75, 75, 8, {140, 140, 130}},          // page numbers repeat after 8
-        {16 * 150 + 75, 75, 0, {236, 140, 130}},   // the last distinct column
-        {17 * 150 + 75, 75, 0, {140, 140, 240}},   // columns repeat after 17
-        {75, 23 * 150 + 75, 0, {140, 232, 240}},   // the last distinct row
-        {-1, 75, 0, {255, 255, 255}},          // beyond the bed
+        {75, 75, 0, {140, 140, 130}},             // first tile, even
+        {225, 75, 0, {146, 140, 240}},            // next column, odd
+        {75, 225, 0, {140, 144, 240}},            // next row, odd
+        {225, 225, 0, {146, 144, 130}},           // diagonal, even again
+        {75, 75, 1, {140, 140, 140}},             // the back of the first sheet
+        {225, 75, 7, {146, 140, 170}},            // the last distinct page number
+        {75, 75, 8, {140, 140, 130}},             // page numbers repeat after 8
+        {16 * 150 + 75, 75, 0, {236, 140, 130}},  // the last distinct column
+        {17 * 150 + 75, 75, 0, {140, 140, 240}},  // columns repeat after 17
+        {75, 23 * 150 + 75, 0, {140, 232, 240}},  // the last distinct row
+        {-1, 75, 0, {255, 255, 255}},             // beyond the bed
         {75, -1, 0, {255, 255, 255}},
     };
     for (const ColorCase& c : cases) {
@@ -71,10 +71,23 @@ TEST(TestPage, EdgeDistanceIsTight) {
             Rgb c = escl_test::PageColor(x, y);
             ASSERT_GE(d, 0);
             bool same = true, changed = false;
-            if (d > 0) ForRing(x, y, d - 1, [&](int sx, int sy) { same = same && escl_test::PageColor(sx, sy) == c; });
+            if (d > 0)
+                ForRing(x, y, d - 1,
+                        [&](int sx, int sy) { same = same && escl_test::PageColor(sx, sy) == c; });
             ForRing(x, y, d, [&](int sx, int sy) { changed = changed || escl_test::PageColor(sx, sy) != c; });
             EXPECT_TRUE(same) << x << "," << y << " distance " << d;
             EXPECT_TRUE(changed) << x << "," << y << " distance " << d;
+        }
+    }
+}
+
+TEST(TestPage, RowsOfOneClassAreAlike) {
+    for (int y1 = 0; y1 < 320; y1 += 3) {
+        for (int y2 = y1 + 1; y2 < 320; y2 += 7) {
+            bool same = true;
+            for (int x = 0; x < 2 * escl_test::kTile && same; ++x)
+                same = escl_test::PageColor(x, y1, 3) == escl_test::PageColor(x, y2, 3);
+            EXPECT_EQ(escl_test::RowClass(y1) == escl_test::RowClass(y2), same) << y1 << " " << y2;
         }
     }
 }
@@ -107,7 +120,8 @@ TEST(TestPage, PixelCountRoundsDown) {
         {2550, 300, 2550}, {2550, 600, 5100}, {2550, 75, 637}, {3508, 75, 877}, {3508, 100, 1169},
         {4, 75, 1},        {3, 75, 0},        {0, 300, 0},     {-5, 300, 0},    {3508, 1200, 14032},
     };
-    for (const GeometryCase& c : cases) EXPECT_EQ(escl_test::PixelCount(c.length, c.dpi), c.pixels) << c.length << "@" << c.dpi;
+    for (const GeometryCase& c : cases)
+        EXPECT_EQ(escl_test::PixelCount(c.length, c.dpi), c.pixels) << c.length << "@" << c.dpi;
 }
 
 TEST(TestPage, PixelCentresSampleTheBed) {

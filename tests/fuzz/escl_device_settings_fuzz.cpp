@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(r.region.x >= 0 && r.region.y >= 0);
     Check(r.region.width >= escl_device::kMinLength && r.region.height >= escl_device::kMinLength);
     Check(r.region.x + r.region.width <= p.maxWidth && r.region.y + r.region.height <= p.maxHeight);
-    Check(escl_test::PixelCount(r.region.width, r.dpi) >= 1 && escl_test::PixelCount(r.region.height, r.dpi) >= 1);
+    Check(escl_test::PixelCount(r.region.width, r.dpi) >= 1 &&
+          escl_test::PixelCount(r.region.height, r.dpi) >= 1);
     Check(!r.feeder || (p.adf && sheets > 0));
     Check(r.feeder || p.platen);
     Check(!r.duplex || (r.feeder && p.duplex));

@@ -47,10 +47,17 @@ private:
         std::string o;
         for (char c : s) {
             switch (c) {
-                case '&': o += "&amp;"; break;
-                case '<': o += "&lt;"; break;
-                case '>': o += "&gt;"; break;
-                default: o += c;
+                case '&':
+                    o += "&amp;";
+                    break;
+                case '<':
+                    o += "&lt;";
+                    break;
+                case '>':
+                    o += "&gt;";
+                    break;
+                default:
+                    o += c;
             }
         }
         return o;
@@ -168,7 +175,8 @@ std::string StatusXml(const DeviceProfile& p, bool bBusy, bool bAdfLoaded, const
             w.Leaf(w.Pwg("ImagesToTransfer"), j.imagesToTransfer);
             w.Leaf(w.Pwg("JobState"), j.state);
             w.Open(w.Pwg("JobStateReasons"));
-            w.Leaf(w.Pwg("JobStateReason"), j.state == "Processing" ? "JobScanning" : "JobCompletedSuccessfully");
+            w.Leaf(w.Pwg("JobStateReason"),
+                   j.state == "Processing" ? "JobScanning" : "JobCompletedSuccessfully");
             w.Close();
             w.Close();
         }

@@ -13,7 +13,7 @@ constexpr const char* kEsclNamespace = "http://schemas.hp.com/imaging/escl/2011/
 constexpr const char* kPwgNamespace = "http://www.pwg.org/schemas/2010/12/sm";
 
 struct JobInfo {
-    std::string uri;   // path, e.g. /eSCL/ScanJobs/<uuid>
+    std::string uri;  // path, e.g. /eSCL/ScanJobs/<uuid>
     std::string uuid;
     int imagesCompleted;
     int imagesToTransfer;

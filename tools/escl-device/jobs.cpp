@@ -42,7 +42,7 @@ NextStep JobTable::Next(const std::string& uuid) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Job* j = Find(uuid);
     if (!j || !j->open) return {NextStep::NotFound, 0, 404, {}};
-    if (j->delivered == 0 && j->busyLeft > 0) {
+    if (j->delivered < j->total && j->busyLeft > 0) {
         --j->busyLeft;
         return {NextStep::Busy, 0, 503, j->request};
     }
@@ -57,8 +57,17 @@ void JobTable::Delivered(const std::string& uuid, int page) {
     Job* j = Find(uuid);
     if (!j || !j->open || j->delivered != page) return;
     ++j->delivered;
+    j->busyLeft = m_profile.busyBeforePage;  // the next page is not scanned yet either
     // A sheet leaves the feeder with its last side.
     if (j->request.feeder && (!j->request.duplex || page % 2 == 1) && m_sheetsLeft > 0) --m_sheetsLeft;
+}
+
+void JobTable::Undelivered(const std::string& uuid, int page) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Job* j = Find(uuid);
+    if (!j || !j->open || j->delivered != page + 1) return;
+    --j->delivered;
+    if (j->request.feeder && (!j->request.duplex || page % 2 == 1) && m_sheetsLeft < m_sheets) ++m_sheetsLeft;
 }
 
 bool JobTable::FeederLoaded() const {
@@ -86,7 +95,8 @@ std::vector<JobInfo> JobTable::OpenJobs() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<JobInfo> v;
     for (const Job& j : m_jobs)
-        if (j.open) v.push_back({"/eSCL/ScanJobs/" + j.uuid, j.uuid, j.delivered, j.total - j.delivered, j.state});
+        if (j.open)
+            v.push_back({"/eSCL/ScanJobs/" + j.uuid, j.uuid, j.delivered, j.total - j.delivered, j.state});
     return v;
 }
 
@@ -94,8 +104,8 @@ std::string JobTable::Listing() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string s;
     for (const Job& j : m_jobs) {
-        s += j.uuid + (j.open ? " open " : " closed ") + j.state + " pages=" + std::to_string(j.delivered) + "/" +
-             std::to_string(j.total) + " " + Describe(j.request) + "\n";
+        s += j.uuid + (j.open ? " open " : " closed ") + j.state + " pages=" + std::to_string(j.delivered) +
+             "/" + std::to_string(j.total) + " " + Describe(j.request) + "\n";
     }
     return s;
 }

@@ -14,7 +14,7 @@ namespace escl_device {
 
 struct NextStep {
     enum Kind { NotFound, Busy, Page, End } kind;
-    int page;  // Page: which page of the job (0 first)
+    int page;    // Page: which page of the job (0 first)
     int status;  // End: the HTTP status that says the job is over
     ScanRequest request;
 };
@@ -27,8 +27,12 @@ public:
     // The new job's uuid; empty when kMaxOpenJobs are open already.
     std::string Create(const ScanRequest& r);
     NextStep Next(const std::string& uuid);
-    // A page was sent whole: the next NextDocument goes on to the next page.
+    // A page is sent whole: the next NextDocument goes on to the next page.
+    // Said before its last bytes go out, since the client may ask for the
+    // next page as soon as it has them.
     void Delivered(const std::string& uuid, int page);
+    // Its last bytes could not be sent after all: the page is offered again.
+    void Undelivered(const std::string& uuid, int page);
     // False for a job the device does not know or has already closed.
     bool Delete(const std::string& uuid);
 

@@ -3,6 +3,7 @@
 // kind of device does, for tests and for trying the project without
 // hardware.
 #include <httplib.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -97,7 +98,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
             o->key = v;
         } else if (a == "--port" || a == "--sheets" || a == "--max-requests" || a == "--idle-exit") {
             long hi = a == "--port" ? 65535 : (a == "--sheets" ? 50 : 100000000);
-            if (!(v = value("a number")) || !ParseNumber(v, a == "--max-requests" || a == "--idle-exit", hi, &n)) {
+            if (!(v = value("a number")) ||
+                !ParseNumber(v, a == "--max-requests" || a == "--idle-exit", hi, &n)) {
                 fprintf(stderr, "%s takes a number up to %ld\n", a.c_str(), hi);
                 return 1;
             }
@@ -128,15 +130,13 @@ public:
 private:
     void Log(const httplib::Request& req, int status, const std::string& note = std::string()) {
         if (m_o.quiet) return;
-        fprintf(stderr, "%s %s -> %d%s%s\n", req.method.c_str(), req.path.c_str(), status, note.empty() ? "" : ": ",
-                note.c_str());
+        fprintf(stderr, "%s %s -> %d%s%s\n", req.method.c_str(), req.path.c_str(), status,
+                note.empty() ? "" : ": ", note.c_str());
     }
-    void Xml(httplib::Response& res, const std::string& body) {
-        res.set_content(body, "text/xml");
-    }
+    void Xml(httplib::Response& res, const std::string& body) { res.set_content(body, "text/xml"); }
     void NextDocument(const httplib::Request& req, httplib::Response& res);
-    void SendPage(httplib::Response& res, const std::string& uuid, int page, std::shared_ptr<std::string> body,
-                  DocumentFormat f);
+    void SendPage(httplib::Response& res, const std::string& uuid, int page,
+                  std::shared_ptr<std::string> body, DocumentFormat f);
     // Sleeps until the stall ends or the device stops.
     void Stall() {
         auto end = Clock::now() + std::chrono::seconds(kStallSeconds);
@@ -199,7 +199,8 @@ void Device::Install() {
         if (m_p.location == LocationStyle::AbsoluteWrongHost) {
             // As a device that names itself by another address than the one
             // it was reached at; still loopback, where nothing listens.
-            path = std::string(m_o.cert.empty() ? "http" : "https") + "://127.0.0.2:" + std::to_string(m_port) + path;
+            path = std::string(m_o.cert.empty() ? "http" : "https") +
+                   "://127.0.0.2:" + std::to_string(m_port) + path;
         }
         res.status = 201;
         res.set_header("Location", path);
@@ -207,10 +208,11 @@ void Device::Install() {
     });
     m_svr.Get(R"(/eSCL/ScanJobs/([0-9a-f-]{1,64})/NextDocument)",
               [this](const httplib::Request& req, httplib::Response& res) { NextDocument(req, res); });
-    m_svr.Delete(R"(/eSCL/ScanJobs/([0-9a-f-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
-        res.status = m_jobs.Delete(req.matches[1]) ? 200 : 404;
-        Log(req, res.status);
-    });
+    m_svr.Delete(R"(/eSCL/ScanJobs/([0-9a-f-]{1,64}))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     res.status = m_jobs.Delete(req.matches[1]) ? 200 : 404;
+                     Log(req, res.status);
+                 });
     m_svr.Get("/test/jobs", [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(m_jobs.Listing(), "text/plain");
     });
@@ -244,12 +246,12 @@ void Device::NextDocument(const httplib::Request& req, httplib::Response& res) {
     Log(req, 200, "page " + std::to_string(step.page + 1) + ", " + std::to_string(body->size()) + " bytes");
 }
 
-void Device::SendPage(httplib::Response& res, const std::string& uuid, int page, std::shared_ptr<std::string> body,
-                      DocumentFormat f) {
+void Device::SendPage(httplib::Response& res, const std::string& uuid, int page,
+                      std::shared_ptr<std::string> body, DocumentFormat f) {
     ++m_streams;
     // Writes the body from offset on; false ends the connection (a drop, or
     // the end of a stall).
-    auto write = [this, body](size_t offset, size_t limit, httplib::DataSink& sink) {
+    auto write = [this, body, uuid, page](size_t offset, size_t limit, httplib::DataSink& sink) {
         size_t half = body->size() / 2;
         if (m_p.fault != BodyFault::None && offset >= half) {
             if (m_p.fault == BodyFault::Stall) Stall();
@@ -257,10 +259,13 @@ void Device::SendPage(httplib::Response& res, const std::string& uuid, int page,
         }
         size_t end = std::min(body->size(), offset + std::min(limit, kChunk));
         if (m_p.fault != BodyFault::None) end = std::min(end, half);
-        return sink.write(body->data() + offset, end - offset);
+        bool last = end == body->size();
+        if (last) m_jobs.Delivered(uuid, page);
+        bool ok = sink.write(body->data() + offset, end - offset);
+        if (last && !ok) m_jobs.Undelivered(uuid, page);
+        return ok;
     };
-    auto done = [this, uuid, page](bool success) {
-        if (success) m_jobs.Delivered(uuid, page);
+    auto done = [this](bool) {
         {
             std::lock_guard<std::mutex> lock(m_timeMutex);
             m_last = Clock::now();
@@ -281,7 +286,8 @@ void Device::SendPage(httplib::Response& res, const std::string& uuid, int page,
             done);
     } else {
         res.set_content_provider(
-            body->size(), mime, [write](size_t offset, size_t length, httplib::DataSink& sink) {
+            body->size(), mime,
+            [write](size_t offset, size_t length, httplib::DataSink& sink) {
                 return write(offset, length, sink);
             },
             done);
@@ -300,7 +306,8 @@ void Device::Watch() {
         bool spent = m_requests >= m_o.maxRequests && m_streams == 0 &&
                      Clock::now() - last > std::chrono::milliseconds(200);
         if (idle || spent) {
-            if (!m_o.quiet) fprintf(stderr, "%s; the device stops\n", idle ? "idle" : "request limit reached");
+            if (!m_o.quiet)
+                fprintf(stderr, "%s; the device stops\n", idle ? "idle" : "request limit reached");
             m_stopping = true;
             m_svr.stop();
             return;
@@ -311,12 +318,16 @@ void Device::Watch() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A client that goes away mid-page is an error on that connection, not
+    // the end of the device.
+    signal(SIGPIPE, SIG_IGN);
     Options o;
     int rc = ParseOptions(argc, argv, &o);
     if (rc) return rc == 2 ? 0 : 2;
     const DeviceProfile* p = FindProfile(o.profile);
     if (!p) {
-        fprintf(stderr, "unknown profile %s; the profiles are:\n%s", o.profile.c_str(), ProfileList().c_str());
+        fprintf(stderr, "unknown profile %s; the profiles are:\n%s", o.profile.c_str(),
+                ProfileList().c_str());
         return 2;
     }
     if (p->requiresTls && o.cert.empty()) {

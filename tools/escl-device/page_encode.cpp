@@ -4,8 +4,9 @@
 #include <png.h>
 #include <setjmp.h>
 #include <stdio.h>
-
 #include <stdlib.h>
+#include <string.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +21,9 @@ using escl_test::ColorMode;
 class RowRenderer {
 public:
     RowRenderer(const ScanRequest& r, int nPage)
-        : m_r(r), m_page(nPage), m_width(escl_test::PixelCount(r.region.width, r.dpi)),
+        : m_r(r),
+          m_page(nPage),
+          m_width(escl_test::PixelCount(r.region.width, r.dpi)),
           m_height(escl_test::PixelCount(r.region.height, r.dpi)) {
         m_bedX.resize(m_width);
         for (int px = 0; px < m_width; ++px) m_bedX[px] = escl_test::BedCoordinate(r.region.x, px, r.dpi);
@@ -29,11 +32,20 @@ public:
     int Height() const { return m_height; }
     int Channels() const { return m_r.mode == ColorMode::RGB24 ? 3 : 1; }
 
-    // Eight bits a sample; black and white as 0 and 255.
-    void Row(int py, unsigned char* out) const {
+    // Eight bits a sample; black and white as 0 and 255. Rows of one class
+    // are drawn once.
+    void Row(int py, unsigned char* out) {
         int y = escl_test::BedCoordinate(m_r.region.y, py, m_r.dpi);
+        int cls = escl_test::RowClass(y);
+        size_t n = static_cast<size_t>(m_width) * Channels();
+        if (cls == m_cachedClass) {
+            memcpy(out, m_cached.data(), n);
+            return;
+        }
+        unsigned char* start = out;
         for (int px = 0; px < m_width; ++px) {
-            escl_test::Rgb c = escl_test::ApplyBrightness(escl_test::PageColor(m_bedX[px], y, m_page), m_r.brightness);
+            escl_test::Rgb c =
+                escl_test::ApplyBrightness(escl_test::PageColor(m_bedX[px], y, m_page), m_r.brightness);
             switch (m_r.mode) {
                 case ColorMode::RGB24:
                     *out++ = c.r;
@@ -48,12 +60,16 @@ public:
                     break;
             }
         }
+        m_cached.assign(start, start + n);
+        m_cachedClass = cls;
     }
 
 private:
     const ScanRequest& m_r;
     int m_page, m_width, m_height;
     std::vector<int> m_bedX;
+    std::vector<unsigned char> m_cached;
+    int m_cachedClass = -2;
 };
 
 void PngWrite(png_structp png, png_bytep data, png_size_t n) {
@@ -61,7 +77,7 @@ void PngWrite(png_structp png, png_bytep data, png_size_t n) {
 }
 void PngFlush(png_structp) {}
 
-std::string EncodePng(const RowRenderer& rr, bool bBitonal) {
+std::string EncodePng(RowRenderer& rr, bool bBitonal) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return out;
@@ -73,8 +89,11 @@ std::string EncodePng(const RowRenderer& rr, bool bBitonal) {
         return std::string();
     }
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    // Flat tiles compress well at the fastest level; speed matters more here.
+    // Flat tiles compress well with one cheap filter and run lengths; the
+    // encoder's speed matters more here than the last byte.
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     int colorType = rr.Channels() == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
     png_set_IHDR(png, info, rr.Width(), rr.Height(), bBitonal ? 1 : 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -101,9 +120,11 @@ struct JpegError {
     jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr cinfo) { longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
+void JpegFail(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
 
-std::string EncodeJpeg(const RowRenderer& rr) {
+std::string EncodeJpeg(RowRenderer& rr) {
     jpeg_compress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);

@@ -20,14 +20,14 @@ struct DeviceProfile {
     int sheets;            // in the feeder at the start of every job
     bool resolutionRange;  // ResolutionRange instead of DiscreteResolutions
     bool brightness;       // BrightnessSupport offered and applied
-    int busyBeforePage;    // NextDocument answers 503 this often before a job's first page
+    int busyBeforePage;    // NextDocument answers 503 this often before every page
     int feederEndStatus;   // NextDocument's answer after the feeder's last page
     LocationStyle location;
     bool chunked;  // pages in chunks instead of with a Content-Length
     BodyFault fault;
     bool requiresTls;
-    const char* scanPrefix;  // "" puts eSCL's namespace as the default one
-    const char* pwgPrefix;   // never empty
+    const char* scanPrefix;   // "" puts eSCL's namespace as the default one
+    const char* pwgPrefix;    // never empty
     int maxWidth, maxHeight;  // the bed, 1/300 inch
     bool jpegOnly;            // offers no PNG
 };

@@ -1,8 +1,8 @@
 #include "scan_request.h"
 
-#include <pugixml.hpp>
-
 #include <string.h>
+
+#include <pugixml.hpp>
 
 namespace escl_device {
 
@@ -51,27 +51,34 @@ bool ParseInt(const std::string& s, int* pOut) {
     return true;
 }
 
-Verdict Refuse(int status, const std::string& reason) { return {status, reason, {}}; }
+Verdict Refuse(int status, const std::string& reason) {
+    return {status, reason, {}};
+}
 
 }  // namespace
 
 const char* ColorModeName(ColorMode m) {
     switch (m) {
-        case ColorMode::BlackAndWhite1: return "BlackAndWhite1";
-        case ColorMode::Grayscale8: return "Grayscale8";
-        case ColorMode::RGB24: return "RGB24";
+        case ColorMode::BlackAndWhite1:
+            return "BlackAndWhite1";
+        case ColorMode::Grayscale8:
+            return "Grayscale8";
+        case ColorMode::RGB24:
+            return "RGB24";
     }
     return "?";
 }
 
-const char* MimeType(DocumentFormat f) { return f == DocumentFormat::Png ? "image/png" : "image/jpeg"; }
+const char* MimeType(DocumentFormat f) {
+    return f == DocumentFormat::Png ? "image/png" : "image/jpeg";
+}
 
 std::string Describe(const ScanRequest& r) {
     return std::string("source=") + (r.feeder ? (r.duplex ? "Duplex" : "Feeder") : "Platen") +
-           " mode=" + ColorModeName(r.mode) + " dpi=" + std::to_string(r.dpi) + " x=" + std::to_string(r.region.x) +
-           " y=" + std::to_string(r.region.y) + " w=" + std::to_string(r.region.width) +
-           " h=" + std::to_string(r.region.height) + " format=" + MimeType(r.format) +
-           " brightness=" + std::to_string(r.brightness);
+           " mode=" + ColorModeName(r.mode) + " dpi=" + std::to_string(r.dpi) +
+           " x=" + std::to_string(r.region.x) + " y=" + std::to_string(r.region.y) +
+           " w=" + std::to_string(r.region.width) + " h=" + std::to_string(r.region.height) +
+           " format=" + MimeType(r.format) + " brightness=" + std::to_string(r.brightness);
 }
 
 Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sheets) {
@@ -100,7 +107,8 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
     }
     if (pugi::xml_node d = Child(root, "Duplex")) {
         std::string s = Trimmed(d);
-        if (s != "true" && s != "false" && s != "1" && s != "0") return Refuse(400, "Duplex is not a boolean");
+        if (s != "true" && s != "false" && s != "1" && s != "0")
+            return Refuse(400, "Duplex is not a boolean");
         r.duplex = s == "true" || s == "1";
         if (r.duplex && !(r.feeder && p.duplex)) return Refuse(409, "two-sided scanning not offered here");
     }
@@ -141,12 +149,15 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
             struct Field {
                 const char* name;
                 int* target;
-            } fields[] = {{"XOffset", &r.region.x}, {"YOffset", &r.region.y},
-                          {"Width", &r.region.width}, {"Height", &r.region.height}};
+            } fields[] = {{"XOffset", &r.region.x},
+                          {"YOffset", &r.region.y},
+                          {"Width", &r.region.width},
+                          {"Height", &r.region.height}};
             bool given[4] = {};
             for (int i = 0; i < 4; ++i) {
                 if (pugi::xml_node f = Child(reg, fields[i].name)) {
-                    if (!ParseInt(Trimmed(f), &v)) return Refuse(400, std::string(fields[i].name) + " is not a number");
+                    if (!ParseInt(Trimmed(f), &v))
+                        return Refuse(400, std::string(fields[i].name) + " is not a number");
                     *fields[i].target = v;
                     given[i] = true;
                 }
@@ -157,8 +168,10 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
         }
     }
     const escl_test::Region& g = r.region;
-    if (g.width < kMinLength || g.height < kMinLength) return Refuse(409, "region smaller than the device scans");
-    if (g.x > p.maxWidth - g.width || g.y > p.maxHeight - g.height) return Refuse(409, "region beyond the bed");
+    if (g.width < kMinLength || g.height < kMinLength)
+        return Refuse(409, "region smaller than the device scans");
+    if (g.x > p.maxWidth - g.width || g.y > p.maxHeight - g.height)
+        return Refuse(409, "region beyond the bed");
     if (escl_test::PixelCount(g.width, r.dpi) < 1 || escl_test::PixelCount(g.height, r.dpi) < 1)
         return Refuse(409, "region gives no pixels at this resolution");
 

@@ -4,7 +4,9 @@ namespace escl_test {
 
 namespace {
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int Clamp255(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 // Position inside its tile, for coordinates of either sign.
 int InTile(int v) {
@@ -26,7 +28,8 @@ int ShiftAcross(int v, int lo, int hi) {
 Rgb PageColor(int x, int y, int nPage) {
     if (x < 0 || y < 0) return {255, 255, 255};
     int tx = InTile(x), ty = InTile(y);
-    if (tx >= kMarkOffset && tx < kMarkOffset + kMarkSize && ty >= kMarkOffset && ty < kMarkOffset + kMarkSize)
+    if (tx >= kMarkOffset && tx < kMarkOffset + kMarkSize && ty >= kMarkOffset &&
+        ty < kMarkOffset + kMarkSize)
         return {0, 0, 0};
     int col = x / kTile, row = y / kTile;
     int p = nPage % 8;
@@ -60,9 +63,20 @@ int EdgeDistance(int x, int y) {
     return mark < d ? mark : d;
 }
 
-uint8_t GrayOf(Rgb c) { return static_cast<uint8_t>((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000); }
+int RowClass(int y) {
+    if (y < 0) return -1;
+    int ty = InTile(y);
+    bool inMark = ty >= kMarkOffset && ty < kMarkOffset + kMarkSize;
+    return (y / kTile) * 2 + (inMark ? 1 : 0);
+}
 
-bool IsBlack(Rgb c) { return GrayOf(c) < 128; }
+uint8_t GrayOf(Rgb c) {
+    return static_cast<uint8_t>((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000);
+}
+
+bool IsBlack(Rgb c) {
+    return GrayOf(c) < 128;
+}
 
 Rgb ApplyBrightness(Rgb c, int nBrightness) {
     int d = (nBrightness - 50) * 255 / 50;

@@ -21,9 +21,9 @@
 namespace escl_test {
 
 // Lengths in 1/300 inch, the unit eSCL's scan regions use.
-constexpr int kTile = 150;        // a tile's side
-constexpr int kMarkOffset = 15;   // the mark's distance from the tile's corner
-constexpr int kMarkSize = 30;     // the mark's side
+constexpr int kTile = 150;       // a tile's side
+constexpr int kMarkOffset = 15;  // the mark's distance from the tile's corner
+constexpr int kMarkSize = 30;    // the mark's side
 
 struct Rgb {
     uint8_t r, g, b;
@@ -42,6 +42,10 @@ Rgb PageColor(int x, int y, int nPage = 0);
 // the point (x, y) onto another colour (across a tile's or a mark's edge).
 // A sample survives any error of the region smaller than this; at least 1.
 int EdgeDistance(int x, int y);
+
+// Rows of the bed with the same class have the same colours all along,
+// whatever the page; a renderer draws each class once.
+int RowClass(int y);
 
 // Grey as the device computes it (ITU-R BT.601 weights, rounded), and black
 // and white as grey below 128 being black.
