@@ -110,6 +110,9 @@ bool EsclCore::OpenDevice(const char* pszName, ScanDevice** ppDevice, int nNetwo
     EsclDevice* pOpened = m_openOther ? m_openOther(other) : nullptr;
     if (!pOpened) return false;
     nortw::win::ScopedLock lock(m_csRows);
+    // The device left keeps the name it reported, when its own was its URL.
+    for (ConfiguredDevice& d : m_devices)
+        if (d.strUrl == m_strUrl && d.strName == d.strUrl) d.strName = m_pDevice->Name();
     m_pDevice = pOpened;
     m_strUrl = other.strUrl;
     bool bKnown = false;

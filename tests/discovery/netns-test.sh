@@ -12,7 +12,8 @@
 # (the project's responder announces a device that is gone by the time the
 # source opens it: the acquisition fails and writes nothing) or list (the
 # listing of tools/demo.sh --twain --list: a configured device, then the
-# found one).
+# found one) or switch (the eSCL core lists a configured test device and a
+# found one, opens the found one in its place and lists both again).
 # Needs root; exit 77 (skipped) without it.
 set -euo pipefail
 scenario=$1
@@ -100,7 +101,7 @@ esac
 
 # The eSCL test device on the querier's loopback, for the scans.
 port=8080
-if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
+if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ] || [ "$scenario" = switch ]; then
   ip netns exec "$nsc" "$device" --profile flatbed --quiet --idle-exit 60 --max-requests 1000 \
     >"$work/url" 2>"$work/device.log" &
   device_pid=$!
@@ -108,6 +109,14 @@ if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
   wait_for "$work/url" "^http"
   url=$(head -n 1 "$work/url")
   port=${url##*:}; port=${port%%/*}
+  if [ "$scenario" = switch ]; then
+    # The configured device; the announced one is the first.
+    ip netns exec "$nsc" "$device" --profile flatbed --quiet --idle-exit 60 --max-requests 1000 \
+      >"$work/url2" 2>"$work/device2.log" &
+    pids+=($!)
+    wait_for "$work/url2" "^http"
+    configured_url=$(head -n 1 "$work/url2")
+  fi
   if [ "$scenario" = vanish ]; then
     # Gone before the source opens it: its announcement stays.
     kill "$device_pid"; wait "$device_pid" 2>/dev/null || true
@@ -167,9 +176,9 @@ EOF
   wait_for "$work/responder.log" "Service \"Vela Avahi\" (.*) successfully established"
 else
   addr4=10.77.0.1
-  [ "$scenario" = vanish ] && addr4=127.0.0.1
+  if [ "$scenario" = vanish ] || [ "$scenario" = switch ]; then addr4=127.0.0.1; fi
   ip netns exec "$nsr" "$responder" --if vr --addr4 "$addr4" --addr6 fe80::a --port "$port" \
-    --scenario "$(case $scenario in cancel|close|vanish|list) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 60000 \
+    --scenario "$(case $scenario in cancel|close|vanish|list|switch) echo basic ;; *) echo "$scenario" ;; esac)" --life-ms 60000 \
     >"$work/responder.log" 2>&1 &
   pids+=($!)
   wait_for "$work/responder.log" "^ready"
@@ -205,6 +214,28 @@ if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
   [ "$count" -eq 1 ] || { echo "$count pages, expected 1"; exit 1; }
   "$check" $pages --region 0,0,2550,3300 --dpi 75 --mode rgb --page 0
   echo "acquired from the device avahi announced"
+  exit 0
+fi
+
+if [ "$scenario" = switch ]; then
+  rc=0
+  out=$(ip netns exec "$nsc" env -u DISPLAY NORVELA_DEVICE="$configured_url" timeout 60 \
+    bash "$top/tools/wine-run.sh" "$binary/bin/discovery_core_probe.exe") || rc=$?
+  echo "$out"
+  [ $rc -eq 0 ] || { echo "the core probe failed ($rc)"; exit 1; }
+  got=$(grep -P '^(search|opened|local)\t' <<<"$out" | tr -d '\r')
+  # The configured device shows the name its capabilities give.
+  configured_name="Norvane Vela eSCL test device (flatbed)"
+  want="search	$configured_name	eSCL	$configured_url
+search	Vela Test 1	Norvane Vela 3000	$url
+opened	Vela Test 1
+local	$configured_name	eSCL	$configured_url
+local	Vela Test 1	Norvane Vela 3000	$url"
+  if [ "$got" != "$want" ]; then
+    echo "expected:"; echo "$want"; echo "found:"; echo "$got"
+    exit 1
+  fi
+  echo "the core listed both, opened the found one and lists both again"
   exit 0
 fi
 
