@@ -67,6 +67,24 @@ std::vector<DeviceRow> MergeDevices(const std::vector<ConfiguredEntry>& configur
     return rows;
 }
 
+std::string UrlForTypedAddress(const std::string& strTyped, const std::vector<DeviceRow>& rows) {
+    const size_t nFirst = strTyped.find_first_not_of(' ');
+    if (nFirst == std::string::npos) return std::string();
+    const std::string typed = strTyped.substr(nFirst, strTyped.find_last_not_of(' ') - nFirst + 1);
+    if (typed.find("://") != std::string::npos) return typed;
+    const std::string host = Lower(typed);
+    for (const DeviceRow& r : rows) {
+        // The host part: after the scheme, before a port or the path.
+        const size_t nStart = r.strUrl.find("://");
+        if (nStart == std::string::npos) continue;
+        std::string h = r.strUrl.substr(nStart + 3);
+        h = h.substr(0, h.find('/'));
+        if (h.empty() || h[0] != '[') h = h.substr(0, h.find(':'));
+        if (Lower(h) == host) return r.strUrl;
+    }
+    return "http://" + typed + "/eSCL";
+}
+
 std::string ListLine(const DeviceRow& row) {
     return row.strName + '\t' + (row.strModel.empty() ? "-" : row.strModel) + '\t' + row.strUrl;
 }

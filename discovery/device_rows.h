@@ -33,6 +33,12 @@ std::vector<DeviceRow> MergeDevices(const std::vector<ConfiguredEntry>& configur
 
 bool SameDeviceUrl(const std::string& a, const std::string& b);
 
+// What a text typed into the device search names: a URL as it is; a host
+// or address (the search's field takes neither ':' nor '/') the listed
+// device on that host, else its eSCL service on the standard port
+// ("http://HOST/eSCL").
+std::string UrlForTypedAddress(const std::string& strTyped, const std::vector<DeviceRow>& rows);
+
 // One line of the device listing: name, model ("-" when unknown) and URL,
 // separated by tabs.
 std::string ListLine(const DeviceRow& row);

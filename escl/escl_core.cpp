@@ -98,12 +98,15 @@ bool EsclCore::OpenDevice(const char* pszName, ScanDevice** ppDevice, int nNetwo
         *ppDevice = m_pDevice;
         return true;
     }
-    // A listed device by its name or URL, else a URL typed in the search.
-    ConfiguredDevice other{pszName, pszName};
+    // A listed device by its name or URL, else an address typed in the search.
+    ConfiguredDevice other;
     {
         nortw::win::ScopedLock lock(m_csRows);
+        const std::string url = discovery::UrlForTypedAddress(pszName, m_rows);
+        if (url.empty()) return false;
+        other = {url == pszName ? std::string(pszName) : url, url};
         for (const discovery::DeviceRow& r : m_rows)
-            if (r.strName == pszName || discovery::SameDeviceUrl(r.strUrl, pszName)) other = {r.strName, r.strUrl};
+            if (r.strName == pszName || discovery::SameDeviceUrl(r.strUrl, url)) other = {r.strName, r.strUrl};
         for (const ConfiguredDevice& d : m_devices)
             if (d.strName == pszName) other = d;
     }

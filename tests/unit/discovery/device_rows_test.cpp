@@ -48,5 +48,18 @@ TEST(DeviceRows, UrlsMatchOnSchemeAndHostCaseButNotPathCase) {
     EXPECT_FALSE(SameDeviceUrl("http://vela.local/eSCL", "https://vela.local/eSCL"));
 }
 
+TEST(DeviceRows, TypedAddressNamesAListedDeviceOrItsStandardService) {
+    const auto rows = MergeDevices({{"Office", "http://192.168.1.20:8080/eSCL"}},
+                                   {Found("Vela", "", "https://Vela.local:8443/scan")});
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"192.168.1.20", "http://192.168.1.20:8080/eSCL"},
+        {" vela.LOCAL ", "https://Vela.local:8443/scan"},
+        {"192.168.1.21", "http://192.168.1.21/eSCL"},
+        {"http://10.0.0.1:80/eSCL", "http://10.0.0.1:80/eSCL"},
+        {"   ", ""},
+    };
+    for (const auto& [typed, url] : cases) EXPECT_EQ(UrlForTypedAddress(typed, rows), url) << typed;
+}
+
 }  // namespace
 }  // namespace discovery
