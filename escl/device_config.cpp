@@ -10,6 +10,7 @@ namespace escl {
 
 const char kSourceKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela";
 const char kDevicesKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela\\Devices";
+const char kCertificatesKey[] = "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela\\Certificates";
 
 namespace {
 
@@ -28,6 +29,27 @@ private:
 };
 
 }  // namespace
+
+std::string PinnedFingerprint(const std::string& strHostPort) {
+    Key key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kCertificatesKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return std::string();
+    char data[128];
+    DWORD n = sizeof data - 1, type = 0;
+    if (RegQueryValueExA(key.get(), strHostPort.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &n) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::string();
+    data[n < sizeof data ? n : sizeof data - 1] = 0;
+    return data;
+}
+
+bool StorePin(const std::string& strHostPort, const std::string& strFingerprint) {
+    Key key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kCertificatesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    return RegSetValueExA(key.get(), strHostPort.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(strFingerprint.c_str()),
+                          static_cast<DWORD>(strFingerprint.size() + 1)) == ERROR_SUCCESS;
+}
 
 std::vector<ConfiguredDevice> ConfiguredDevices() {
     std::vector<ConfiguredDevice> out;

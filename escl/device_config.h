@@ -22,6 +22,13 @@ struct ConfiguredDevice {
     std::string strUrl;
 };
 
+// Fingerprints of self-signed certificates the user accepted, one string
+// value per device ("host:port" = "AB:CD:..."), below the source's key:
+//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates
+extern const char kCertificatesKey[];
+std::string PinnedFingerprint(const std::string& strHostPort);
+bool StorePin(const std::string& strHostPort, const std::string& strFingerprint);
+
 // The devices in the order they are offered; the first is the default.
 // Values that are not strings or longer than a URL may be are skipped.
 std::vector<ConfiguredDevice> ConfiguredDevices();

@@ -30,6 +30,11 @@ PixelAdjustment AdjustmentFor(const DeviceLists& lists, const norvela::Settings&
 
 }  // namespace
 
+void ShowError(const std::string& strText) {
+    const std::wstring text = FromUtf8(strText);
+    MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
 bool EsclScanner::ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
                              std::string* pError) {
     std::string why;
@@ -38,12 +43,41 @@ bool EsclScanner::ReadDevice(const ConfiguredDevice& device, const Timings& timi
         *pError = "The scanner's address \"" + device.strUrl + "\" is not usable: " + why + ".";
         return false;
     }
-    HttpClient client(url, timings);
+    const std::string hostPort = HostHeader(url, true);
+    pOut->strPin = PinnedFingerprint(hostPort);
     HttpAnswer answer;
-    if (!client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why)) {
-        *pError = "The scanner at " + FormatUrl(url) + " does not answer (" + why +
-                  "). Check that it is switched on and connected to the network.";
-        return false;
+    for (int attempt = 0;; ++attempt) {
+        HttpClient client(url, timings);
+        client.SetPin(pOut->strPin);
+        if (client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why))
+            break;
+        if (!client.Untrusted() || client.Fingerprint().empty() || attempt > 0) {
+            *pError = "The scanner at " + FormatUrl(url) + " cannot be reached (" + why +
+                      "). Check that it is switched on and connected to the network.";
+            return false;
+        }
+        if (!pOut->strPin.empty()) {
+            *pError = "The scanner at " + FormatUrl(url) +
+                      " presents a different certificate from the one accepted for it, so the connection is refused. "
+                      "If its certificate was renewed, remove the value \"" + hostPort + "\" under HKEY_CURRENT_USER\\" +
+                      kCertificatesKey + " and connect again. Its fingerprint now: " + client.Fingerprint();
+            return false;
+        }
+        // Self-signed, as scanners' certificates often are: the user
+        // compares the fingerprint with the one the device shows, once.
+        const std::wstring text =
+            FromUtf8("The scanner at " + FormatUrl(url) +
+                     " identifies itself with a certificate that no authority vouches for (a self-signed one).\n\n"
+                     "SHA-256 fingerprint:\n" + client.Fingerprint() +
+                     "\n\nCompare it with the fingerprint the scanner shows (on its display or its web page). "
+                     "Trust this scanner from now on?");
+        if (MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_TASKMODAL) !=
+            IDYES) {
+            *pError = "The scanner at " + FormatUrl(url) + " was not trusted: its certificate was not accepted.";
+            return false;
+        }
+        pOut->strPin = client.Fingerprint();
+        StorePin(hostPort, pOut->strPin);
     }
     if (answer.nStatus != 200) {
         *pError = "The scanner at " + FormatUrl(url) + " did not give its capabilities (HTTP " +
@@ -68,8 +102,10 @@ std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevi
     Reached reached;
     if (!ReadDevice(device, timings, &reached, pError)) return nullptr;
     std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, reached.url, timings));
+    self->m_strPin = reached.strPin;
     self->m_caps = reached.caps;
     self->m_lists = reached.lists;
+    self->m_strKey = device.strName;
     self->m_pDevice = std::make_unique<EsclDevice>(reached.strName, self->m_lists);
     EsclScanner* pSelf = self.get();
     self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all),
@@ -85,8 +121,10 @@ EsclDevice* EsclScanner::SwitchTo(const ConfiguredDevice& device) {
     std::string why;
     if (!ReadDevice(device, m_timings, &reached, &why)) return nullptr;
     m_url = reached.url;
+    m_strPin = reached.strPin;
     m_caps = reached.caps;
     m_lists = reached.lists;
+    m_strKey = device.strName;
     // The dialog may still hold the old device's pointer until it forgets it.
     m_oldDevices.push_back(std::move(m_pDevice));
     m_pDevice = std::make_unique<EsclDevice>(reached.strName, m_lists);
@@ -126,7 +164,7 @@ bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents 
     JobRequest request;
     std::string why;
     if (!BuildRequest(m_caps, s, true, &request, &why) ||
-        !m_dialogRunner.Start(m_url, m_timings, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
+        !m_dialogRunner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
         m_bDialogJob = false;
         if (m_events.onStatus) m_events.onStatus(7, 0);  // CLOSESTATUS
         return false;
@@ -197,8 +235,7 @@ void EsclScanner::FinishDialogJob() {
     if (events.onStatus) events.onStatus(bCancelled ? 3 : 4, 0);  // CANCELED or RECEIVED
     if (events.onStatus) events.onStatus(7, 0);                   // CLOSESTATUS
     if (!error.empty()) {
-        const std::wstring text = FromUtf8(error);
-        MessageBoxW(GetActiveWindow(), text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION);
+        ShowError(error);
         bCancelled = true;  // nothing to show
     }
     if (events.onDone) events.onDone(bCancelled);
@@ -230,7 +267,7 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
     m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
     m_nResolution = request.nResolution;
     m_adjust = AdjustmentFor(m_lists, s);
-    if (!m_runner.Start(m_url, m_timings, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
+    if (!m_runner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
         *pError = m_runner.Error();
         return norvela::Result{TWRC_FAILURE, TWCC_LOWMEMORY};
     }

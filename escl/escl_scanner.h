@@ -19,6 +19,9 @@
 
 namespace escl {
 
+// A reason for the user, in a message box (the text is UTF-8).
+void ShowError(const std::string& strText);
+
 class EsclScanner final : public norvela::Scanner {
 public:
     // Reads the device's capabilities (bounded by the timings); null with a
@@ -32,6 +35,8 @@ public:
     ScanCore* DialogCore() override { return m_pCore.get(); }
     norvela::DeviceFacts Facts() const override { return m_lists.facts; }
     sim::RecordSetup RecordLists() const override;
+    // The settings last used are remembered per configured device.
+    std::string DeviceKey() const override { return m_strKey; }
 
     bool StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) override;
     void CancelJob() override;
@@ -59,6 +64,7 @@ private:
         DeviceCaps caps;
         DeviceLists lists;
         std::string strName;
+        std::string strPin;  // the fingerprint accepted for a self-signed device
     };
     static bool ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
                            std::string* pError);
@@ -68,6 +74,8 @@ private:
     HWND m_hOwner;
     Url m_url;
     Timings m_timings;
+    std::string m_strPin;  // the accepted fingerprint of a self-signed device
+    std::string m_strKey;  // the configured name
     DeviceCaps m_caps;
     DeviceLists m_lists;
     std::unique_ptr<EsclDevice> m_pDevice;

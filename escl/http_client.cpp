@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include "quirks.h"
@@ -25,12 +26,36 @@ std::string WinHttpError(DWORD dw) {
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
         return "its certificate could not be verified";
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return "no secure connection could be made";
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "its answer was not HTTP";
     default: return "network error " + std::to_string(dw);
     }
 }
 
+// Wine reports a certificate it cannot verify as a failed secure channel.
+bool IsCertificateError(DWORD dw) {
+    return dw == ERROR_WINHTTP_SECURE_FAILURE || dw == ERROR_WINHTTP_SECURE_CHANNEL_ERROR || dw == ERROR_WINHTTP_SECURE_INVALID_CA ||
+           dw == ERROR_WINHTTP_SECURE_CERT_CN_INVALID || dw == ERROR_WINHTTP_SECURE_CERT_DATE_INVALID;
+}
+
 }  // namespace
+
+std::string CertificateFingerprint(const void* pCertContext) {
+    const CERT_CONTEXT* cert = static_cast<const CERT_CONTEXT*>(pCertContext);
+    if (!cert) return std::string();
+    BYTE hash[32];
+    DWORD n = sizeof hash;
+    if (!CryptHashCertificate(0, CALG_SHA_256, 0, cert->pbCertEncoded, cert->cbCertEncoded, hash, &n) || n != 32)
+        return std::string();
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (DWORD i = 0; i < n; ++i) {
+        if (i) out += ':';
+        out += kHex[hash[i] >> 4];
+        out += kHex[hash[i] & 15];
+    }
+    return out;
+}
 
 HttpClient::HttpClient(const Url& base, const Timings& timings) : m_base(base), m_timings(timings) {
     InitializeCriticalSection(&m_cs);
@@ -102,10 +127,38 @@ bool HttpClient::Send(const char* pszMethod, const std::string& strPath, const s
     WinHttpAddRequestHeaders(hRequest, headers.c_str(), static_cast<DWORD>(-1),
                              WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
 
-    bool ok = WinHttpSendRequest(hRequest, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                 strBody.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(strBody.data()),
-                                 static_cast<DWORD>(strBody.size()), static_cast<DWORD>(strBody.size()), 0) &&
-              WinHttpReceiveResponse(hRequest, nullptr);
+    auto send = [&] {
+        return WinHttpSendRequest(hRequest, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                  strBody.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(strBody.data()),
+                                  static_cast<DWORD>(strBody.size()), static_cast<DWORD>(strBody.size()), 0) != FALSE;
+    };
+    m_bUntrusted = false;
+    bool ok = send();
+    if (!ok && m_base.bHttps && IsCertificateError(GetLastError()) && !m_bAborted) {
+        // Not vouched for by any authority: the handshake is made again
+        // without that check only to read the certificate, and the request
+        // goes on only when its fingerprint is the pinned one.
+        DWORD dwFlags = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                        SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
+        WinHttpSetOption(hRequest, WINHTTP_OPTION_SECURITY_FLAGS, &dwFlags, sizeof dwFlags);
+        ok = send();
+        PCCERT_CONTEXT cert = nullptr;
+        DWORD n = sizeof cert;
+        if (ok && WinHttpQueryOption(hRequest, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &n) && cert) {
+            m_strSeen = CertificateFingerprint(cert);
+            CertFreeCertificateContext(cert);
+        } else {
+            m_strSeen.clear();
+        }
+        if (!ok || m_strSeen.empty() || m_strSeen != m_strPin) {
+            CloseRequest();
+            m_bUntrusted = true;
+            *pError = m_strPin.empty() || m_strSeen.empty() ? "its certificate is not vouched for by any authority"
+                                                           : "its certificate is not the one accepted for it";
+            return false;
+        }
+    }
+    ok = ok && WinHttpReceiveResponse(hRequest, nullptr);
     if (ok) {
         DWORD dwStatus = 0, n = sizeof dwStatus;
         ok = WinHttpQueryHeaders(hRequest, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,

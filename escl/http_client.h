@@ -43,6 +43,14 @@ public:
     void Abort();
     bool Aborted() const { return m_bAborted != 0; }
 
+    // HTTPS. A certificate Windows verifies is always taken. One it does
+    // not (a scanner's self-signed one) is taken only when its SHA-256
+    // fingerprint is the pinned one; otherwise the request fails and
+    // Fingerprint() names what the device presented.
+    void SetPin(const std::string& strFingerprint) { m_strPin = strFingerprint; }
+    const std::string& Fingerprint() const { return m_strSeen; }
+    bool Untrusted() const { return m_bUntrusted; }
+
 private:
     void CloseRequest();
 
@@ -53,6 +61,12 @@ private:
     void* volatile m_hRequest = nullptr;
     CRITICAL_SECTION m_cs;
     volatile LONG m_bAborted = 0;
+    std::string m_strPin;
+    std::string m_strSeen;
+    bool m_bUntrusted = false;
 };
+
+// "AB:CD:..." of the certificate's DER bytes; empty when it cannot be hashed.
+std::string CertificateFingerprint(const void* pCertContext);
 
 }  // namespace escl

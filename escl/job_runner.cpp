@@ -19,8 +19,14 @@ JobRunner::~JobRunner() {
     Join();
 }
 
-bool JobRunner::Start(const Url& base, const Timings& timings, std::string strSettings, bool bFeeder, HWND hNotify,
-                      UINT nMsg) {
+std::unique_ptr<HttpClient> JobRunner::NewClient(const Url& base, const Timings& timings) const {
+    auto client = std::make_unique<HttpClient>(base, timings);
+    client->SetPin(m_strPin);
+    return client;
+}
+
+bool JobRunner::Start(const Url& base, const Timings& timings, const std::string& strPin, std::string strSettings,
+                      bool bFeeder, HWND hNotify, UINT nMsg) {
     Cancel();
     Join();
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -30,7 +36,8 @@ bool JobRunner::Start(const Url& base, const Timings& timings, std::string strSe
     m_strError.clear();
     m_hNotify = hNotify;
     m_nMsg = nMsg;
-    m_pClient = std::make_unique<HttpClient>(base, timings);
+    m_strPin = strPin;
+    m_pClient = NewClient(base, timings);
     try {
         m_thread = std::thread(&JobRunner::Run, this, base, timings, std::move(strSettings), bFeeder);
     } catch (...) {
@@ -69,7 +76,7 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
             if (m_bCancel && !bCancelSeen) {
                 bCancelSeen = true;
                 // The DELETE still has to go out.
-                m_pClient = std::make_unique<HttpClient>(base, timings);
+                m_pClient = NewClient(base, timings);
                 lock.unlock();
                 const Action c = machine.Cancel();
                 if (c.op != Op::None) a = c;
@@ -97,7 +104,7 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
                 bCancelNow = m_bCancel && !bCancelSeen;
                 if (bCancelNow) {
                     bCancelSeen = true;
-                    m_pClient = std::make_unique<HttpClient>(base, timings);
+                    m_pClient = NewClient(base, timings);
                 }
             }
             if (bCancelNow) machine.Cancel();

@@ -32,7 +32,9 @@ public:
     JobRunner& operator=(const JobRunner&) = delete;
 
     // hNotify/nMsg: posted on every page and at the end (may be null).
-    bool Start(const Url& base, const Timings& timings, std::string strSettings, bool bFeeder, HWND hNotify, UINT nMsg);
+    // strPin: the accepted fingerprint of a self-signed device (may be empty).
+    bool Start(const Url& base, const Timings& timings, const std::string& strPin, std::string strSettings, bool bFeeder,
+               HWND hNotify, UINT nMsg);
     // Stops the job: the request under way is aborted, the job deleted on
     // the device. Returns at once.
     void Cancel();
@@ -58,6 +60,7 @@ public:
 
 private:
     void Run(Url base, Timings timings, std::string strSettings, bool bFeeder);
+    std::unique_ptr<HttpClient> NewClient(const Url& base, const Timings& timings) const;
     void Notify();
 
     std::thread m_thread;
@@ -72,6 +75,7 @@ private:
     int m_nPages = 0;
     int m_nTaken = 0;
     std::string m_strError;
+    std::string m_strPin;
     HWND m_hNotify = nullptr;
     UINT m_nMsg = 0;
 };

@@ -184,6 +184,7 @@ Settings Capabilities::Defaults() const {
     s.nBitDepth = DepthOf(s.nPixelType);
     const std::vector<double> dpi = Resolutions(s.nBitDepth);
     if (!dpi.empty() && !Contains(dpi, s.dResolution)) s.dResolution = dpi.front();
+    s.dYResolution = s.dResolution;
     // A bed smaller than every paper size scans its whole area.
     if (m_facts.paperSizes.empty()) s.nPaperSize = TWSS_NONE;
     else if (!Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
@@ -254,7 +255,9 @@ Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const 
     case ICAP_YRESOLUTION: {
         std::vector<double> list = Resolutions(m_now.nBitDepth);
         for (double& x : list) x = DpiToUnits(x);
-        pick(TWTY_FIX32, list, DpiToUnits(m_now.dResolution), DpiToUnits(d.dResolution));
+        const bool y = nCap == ICAP_YRESOLUTION;
+        pick(TWTY_FIX32, list, DpiToUnits(y ? m_now.dYResolution : m_now.dResolution),
+             DpiToUnits(y ? d.dYResolution : d.dResolution));
         return kOk;
     }
     case ICAP_IMAGEFILEFORMAT:
@@ -354,10 +357,41 @@ Frame Capabilities::LayoutFrame() const {
 }
 
 Result Capabilities::SetLayoutFrame(const Frame& f) {
+    m_setByApp.insert(ICAP_FRAMES);
     return SetFrameInches(Frame{FromUnits(f.dLeft), FromUnits(f.dTop), FromUnits(f.dRight), FromUnits(f.dBottom)});
 }
 
+void Capabilities::Restore(const Settings& r) {
+    const std::set<TW_UINT16> mine = m_setByApp;
+    auto free = [&](std::initializer_list<TW_UINT16> caps) {
+        for (TW_UINT16 c : caps)
+            if (mine.count(c)) return false;
+        return true;
+    };
+    // Pixel type first: it bounds the resolutions.
+    if (free({ICAP_PIXELTYPE, ICAP_BITDEPTH})) Set(ICAP_PIXELTYPE, TWTY_UINT16, Number(r.nPixelType));
+    if (free({ICAP_XRESOLUTION, ICAP_YRESOLUTION})) {
+        Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dResolution)));
+        if (m_facts.bSeparateXY) Set(ICAP_YRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dYResolution)));
+    }
+    if (free({ICAP_BRIGHTNESS})) Set(ICAP_BRIGHTNESS, TWTY_FIX32, Number(r.nBrightness));
+    if (free({ICAP_CONTRAST})) Set(ICAP_CONTRAST, TWTY_FIX32, Number(r.nContrast));
+    if (free({CAP_FEEDERENABLED})) Set(CAP_FEEDERENABLED, TWTY_BOOL, Number(r.bFeeder));
+    if (free({CAP_DUPLEXENABLED})) Set(CAP_DUPLEXENABLED, TWTY_BOOL, Number(r.bDuplex));
+    if (free({ICAP_SUPPORTEDSIZES, ICAP_FRAMES})) {
+        if (r.nPaperSize != TWSS_NONE) Set(ICAP_SUPPORTEDSIZES, TWTY_UINT16, Number(r.nPaperSize));
+        else SetFrameInches(r.frame);
+    }
+    m_setByApp = mine;
+}
+
 Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
+    const Result r = SetValue(nCap, nItemType, value);
+    if (r.nRc != TWRC_FAILURE) m_setByApp.insert(nCap);
+    return r;
+}
+
+Result Capabilities::SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     if ((nCap == ICAP_FRAMES) != (nItemType == TWTY_FRAME)) return kBadValue;
@@ -378,6 +412,7 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         // Colour may not reach the highest resolutions.
         const std::vector<double> dpi = Resolutions(m_now.nBitDepth);
         if (!dpi.empty() && !Contains(dpi, m_now.dResolution)) m_now.dResolution = dpi.back();
+        if (!dpi.empty() && !Contains(dpi, m_now.dYResolution)) m_now.dYResolution = dpi.back();
         return kOk;
     }
     case ICAP_BITDEPTH:
@@ -394,7 +429,9 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         double best = dpi.front();
         for (double x : dpi)
             if (fabs(x - want) < fabs(best - want)) best = x;
-        m_now.dResolution = best;
+        // One resolution for both unless the scanner sets them apart.
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = best;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = best;
         return fabs(best - want) < 1e-3 ? kOk : kChanged;
     }
     case ICAP_UNITS:
@@ -446,6 +483,7 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     const Settings d = Defaults();
+    m_setByApp.erase(nCap);
     switch (nCap) {
     case CAP_XFERCOUNT: m_now.nXferCount = d.nXferCount; break;
     case ICAP_XFERMECH: m_now.nXferMech = d.nXferMech; break;
@@ -455,7 +493,10 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
         m_now.nBitDepth = d.nBitDepth;
         break;
     case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION: m_now.dResolution = d.dResolution; break;
+    case ICAP_YRESOLUTION:
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = d.dResolution;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = d.dYResolution;
+        break;
     case ICAP_UNITS: m_now.nUnits = d.nUnits; break;
     case ICAP_SUPPORTEDSIZES:
     case ICAP_FRAMES:
@@ -472,6 +513,9 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     return kOk;
 }
 
-void Capabilities::ResetAll() { m_now = Defaults(); }
+void Capabilities::ResetAll() {
+    m_now = Defaults();
+    m_setByApp.clear();
+}
 
 }  // namespace norvela

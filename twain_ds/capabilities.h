@@ -2,6 +2,7 @@
 // allowed values, default and current value, and the image layout.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "containers.h"
@@ -17,6 +18,7 @@ struct DeviceFacts {
     bool bFeeder = true;
     bool bTwoSided = true;
     bool bOnline = true;
+    bool bSeparateXY = false;  // X and Y resolutions are set apart
     std::vector<TW_UINT16> paperSizes{TWSS_USLETTER, TWSS_A4, TWSS_USLEGAL, TWSS_A5, TWSS_JISB5, TWSS_USEXECUTIVE, TWSS_A6};
     double dBedWidth = 8.5, dBedHeight = 11.7;  // inches
 };
@@ -34,7 +36,8 @@ struct Settings {
     TW_UINT16 nXferMech = TWSX_NATIVE;
     TW_UINT16 nPixelType = TWPT_RGB;
     int nBitDepth = 24;
-    double dResolution = 150;  // X and Y alike: the scanner has one
+    double dResolution = 150;   // X (across); Y too where the scanner has one
+    double dYResolution = 150;  // Y (down), dResolution unless the scanner sets them apart
     TW_UINT16 nUnits = TWUN_INCHES;
     TW_UINT16 nPaperSize = TWSS_USLETTER;
     Frame frame{0, 0, 8.5, 11.0};
@@ -75,6 +78,9 @@ public:
     const Settings& Current() const { return m_now; }
     // What the dialog chose comes back through here.
     void Adopt(const Settings& s) { m_now = s; }
+    // Remembered settings for what the application has not set itself in
+    // this session; each value is checked as if the application had sent it.
+    void Restore(const Settings& remembered);
     const DeviceFacts& Facts() const { return m_facts; }
     Settings Defaults() const;
 
@@ -87,9 +93,11 @@ private:
     std::vector<double> Resolutions(int nDepth) const;
     std::vector<TW_UINT16> PixelTypes() const;
     Result SetFrameInches(Frame f);
+    Result SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value);
 
     DeviceFacts m_facts;
     Settings m_now;
+    std::set<TW_UINT16> m_setByApp;  // capabilities the application has set
 };
 
 }  // namespace norvela

@@ -16,7 +16,13 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
     // The network's scanners for the lists: found in the background while
     // the source opens, or, with none configured, waited for (a few
     // seconds) to open the first that answers.
-    auto pDirectory = std::make_shared<discovery::DeviceDirectory>(discovery::SearchTimings(), nullptr);
+    // A device announced both ways is reached by https once its certificate is pinned.
+    auto isPinned = [](const std::string& strUrl) {
+        escl::Url url;
+        std::string why;
+        return escl::ParseUrl(strUrl, &url, &why) && !escl::PinnedFingerprint(escl::HostHeader(url, true)).empty();
+    };
+    auto pDirectory = std::make_shared<discovery::DeviceDirectory>(discovery::SearchTimings(), isPinned);
     if (devices.empty()) {
         std::vector<discovery::FoundDevice> found;
         pDirectory->Search(&found);
@@ -24,6 +30,7 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
             *pError = std::string("No scanner was found on the network and none is configured. Add its eSCL "
                                   "address under HKEY_CURRENT_USER\\") +
                       escl::kDevicesKey + " (a string value: the name, and the address as its data).";
+            escl::ShowError(*pError);
             return nullptr;
         }
         devices.push_back({found.front().strName, found.front().strUrl});
@@ -31,7 +38,12 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
         pDirectory->StartBackground();
     }
     const escl::ConfiguredDevice first = devices.front();
-    return escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), std::move(pDirectory), pError);
+    std::unique_ptr<Scanner> scanner =
+        escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), std::move(pDirectory), pError);
+    // The application learns only that the source did not open: the user
+    // is told why.
+    if (!scanner) escl::ShowError(*pError);
+    return scanner;
 }
 
 }  // namespace norvela

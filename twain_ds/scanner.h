@@ -29,6 +29,8 @@ public:
     virtual DeviceFacts Facts() const = 0;
     // The lists of the dialog's settings record.
     virtual sim::RecordSetup RecordLists() const = 0;
+    // The name the device's remembered settings are kept under.
+    virtual std::string DeviceKey() const { return "Scanner"; }
 
     // The dialog's job. onStatus carries the status codes for the
     // indicator; onDone comes once, after the last status.
@@ -45,7 +47,10 @@ public:
     // A finished preview's image, into the dialog.
     virtual bool DeliverPreview(CTwainGUI* pGui) = 0;
 
-    // A message of the owner window: true when it was the scanner's.
+    // A message of the owner window: true when it was the scanner's. The
+    // source's own messages lie below WM_APP + 0x60; a scanner posts its own
+    // from WM_APP + 0x60 up, and its timers take ids of its own (the
+    // simulator's job timer is SimScanner::kJobTimer).
     virtual bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
     // Ends at once whatever search of the network runs for the dialog, so
     // the dialog's search thread returns before the dialog goes.

@@ -34,7 +34,7 @@ public:
     int Height() const override { return m_nHeight; }
     int Depth() const override { return m_nDepth; }
     double XResolution() const override { return m_dResolution; }
-    double YResolution() const override { return m_dResolution; }
+    double YResolution() const override { return m_dResolution; }  // one resolution: the facts say so
 
     bool ReadRows(int nRows, uint8_t* pOut, size_t nStride, std::string* pError) override {
         if (m_nWidth <= 0 || m_nHeight <= 0) {
@@ -106,6 +106,11 @@ DeviceFacts SimScanner::Facts() const {
     f.bOnline = c.bReady;
     f.dMaxColorDpi = c.nMaxResolution[2];
     return f;
+}
+
+std::string SimScanner::DeviceKey() const {
+    sim::SimDevice* pDevice = const_cast<sim::SimCore&>(m_core).LocalDevice(0);
+    return pDevice ? "Simulator " + pDevice->Config().strName : "Simulator";
 }
 
 bool SimScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) {

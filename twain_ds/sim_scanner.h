@@ -16,6 +16,7 @@ public:
     ScanCore* DialogCore() override { return &m_core; }
     DeviceFacts Facts() const override;
     sim::RecordSetup RecordLists() const override { return sim::TypicalRecord(); }
+    std::string DeviceKey() const override;
 
     bool StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) override;
     void CancelJob() override { m_job.Cancel(); }

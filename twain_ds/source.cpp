@@ -4,6 +4,7 @@
 
 #include "identity.h"
 #include "record_map.h"
+#include "remembered.h"
 
 namespace norvela {
 namespace {
@@ -32,6 +33,9 @@ Source::Source() {
     wc.hInstance = SourceModule();
     wc.lpszClassName = kWindowClass;
     RegisterClassA(&wc);
+    m_xfers.SetProgress([this](int nPage, int nPages, double dDone) {
+        if (m_pProgress) m_pProgress->Set(nPage, nPages, dDone);
+    });
 }
 
 Source::~Source() {
@@ -152,6 +156,7 @@ bool Source::Open() {
 }
 
 void Source::Close() {
+    m_pProgress.reset();
     EndDialog();
     m_xfers.Clear();
     if (m_hWnd) {
@@ -168,6 +173,10 @@ void Source::Close() {
 }
 
 void Source::EndDialog() {
+    if (m_hDisabledParent) {
+        if (IsWindow(m_hDisabledParent)) EnableWindow(m_hDisabledParent, TRUE);
+        m_hDisabledParent = nullptr;
+    }
     // Often asked for from inside the dialog's own job (the application's
     // answer to a message it sent): the dialog goes once that has returned.
     if (m_pDialog) {
@@ -240,6 +249,7 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
 
 TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     if (msg == MSG_DISABLEDS) {
+        m_pProgress.reset();
         EndDialog();
         m_xfers.Clear();
         m_nPendingMsg = MSG_NULL;
@@ -249,7 +259,11 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     }
     ++m_nSession;
     m_nPendingMsg = MSG_NULL;
+    // What the user chose last time, where the application has not set it.
+    Settings remembered = m_pCaps->Current();
+    if (LoadRemembered(m_pScanner->DeviceKey(), &remembered)) m_pCaps->Restore(remembered);
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
+    m_hAppWindow = static_cast<HWND>(p->hParent);
     m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
     if (!m_bShowUI) {
@@ -268,9 +282,13 @@ TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
         m_pDialog.reset();
         return Fail(TWCC_OPERATIONERROR);
     }
-    // A modal request is answered modeless: the dialog always runs in the
-    // application's loop.
-    p->ModalUI = 0;
+    // The dialog runs in the application's loop either way; a modal request
+    // is met by keeping the application's window disabled while it shows.
+    HWND parent = static_cast<HWND>(p->hParent);
+    if (p->ModalUI && parent && IsWindow(parent) && IsWindowEnabled(parent)) {
+        EnableWindow(parent, FALSE);
+        m_hDisabledParent = parent;
+    }
     m_state = DsState::Enabled;
     return TWRC_SUCCESS;
 }
@@ -314,6 +332,7 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
         return TWRC_SUCCESS;
     }
     m_state = DsState::Enabled;
+    m_pProgress.reset();
     // Without the dialog the acquisition is over, and a dialog closed
     // meanwhile waited for it: the application is told it may close us.
     if (!m_bShowUI || m_bCloseWanted) {
@@ -381,13 +400,19 @@ void Source::Acquire() {
         return;
     }
     m_xfers.Start(m_pScanner.get(), s, s.nXferCount);
+    if (!m_bShowUI && s.bIndicators) {
+        m_pProgress = std::make_unique<ProgressWindow>(SourceModule(), m_hAppWindow);
+        m_pProgress->Set(1, m_xfers.Pending(), 0);
+    }
     m_state = DsState::XferReady;
     Deliver(MSG_XFERREADY);
 }
 
 void Source::OnDialogScan(const ScanSettings& chosen) {
     if (m_state != DsState::Enabled) return;
-    m_pCaps->Adopt(FromRecord(chosen, m_pCaps->Current()));
+    const DeviceFacts& facts = m_pCaps->Facts();
+    m_pCaps->Adopt(ChosenInDialog(chosen, m_pCaps->Current(), facts.dBedWidth, facts.dBedHeight));
+    SaveRemembered(m_pScanner->DeviceKey(), m_pCaps->Current());
     if (m_bUiOnly) {
         Deliver(MSG_CLOSEDSOK);
         return;

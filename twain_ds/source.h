@@ -11,6 +11,7 @@
 
 #include "capabilities.h"
 #include "dsm_link.h"
+#include "progress_window.h"
 #include "protocol.h"
 #include "scan_dialog.h"
 #include "scanner.h"
@@ -82,6 +83,9 @@ private:
     LPARAM m_nSession = 1;   // changes whenever a session begins or ends
     Transfers m_xfers;
     HWND m_hWnd = nullptr;
+    HWND m_hDisabledParent = nullptr;
+    HWND m_hAppWindow = nullptr;  // the application's window, as MSG_ENABLEDS gave it
+    std::unique_ptr<ProgressWindow> m_pProgress;  // without the dialog, while CAP_INDICATORS is on  // the application's window, while a modal dialog shows
     bool m_bUiOnly = false;
     bool m_bShowUI = false;
     bool m_bCloseWanted = false;  // the dialog was closed while images were pending

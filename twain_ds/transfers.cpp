@@ -53,9 +53,15 @@ void Transfers::Start(Scanner* pScanner, const Settings& s, int nLimit) {
     m_nPending = pScanner->PagesLeft();
     if (nLimit > 0 && (m_nPending < 0 || nLimit < m_nPending)) m_nPending = nLimit;
     m_nDelivered = 0;
+    m_nTotal = m_nPending;
     m_bDone = false;
     m_nNextRow = 0;
     m_pPage.reset();
+}
+
+void Transfers::Report(int nRowsDone) {
+    if (!m_progress || !m_pPage || m_pPage->Height() <= 0) return;
+    m_progress(m_nDelivered + 1, m_nTotal, static_cast<double>(nRowsDone) / m_pPage->Height());
 }
 
 void Transfers::Clear() {
@@ -80,7 +86,7 @@ Result Transfers::Page() {
 Result Transfers::Info(TW_IMAGEINFO* p) {
     // Known before the image is read: the application asks first.
     memset(p, 0, sizeof *p);
-    double x = m_settings.dResolution, y = m_settings.dResolution;
+    double x = m_settings.dResolution, y = m_settings.dYResolution;
     int width = 0, height = 0, depth = DepthOf(m_settings);
     if (Page().nRc == TWRC_SUCCESS) {
         x = m_pPage->XResolution();
@@ -144,6 +150,7 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     for (int y = 0; y < height && ok; ++y) {
         uint8_t* row = p + bitsAt + static_cast<size_t>(stride) * (height - 1 - y);
         ok = m_pPage->ReadRows(1, row, stride, &m_strError);
+        if (y % 64 == 63) Report(y + 1);
         if (ok && depth == 24) {
             for (int x = 0; x < width; ++x) {
                 const uint8_t t = row[3 * x];
@@ -200,6 +207,7 @@ Result Transfers::Memory(const DsmLink& link, TW_IMAGEMEMXFER* p) {
     p->YOffset = static_cast<TW_UINT32>(m_nNextRow);
     p->BytesWritten = n * stride;
     m_nNextRow += static_cast<int>(n);
+    Report(m_nNextRow);
     if (m_nNextRow >= m_pPage->Height()) {
         m_bDone = true;
         return kDone;
@@ -212,6 +220,7 @@ Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
     const Result page = Page();
     if (page.nRc != TWRC_SUCCESS) return page;
     m_strError.clear();
+    Report(0);
     if (!WritePageFile(*m_pPage, nFormat, strPath, &m_strError)) {
         // The rows read are gone: this page cannot be sent again.
         m_bDone = true;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ public:
     // nLimit of them (-1: all).
     void Start(Scanner* pScanner, const Settings& s, int nLimit);
     void Clear();
+    // Told as each image moves on: its number from 1, of how many (-1 when
+    // unknown), and the part of it sent.
+    using Progress = std::function<void(int nPage, int nPages, double dDone)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
     int Pending() const { return m_nPending; }
     int Delivered() const { return m_nDelivered; }
 
@@ -43,6 +48,7 @@ public:
 private:
     // The current page, taken from the scanner when first needed.
     Result Page();
+    void Report(int nRowsDone);
 
     Scanner* m_pScanner = nullptr;
     Settings m_settings;
@@ -51,6 +57,8 @@ private:
     bool m_bDone = false;  // the current image has been transferred in full
     int m_nNextRow = 0;
     std::unique_ptr<PageSource> m_pPage;
+    Progress m_progress;
+    int m_nTotal = 0;  // images of the acquisition, -1 when unknown
     std::string m_strError;
 };
 

@@ -348,6 +348,12 @@ TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
 }
 
 TEST_F(DeviceWire, ListensOnIpv6Loopback) {
+    // Some containers have no IPv6 at all; there the device cannot listen.
+    DeviceProcess probe;
+    std::string err, dir = NewDir("ipv6");
+    if (!probe.Start({"--listen", "::1", "--idle-exit", "1"}, dir + "/probe.log", &err) &&
+        probe.Log().find("cannot listen on ::1") != std::string::npos)
+        GTEST_SKIP() << "no IPv6 loopback here";
     StartDevice({"--listen", "::1"});
     ASSERT_EQ(m_device->Url(), "http://[::1]:" + std::to_string(m_device->Port()) + "/eSCL");
     httplib::Client c6("::1", m_device->Port());

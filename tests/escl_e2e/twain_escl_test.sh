@@ -6,7 +6,10 @@
 #   twain_escl_test.sh CROSS NATIVE_BIN PROFILE EXPECT MODE DPI [app options...]
 # EXPECT: the number of pages, or "fail" for a job that must fail without
 # any page. MODE: rgb, gray or bw. The region is the application's default
-# (the whole Letter page).
+# (the whole Letter page). For the tls profile ESCL_PIN says what the user's
+# store holds for the device's self-signed certificate: right, wrong or none
+# (then the application answers the question with --answer-boxes);
+# ESCL_EXPECT_TEXT is a text the application's output must hold.
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -23,7 +26,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$device" --profile "$profile" --quiet --idle-exit 120 --max-requests 1000 >"$work/url" 2>"$work/device.log" &
+tls=()
+if [ "$profile" = tls ]; then
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+    -subj "/CN=vela-test" >/dev/null 2>&1
+  tls=(--tls "$work/cert.pem" "$work/key.pem")
+fi
+# ESCL_LISTEN=::1 puts the device on IPv6 loopback.
+listen=${ESCL_LISTEN:-127.0.0.1}
+tls+=(--listen "$listen")
+"$device" --profile "$profile" --quiet --idle-exit 120 --max-requests 1000 ${tls[@]+"${tls[@]}"} \
+  >"$work/url" 2>"$work/device.log" &
 pid=$!
 for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
 url=$(head -n 1 "$work/url")
@@ -32,14 +45,30 @@ port=${url##*:}; port=${port%%/*}
 
 # The jobs the device has seen, open and closed, over plain bash.
 jobs() {
-  exec 3<>"/dev/tcp/127.0.0.1/$port"
-  printf 'GET /test/jobs HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  local request='GET /test/jobs HTTP/1.0\r\nHost: localhost\r\n\r\n'
+  if [ "$profile" = tls ]; then
+    printf "$request" | timeout 10 openssl s_client -quiet -connect "127.0.0.1:$port" 2>/dev/null | sed '1,/^\r\{0,1\}$/d'
+    return
+  fi
+  exec 3<>"/dev/tcp/$listen/$port"
+  printf "$request" >&3
   sed '1,/^\r\{0,1\}$/d' <&3
   exec 3<&-
 }
 
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '\r')
-rc=0
+# Every case starts from nothing the source remembers of an earlier one.
+bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
+pins='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates'
+if [ "$profile" = tls ]; then
+  bash "$top/tools/wine-run.sh" reg delete "$pins" /f >/dev/null 2>&1 || true
+  fingerprint=$(openssl x509 -in "$work/cert.pem" -noout -fingerprint -sha256 | cut -d= -f2)
+  case ${ESCL_PIN:-none} in
+    right) bash "$top/tools/wine-run.sh" reg add "$pins" /v "127.0.0.1:$port" /d "$fingerprint" /f >/dev/null ;;
+    wrong) bash "$top/tools/wine-run.sh" reg add "$pins" /v "127.0.0.1:$port" /d "00:11:22" /f >/dev/null ;;
+  esac
+fi
+rc=0 status=0
 NORVELA_SIMULATOR=0 NORVELA_DEVICE="$url" timeout 90 bash "$top/tools/wine-run.sh" "$cross/bin/vela-twain-app.exe" \
   --out "$winout" --dpi "$dpi" --pixel "$mode" "$@" >"$work/app.log" 2>&1 || rc=$?
 grep -v '^source:' "$work/app.log" || true
@@ -49,9 +78,17 @@ echo "$listing"
 # The region the device was asked for: the whole Letter page without the
 # dialog; with it, the dialog's selection in its own pixels.
 region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | tail -n 1)
+if [ -n "${ESCL_EXPECT_TEXT:-}" ] && ! grep -qF "$ESCL_EXPECT_TEXT" "$work/app.log"; then
+  echo "the output does not say: $ESCL_EXPECT_TEXT"
+  status=1
+fi
+if [ "$profile" = tls ] && [ "${ESCL_PIN:-none}" = none ] && [ "$expect" != fail ]; then
+  # Accepted once: the fingerprint is stored for the device.
+  stored=$(bash "$top/tools/wine-run.sh" reg query "$pins" /v "127.0.0.1:$port" 2>/dev/null | tr -d '\r' || true)
+  grep -qF "$fingerprint" <<<"$stored" || { echo "the accepted fingerprint was not stored"; status=1; }
+fi
 pages=$(find "$work" -name 'twain-*.bmp' | sort)
 count=$(printf '%s' "$pages" | grep -c . || true)
-status=0
 if [ "$expect" = fail ]; then
   [ "$rc" -ne 0 ] || { echo "the application succeeded where the job must fail"; status=1; }
   [ "$count" -eq 0 ] || { echo "$count pages written by a failed job"; status=1; }

@@ -90,6 +90,7 @@ double Value(TW_UINT16 nType, const uint8_t* p) {
 class Conformance : public ::testing::Test {
 protected:
     void SetUp() override {
+        twdirect::ForgetRemembered();
         std::string error;
         ASSERT_TRUE(client.OpenManager(&error)) << error;
         ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
@@ -293,6 +294,39 @@ TEST_F(Conformance, LengthsAndResolutionsFollowTheUnits) {
     EXPECT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 300 / 2.54), TWRC_SUCCESS);
     ASSERT_EQ(client.SetCap(ICAP_UNITS, TWTY_UINT16, TWUN_INCHES), TWRC_SUCCESS);
     EXPECT_NEAR(Current(ICAP_XRESOLUTION), 300, 1e-4);
+}
+
+TEST_F(Conformance, ResolutionsEndWhereThePixelTypeEnds) {
+    struct Edge {
+        TW_UINT16 nPixel;
+        double dLowest, dHighest;  // the first and last taken; a step past either is refused
+    };
+    const Edge edges[] = {{TWPT_BW, 75, 1200}, {TWPT_GRAY, 75, 1200}, {TWPT_RGB, 75, 600}};
+    for (const Edge& e : edges) {
+        ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, e.nPixel), TWRC_SUCCESS);
+        for (TW_UINT16 cap : {ICAP_XRESOLUTION, ICAP_YRESOLUTION}) {
+            EXPECT_EQ(client.SetCap(cap, TWTY_FIX32, e.dHighest), TWRC_SUCCESS) << "pixel " << e.nPixel;
+            EXPECT_EQ(Current(cap), e.dHighest);
+            EXPECT_EQ(client.SetCap(cap, TWTY_FIX32, e.dHighest + 1), TWRC_FAILURE) << "pixel " << e.nPixel;
+            EXPECT_EQ(client.Condition(), TWCC_BADVALUE);
+            EXPECT_EQ(client.SetCap(cap, TWTY_FIX32, e.dLowest), TWRC_SUCCESS) << "pixel " << e.nPixel;
+            EXPECT_EQ(client.SetCap(cap, TWTY_FIX32, e.dLowest - 1), TWRC_FAILURE) << "pixel " << e.nPixel;
+            EXPECT_EQ(Current(cap), e.dLowest);
+        }
+    }
+    // The top one scans.
+    ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_BW), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 1200), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetFrameCap(0, 0, 0.5, 0.25), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE), TWRC_SUCCESS);
+    std::vector<twapp::Image> images;
+    twapp::AcquireOptions o;
+    std::string error;
+    ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].nWidth, 600);
+    EXPECT_EQ(images[0].nHeight, 300);
+    EXPECT_EQ(images[0].dXResolution, 1200);
 }
 
 TEST_F(Conformance, EveryTripletOfTheRulesIsRefusedOutsideItsStatesAndAnsweredInThem) {

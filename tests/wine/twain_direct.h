@@ -69,9 +69,14 @@ inline std::vector<uint8_t> Range(TW_UINT16 nType, uint32_t nMin, uint32_t nMax,
     return b;
 }
 
+// The settings the source remembers between sessions, forgotten so that
+// each test starts from the defaults.
+inline void ForgetRemembered() { RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela"); }
+
 class DirectSource : public ::testing::Test {
 protected:
     void SetUp() override {
+        ForgetRemembered();
         g_manager = Manager();
         Load();
     }

@@ -13,6 +13,7 @@
 #include "dialog_driver.h"
 #include "identity.h"
 #include "protocol.h"
+#include "twain_direct.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void TW_CALLINGSTYLE FakeUnlock(TW_HANDLE h) { GlobalUnlock(h); }
 class EntryPoint : public ::testing::Test {
 protected:
     void SetUp() override {
+        twdirect::ForgetRemembered();
         g_dsm = FakeManager();
         m_hDs = LoadLibraryA("NorVela.ds");
         ASSERT_NE(m_hDs, nullptr);

@@ -10,6 +10,7 @@
 
 #include "capabilities.h"
 #include "containers.h"
+#include "record_map.h"
 
 using namespace norvela;
 
@@ -169,6 +170,73 @@ TEST(Conformance, TheImageFormIsDeclaredWithItsOneValue) {
         EXPECT_EQ(caps.Set(f.nCap, TWTY_UINT16, Number(f.nValue)).nRc, TWRC_SUCCESS) << f.nCap;
         EXPECT_EQ(caps.Set(f.nCap, TWTY_UINT16, Number(f.nOther)).nCc, TWCC_BADVALUE) << f.nCap;
         EXPECT_EQ(caps.Reset(f.nCap).nRc, TWRC_SUCCESS);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogChoice, TheNegotiatedFrameStaysUnlessTheUserChoseAnother) {
+    Settings negotiated;
+    negotiated.dResolution = 100;
+    negotiated.nPaperSize = TWSS_NONE;
+    negotiated.frame = Frame{1, 1, 3, 4};
+    struct Case {
+        const char* pszWhat;
+        int32_t nPaperIndex;
+        NorRect area;
+        double dRight;  // the frame's right edge afterwards, inches
+    };
+    const Case cases[] = {
+        {"untouched: the whole bed as the dialog rounds it", 17, {0, 0, 846, 1169}, 3},
+        {"a selection drawn in the preview", 17, {0, 0, 500, 600}, 5},
+        {"a paper chosen", 4, {0, 0, 827, 1169}, 8.27},
+    };
+    for (const Case& c : cases) {
+        ScanSettings r{};
+        ToRecord(negotiated, &r);
+        r.nPaperSize = c.nPaperIndex;
+        r.rcScanArea = c.area;
+        const Settings s = ChosenInDialog(r, negotiated, 8.5, 11.7);
+        EXPECT_NEAR(s.frame.dRight, c.dRight, 0.01) << c.pszWhat;
+    }
+    // A paper the application negotiated is the user's to change.
+    negotiated.nPaperSize = TWSS_A4;
+    ScanSettings r{};
+    ToRecord(negotiated, &r);
+    r.rcScanArea = NorRect{0, 0, 846, 1169};
+    r.nPaperSize = 17;
+    EXPECT_NEAR(ChosenInDialog(r, negotiated, 8.5, 11.7).frame.dRight, 8.46, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Conformance, XAndYResolutionsDifferOnlyWhereTheScannerSetsThemApart) {
+    for (bool separate : {true, false}) {
+        DeviceFacts facts;
+        facts.bSeparateXY = separate;
+        Capabilities caps(facts);
+        ASSERT_EQ(caps.Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(300)).nRc, TWRC_SUCCESS);
+        ASSERT_EQ(caps.Set(ICAP_YRESOLUTION, TWTY_FIX32, Number(200)).nRc, TWRC_SUCCESS);
+        Container x, y;
+        caps.Get(ICAP_XRESOLUTION, MSG_GETCURRENT, &x);
+        caps.Get(ICAP_YRESOLUTION, MSG_GETCURRENT, &y);
+        EXPECT_EQ(x.items[0].dValue, separate ? 300 : 200) << separate;
+        EXPECT_EQ(y.items[0].dValue, 200) << separate;
+        Item f;
+        f.dRight = 1;
+        f.dBottom = 1;
+        ASSERT_EQ(caps.Set(ICAP_FRAMES, TWTY_FRAME, f).nRc, TWRC_SUCCESS);
+        const NorRect a = AreaPixels(caps.Current());
+        EXPECT_EQ(a.right, separate ? 300 : 200) << separate;
+        EXPECT_EQ(a.bottom, 200) << separate;
+        // Reset of one goes back for that one alone where they are apart.
+        ASSERT_EQ(caps.Reset(ICAP_YRESOLUTION).nRc, TWRC_SUCCESS);
+        EXPECT_EQ(caps.Current().dYResolution, 150);
+        EXPECT_EQ(caps.Current().dResolution, separate ? 300 : 150);
     }
 }
 
