@@ -95,6 +95,7 @@ const ScanCase kScanCases[] = {
     {"ChunkedFeeder", "chunked", -1, "ADF Duplex", "Color", 75, {0, 0, 600, 900}, ColorMode::RGB24, 4, 0},
     {"ChunkedWholePage", "chunked", -1, "Flatbed", "Color", 300, {0, 0, 2550, 3508}, ColorMode::RGB24, 1, 0},
     {"JpegOnly", "jpeg-only", -1, "Flatbed", "Color", 150, {300, 300, 600, 600}, ColorMode::RGB24, 1, 8},
+    {"HostWithPort", "host-port", -1, "Flatbed", "Color", 75, {150, 150, 600, 600}, ColorMode::RGB24, 1, 0},
 };
 
 class AirscanScan : public Airscan, public testing::WithParamInterface<ScanCase> {};
@@ -166,6 +167,19 @@ TEST_F(Airscan, EmptyFeederIsReportedAsOutOfDocuments) {
     EXPECT_NE(r.err.find("out of documents"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("0 pages scanned"), std::string::npos) << r.err;
     EXPECT_EQ(Jobs(), "");
+}
+
+// A jammed sheet's 409, read with the status that says why, reaches the user
+// as a jam.
+TEST_F(Airscan, JammedFeederIsReportedAsJammed) {
+    StartDevice("adf-jam");
+    escl_check::RunResult r = Scan({"--source", "ADF", "--resolution", "75", "-x", Mm(600), "-y", Mm(600),
+                                    "--batch=" + m_dir + "/page%d.pnm"},
+                                   m_dir + "/stdout");
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("Document feeder jammed"), std::string::npos) << r.err;
+    EXPECT_NE(Jobs().find(" closed Aborted pages=0/3 "), std::string::npos) << Jobs();
 }
 
 }  // namespace

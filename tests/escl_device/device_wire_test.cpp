@@ -231,6 +231,19 @@ TEST_F(DeviceWire, EmptyFeederIsRefusedAndSaidInTheStatus) {
     Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Platen"), 201);
 }
 
+TEST_F(DeviceWire, JamAndOpenCoverAreSaidInTheStatus) {
+    StartDevice({"--profile", "adf-jam"});
+    std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"));
+    EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 409);
+    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("<scan:AdfState>ScannerAdfJam</scan:AdfState>"),
+              std::string::npos);
+    EXPECT_EQ(OpenJobs(), "");
+
+    StartDevice({"--profile", "adf-cover-open"});
+    Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"), 409);
+    EXPECT_NE(m_client->Get("/eSCL/ScannerStatus")->body.find("ScannerAdfHatchOpen"), std::string::npos);
+}
+
 TEST_F(DeviceWire, BusyDeviceAnswers503BeforeEveryPage) {
     StartDevice({"--profile", "busy-503", "--sheets", "2"});
     std::string loc = Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"));
@@ -270,6 +283,25 @@ TEST_F(DeviceWire, BrokenBodiesEndShortOfThePage) {
         EXPECT_EQ(m_client->Delete(loc)->status, 200);
         EXPECT_EQ(OpenJobs(), "");
     }
+}
+
+TEST_F(DeviceWire, StrictHostWantsThePort) {
+    StartDevice({"--profile", "host-port"});
+    const std::string port = std::to_string(m_device->Port());
+    const struct {
+        std::string host;
+        int status;
+    } cases[] = {
+        {"127.0.0.1", 400},   {"localhost", 400},         {"", 400},
+        {"127.0.0.1:1", 400}, {"127.0.0.1:" + port, 200}, {"localhost:" + port, 200},
+    };
+    for (const auto& c : cases) {
+        auto res = m_client->Get("/eSCL/ScannerCapabilities", {{"Host", c.host}});
+        ASSERT_TRUE(res) << c.host;
+        EXPECT_EQ(res->status, c.status) << c.host;
+    }
+    // What the library sends by itself names the port.
+    EXPECT_EQ(m_client->Get("/eSCL/ScannerStatus")->status, 200);
 }
 
 TEST_F(DeviceWire, UnusualPrefixesKeepTheNamespaces) {
@@ -330,8 +362,15 @@ TEST_F(DeviceWire, LifeIsBounded) {
 TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
     std::string dir = NewDir("usage");
     const std::vector<std::vector<std::string>> wrong = {
-        {"--profile", "nosuch"}, {"--listen", "0.0.0.0"}, {"--profile", "tls"}, {"--port", "70000"},
-        {"--sheets", "-1"},      {"--idle-exit", "0"},    {"--bogus"},          {"--tls", "only-cert"},
+        {"--profile", "nosuch"},
+        {"--listen", "0.0.0.0"},
+        {"--profile", "tls"},
+        {"--port", "70000"},
+        {"--tls", "/nonexistent/cert.pem", "/nonexistent/key.pem"},
+        {"--sheets", "-1"},
+        {"--idle-exit", "0"},
+        {"--bogus"},
+        {"--tls", "only-cert"},
     };
     for (const auto& args : wrong) {
         std::vector<std::string> argv = {ESCL_DEVICE_PATH};

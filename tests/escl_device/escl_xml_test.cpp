@@ -55,7 +55,7 @@ TEST(EsclXml, EveryElementIsInItsNamespaceWhateverThePrefixes) {
         SCOPED_TRACE(p.name);
         for (const std::string& xml :
              {CapabilitiesXml(p),
-              StatusXml(p, true, true, {{"/eSCL/ScanJobs/1", "1", 0, 1, "Processing"}})}) {
+              StatusXml(p, true, "ScannerAdfLoaded", {{"/eSCL/ScanJobs/1", "1", 0, 1, "Processing"}})}) {
             Names n = Collect(xml);
             EXPECT_TRUE(n.other.empty()) << *n.other.begin();
             for (const char* pwg :
@@ -101,17 +101,19 @@ TEST(EsclXml, CapabilitiesFollowTheProfile) {
 
 TEST(EsclXml, StatusSaysStateFeederAndJobs) {
     const DeviceProfile& adf = *FindProfile("adf-simplex");
-    std::string idle = StatusXml(adf, false, false, {});
+    std::string idle = StatusXml(adf, false, "ScannerAdfEmpty", {});
     EXPECT_NE(idle.find("<pwg:State>Idle</pwg:State>"), std::string::npos);
     EXPECT_NE(idle.find("<scan:AdfState>ScannerAdfEmpty</scan:AdfState>"), std::string::npos);
     EXPECT_EQ(idle.find("JobInfo"), std::string::npos);
-    std::string busy = StatusXml(adf, true, true, {{"/eSCL/ScanJobs/7", "7", 1, 2, "Processing"}});
+    std::string busy =
+        StatusXml(adf, true, "ScannerAdfLoaded", {{"/eSCL/ScanJobs/7", "7", 1, 2, "Processing"}});
     EXPECT_NE(busy.find("<pwg:State>Processing</pwg:State>"), std::string::npos);
     EXPECT_NE(busy.find("ScannerAdfLoaded"), std::string::npos);
     EXPECT_NE(busy.find("<pwg:JobUri>/eSCL/ScanJobs/7</pwg:JobUri>"), std::string::npos);
     EXPECT_NE(busy.find("<pwg:ImagesToTransfer>2</pwg:ImagesToTransfer>"), std::string::npos);
     // A flatbed has no feeder to report on.
-    EXPECT_EQ(StatusXml(*FindProfile("flatbed"), false, false, {}).find("AdfState"), std::string::npos);
+    EXPECT_EQ(StatusXml(*FindProfile("flatbed"), false, "ScannerAdfLoaded", {}).find("AdfState"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -100,6 +100,30 @@ TEST(Jobs, FeederEmptiesSheetBySheetAndIsFilledForTheNextJob) {
     EXPECT_TRUE(simplex.FeederLoaded());
 }
 
+TEST(Jobs, FeederStateNamesWhatStopsIt) {
+    JobTable jam(*FindProfile("adf-jam"), 3);
+    EXPECT_STREQ(jam.AdfState(), "ScannerAdfLoaded");
+    std::string uuid = jam.Create(Feeder(false));
+    NextStep n = jam.Next(uuid);
+    EXPECT_EQ(n.kind, NextStep::Jam);
+    EXPECT_EQ(n.status, 409);
+    EXPECT_STREQ(jam.AdfState(), "ScannerAdfJam");
+    EXPECT_FALSE(jam.AnyOpen());
+    EXPECT_NE(jam.Listing().find(" closed Aborted pages=0/3 "), std::string::npos) << jam.Listing();
+    jam.Create(Feeder(false));  // cleared for the next try
+    EXPECT_STREQ(jam.AdfState(), "ScannerAdfLoaded");
+    // The platen is not held up by the feeder.
+    JobTable platen(*FindProfile("adf-jam"), 3);
+    std::string p = platen.Create(ScanRequest{});
+    EXPECT_EQ(platen.Next(p).kind, NextStep::Page);
+
+    EXPECT_STREQ(JobTable(*FindProfile("adf-cover-open"), 3).AdfState(), "ScannerAdfHatchOpen");
+    JobTable empty(*FindProfile("adf-simplex"), 1);
+    std::string e = empty.Create(Feeder(false));
+    empty.Delivered(e, empty.Next(e).page);
+    EXPECT_STREQ(empty.AdfState(), "ScannerAdfEmpty");
+}
+
 TEST(Jobs, CancelledJobLeavesNothingOpen) {
     JobTable t(*FindProfile("adf-duplex"), 2);
     std::string uuid = t.Create(Feeder(true));

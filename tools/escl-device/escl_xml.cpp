@@ -158,12 +158,13 @@ std::string CapabilitiesXml(const DeviceProfile& p) {
     return w.Finish();
 }
 
-std::string StatusXml(const DeviceProfile& p, bool bBusy, bool bAdfLoaded, const std::vector<JobInfo>& jobs) {
+std::string StatusXml(const DeviceProfile& p, bool bBusy, const char* adfState,
+                      const std::vector<JobInfo>& jobs) {
     Writer w(p);
     w.OpenRoot("ScannerStatus");
     w.Leaf(w.Pwg("Version"), "2.63");
     w.Leaf(w.Pwg("State"), bBusy ? "Processing" : "Idle");
-    if (p.adf) w.Leaf(w.Scan("AdfState"), bAdfLoaded ? "ScannerAdfLoaded" : "ScannerAdfEmpty");
+    if (p.adf) w.Leaf(w.Scan("AdfState"), adfState);
     if (!jobs.empty()) {
         w.Open(w.Scan("Jobs"));
         for (const JobInfo& j : jobs) {
@@ -175,8 +176,10 @@ std::string StatusXml(const DeviceProfile& p, bool bBusy, bool bAdfLoaded, const
             w.Leaf(w.Pwg("ImagesToTransfer"), j.imagesToTransfer);
             w.Leaf(w.Pwg("JobState"), j.state);
             w.Open(w.Pwg("JobStateReasons"));
-            w.Leaf(w.Pwg("JobStateReason"),
-                   j.state == "Processing" ? "JobScanning" : "JobCompletedSuccessfully");
+            const char* reason = j.state == "Processing" ? "JobScanning"
+                                 : j.state == "Aborted"  ? "AbortedBySystem"
+                                                         : "JobCompletedSuccessfully";
+            w.Leaf(w.Pwg("JobStateReason"), reason);
             w.Close();
             w.Close();
         }

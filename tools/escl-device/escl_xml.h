@@ -21,7 +21,8 @@ struct JobInfo {
 };
 
 std::string CapabilitiesXml(const DeviceProfile& p);
-// bAdfLoaded says whether the feeder holds paper.
-std::string StatusXml(const DeviceProfile& p, bool bBusy, bool bAdfLoaded, const std::vector<JobInfo>& jobs);
+// adfState: the feeder's state as eSCL names it (ScannerAdfLoaded, ...).
+std::string StatusXml(const DeviceProfile& p, bool bBusy, const char* adfState,
+                      const std::vector<JobInfo>& jobs);
 
 }  // namespace escl_device

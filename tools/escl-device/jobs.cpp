@@ -33,7 +33,10 @@ std::string JobTable::Create(const ScanRequest& r) {
     j.request = r;
     j.total = r.feeder ? m_sheets * (r.duplex ? 2 : 1) : 1;
     j.busyLeft = m_profile.busyBeforePage;
-    if (r.feeder) m_sheetsLeft = m_sheets;
+    if (r.feeder) {
+        m_sheetsLeft = m_sheets;
+        m_jammed = false;
+    }
     m_jobs.push_back(j);
     return j.uuid;
 }
@@ -45,6 +48,13 @@ NextStep JobTable::Next(const std::string& uuid) {
     if (j->delivered < j->total && j->busyLeft > 0) {
         --j->busyLeft;
         return {NextStep::Busy, 0, 503, j->request};
+    }
+    if (j->request.feeder && m_profile.feederFault == FeederFault::Jam) {
+        // The first sheet jams: the job is aborted, the paper stays.
+        j->open = false;
+        j->state = "Aborted";
+        m_jammed = true;
+        return {NextStep::Jam, 0, 409, j->request};
     }
     if (j->delivered < j->total) return {NextStep::Page, j->delivered, 200, j->request};
     j->open = false;
@@ -68,6 +78,13 @@ void JobTable::Undelivered(const std::string& uuid, int page) {
     if (!j || !j->open || j->delivered != page + 1) return;
     --j->delivered;
     if (j->request.feeder && (!j->request.duplex || page % 2 == 1) && m_sheetsLeft < m_sheets) ++m_sheetsLeft;
+}
+
+const char* JobTable::AdfState() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_profile.feederFault == FeederFault::CoverOpen) return "ScannerAdfHatchOpen";
+    if (m_jammed) return "ScannerAdfJam";
+    return m_sheetsLeft > 0 ? "ScannerAdfLoaded" : "ScannerAdfEmpty";
 }
 
 bool JobTable::FeederLoaded() const {

@@ -13,9 +13,9 @@
 namespace escl_device {
 
 struct NextStep {
-    enum Kind { NotFound, Busy, Page, End } kind;
+    enum Kind { NotFound, Busy, Page, End, Jam } kind;
     int page;    // Page: which page of the job (0 first)
-    int status;  // End: the HTTP status that says the job is over
+    int status;  // End, Jam: the HTTP status that says the job is over
     ScanRequest request;
 };
 
@@ -40,6 +40,9 @@ public:
     // Whether paper is left in the feeder: a feeder job takes its sheets
     // as it delivers their pages, and the next job finds it filled again.
     bool FeederLoaded() const;
+    // ScannerAdfLoaded, ScannerAdfEmpty, ScannerAdfJam (since a sheet jammed,
+    // until the next job) or ScannerAdfHatchOpen.
+    const char* AdfState() const;
     bool AnyOpen() const;
     std::vector<JobInfo> OpenJobs() const;
     // Every job the device has seen (the last 64), one line each:
@@ -59,6 +62,7 @@ private:
     const DeviceProfile& m_profile;
     int m_sheets;
     int m_sheetsLeft;
+    bool m_jammed = false;
     mutable std::mutex m_mutex;
     std::vector<Job> m_jobs;
     unsigned m_counter = 0;

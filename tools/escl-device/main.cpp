@@ -133,6 +133,10 @@ private:
         fprintf(stderr, "%s %s -> %d%s%s\n", req.method.c_str(), req.path.c_str(), status,
                 note.empty() ? "" : ": ", note.c_str());
     }
+    bool HostHasPort(const std::string& host) const {
+        std::string port = ":" + std::to_string(m_port);
+        return host.size() > port.size() && host.compare(host.size() - port.size(), port.size(), port) == 0;
+    }
     void Xml(httplib::Response& res, const std::string& body) { res.set_content(body, "text/xml"); }
     void NextDocument(const httplib::Request& req, httplib::Response& res);
     void SendPage(httplib::Response& res, const std::string& uuid, int page,
@@ -170,6 +174,11 @@ void Device::Install() {
             Log(req, 503, "the device has answered its last request");
             return httplib::Server::HandlerResponse::Handled;
         }
+        if (m_p.hostWithPort && !HostHasPort(req.get_header_value("Host"))) {
+            res.status = 400;
+            Log(req, 400, "the Host header does not name the port: " + req.get_header_value("Host"));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     m_svr.Get("/eSCL/ScannerCapabilities", [this](const httplib::Request& req, httplib::Response& res) {
@@ -178,7 +187,7 @@ void Device::Install() {
     });
     m_svr.Get("/eSCL/ScannerStatus", [this](const httplib::Request& req, httplib::Response& res) {
         std::vector<JobInfo> open = m_jobs.OpenJobs();
-        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.FeederLoaded(), open));
+        Xml(res, StatusXml(m_p, !open.empty(), m_jobs.AdfState(), open));
         Log(req, 200);
     });
     m_svr.Post("/eSCL/ScanJobs", [this](const httplib::Request& req, httplib::Response& res) {
@@ -224,9 +233,14 @@ void Device::NextDocument(const httplib::Request& req, httplib::Response& res) {
     switch (step.kind) {
         case NextStep::NotFound:
         case NextStep::End:
+        case NextStep::Jam: {
+            const char* why = step.kind == NextStep::End   ? "the job has no more pages"
+                              : step.kind == NextStep::Jam ? "a sheet jammed in the feeder"
+                                                           : "no such job";
             res.status = step.status;
-            Log(req, res.status, step.kind == NextStep::End ? "the job has no more pages" : "no such job");
+            Log(req, res.status, why);
             return;
+        }
         case NextStep::Busy:
             res.status = 503;
             res.set_header("Retry-After", "1");

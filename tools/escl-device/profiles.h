@@ -10,6 +10,8 @@ namespace escl_device {
 
 enum class LocationStyle { Relative, AbsoluteWrongHost };
 enum class BodyFault { None, Stall, Drop };
+// What stops the feeder: a sheet that jams, or its cover left open.
+enum class FeederFault { None, Jam, CoverOpen };
 
 struct DeviceProfile {
     const char* name;
@@ -30,6 +32,8 @@ struct DeviceProfile {
     const char* pwgPrefix;    // never empty
     int maxWidth, maxHeight;  // the bed, 1/300 inch
     bool jpegOnly;            // offers no PNG
+    FeederFault feederFault;
+    bool hostWithPort;  // answers 400 to a request whose Host header lacks the port
 };
 
 // Resolutions of a discrete profile, and the bounds and step of a range.

@@ -26,10 +26,10 @@ done
 if [ "$profile" = tls ] && [ ${#tls[@]} -eq 0 ]; then
   dir="$native/escl-device-tls"
   mkdir -p "$dir"
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 \
+  # The key is readable by its owner only from the start.
+  (umask 077 && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 \
     -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1,IP:::1 \
-    -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null
-  chmod 600 "$dir/key.pem"
+    -keyout "$dir/key.pem" -out "$dir/cert.pem" 2>/dev/null)
   echo "self-signed certificate $dir/cert.pem, $(openssl x509 -in "$dir/cert.pem" -noout -fingerprint -sha256)" >&2
   tls=(--tls "$dir/cert.pem" "$dir/key.pem")
 fi

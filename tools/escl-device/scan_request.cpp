@@ -113,6 +113,7 @@ Verdict ReadScanSettings(const std::string& body, const DeviceProfile& p, int sh
         if (r.duplex && !(r.feeder && p.duplex)) return Refuse(409, "two-sided scanning not offered here");
     }
     if (r.feeder && sheets <= 0) return Refuse(409, "the feeder is empty");
+    if (r.feeder && p.feederFault == FeederFault::CoverOpen) return Refuse(409, "the feeder's cover is open");
 
     if (pugi::xml_node m = Child(root, "ColorMode")) {
         std::string s = Trimmed(m);
