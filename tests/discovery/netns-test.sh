@@ -10,7 +10,7 @@
 # device, which runs on the querier's loopback, and the TWAIN application
 # acquires from it through the source with nothing configured) or vanish
 # (the project's responder announces a device that is gone by the time the
-# source opens it: the acquisition fails and writes nothing) or list (the
+# source opens it: the acquisition fails with its reason and writes nothing) or list (the
 # listing of tools/demo.sh --twain --list: a configured device, then the
 # found one) or switch (the eSCL core lists a configured test device and a
 # found one, opens the found one in its place and lists both again).
@@ -196,18 +196,18 @@ if [ "$scenario" = avahi-scan ] || [ "$scenario" = vanish ]; then
   winout=$(ip netns exec "$nsc" bash "$top/tools/wine-run.sh" winepath -w "$work/out" 2>/dev/null | tr -d '\r')
   WINEPREFIX="$WINEPREFIX" timeout 10 wineserver -k 2>/dev/null || true
   rc=0
-  ip netns exec "$nsc" env -u DISPLAY -u NORVELA_DEVICE NORVELA_SIMULATOR=0 timeout 90 \
+  # The source's message boxes (why it cannot open) are answered and printed.
+  ip netns exec "$nsc" env -u NORVELA_DEVICE NORVELA_SIMULATOR=0 timeout 90 \
     bash "$top/tools/wine-run.sh" "$binary/bin/vela-twain-app.exe" --out "$winout" --dpi 75 --pixel rgb \
-    >"$work/app.log" 2>&1 || rc=$?
+    --answer-boxes no >"$work/app.log" 2>&1 || rc=$?
   grep -v '^source:' "$work/app.log" || true
   pages=$(find "$work/out" -name 'twain-*.bmp' | sort)
   count=$(printf '%s' "$pages" | grep -c . || true)
   if [ "$scenario" = vanish ]; then
     [ "$rc" -ne 0 ] || { echo "the acquisition succeeded from a device that is gone"; exit 1; }
     [ "$count" -eq 0 ] || { echo "$count pages from a device that is gone"; exit 1; }
-    # The source cannot be opened: TWAIN carries no reason to the application.
-    grep -q "cannot open" "$work/app.log" || { echo "the application did not report the failed open"; exit 1; }
-    echo "the device that went away failed the acquisition, nothing written"
+    grep -q "cannot be reached" "$work/app.log" || { echo "the source did not say why it cannot open"; exit 1; }
+    echo "the device that went away failed the acquisition with its reason, nothing written"
     exit 0
   fi
   [ "$rc" -eq 0 ] || { echo "the acquisition failed ($rc)"; tail -20 "$work/responder.log"; exit 1; }
