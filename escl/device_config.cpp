@@ -51,6 +51,24 @@ bool StorePin(const std::string& strHostPort, const std::string& strFingerprint)
                           static_cast<DWORD>(strFingerprint.size() + 1)) == ERROR_SUCCESS;
 }
 
+Timings ConfiguredTimings() {
+    Timings t;
+    Key key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSourceKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return t;
+    auto read = [&](const char* pszName, int nMin, int nMax, int* pValue) {
+        DWORD v = 0, type = 0, n = sizeof v;
+        if (RegQueryValueExA(key.get(), pszName, nullptr, &type, reinterpret_cast<BYTE*>(&v), &n) == ERROR_SUCCESS &&
+            type == REG_DWORD && n == sizeof v && v >= static_cast<DWORD>(nMin) && v <= static_cast<DWORD>(nMax))
+            *pValue = static_cast<int>(v);
+    };
+    read("ConnectTimeoutMs", 1, 600000, &t.nConnectMs);
+    read("RequestTimeoutMs", 1, 600000, &t.nRequestMs);
+    read("StallTimeoutMs", 1, 600000, &t.nStallMs);
+    read("RetryDelayMs", 1, 600000, &t.nRetryDelayMs);
+    read("MaxRetries", 0, 1000, &t.nMaxRetries);
+    return t;
+}
+
 std::vector<ConfiguredDevice> ConfiguredDevices() {
     std::vector<ConfiguredDevice> out;
     if (const char* env = getenv("NORVELA_DEVICE")) {

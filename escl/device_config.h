@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "timings.h"
+
 namespace escl {
 
 extern const char kSourceKey[];   // below HKEY_CURRENT_USER
@@ -28,6 +30,11 @@ struct ConfiguredDevice {
 extern const char kCertificatesKey[];
 std::string PinnedFingerprint(const std::string& strHostPort);
 bool StorePin(const std::string& strHostPort, const std::string& strFingerprint);
+
+// The timings, each replaceable by a DWORD value under the source's key
+// (for a slow device or network): ConnectTimeoutMs, RequestTimeoutMs,
+// StallTimeoutMs, RetryDelayMs (each 1 to 600000) and MaxRetries (0 to 1000).
+Timings ConfiguredTimings();
 
 // The devices in the order they are offered; the first is the default.
 // Values that are not strings or longer than a URL may be are skipped.

@@ -267,6 +267,7 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
     m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
     m_nResolution = request.nResolution;
     m_adjust = AdjustmentFor(m_lists, s);
+    m_bErrorShown = false;
     if (!m_runner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
         *pError = m_runner.Error();
         return norvela::Result{TWRC_FAILURE, TWCC_LOWMEMORY};
@@ -284,6 +285,10 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
         if (!why.empty()) {
             *pCc = TWCC_OPERATIONERROR;
             *pError = why;
+            // The application hears only that the transfer failed: the
+            // user is told what the scanner said and what to do, once.
+            if (!m_bErrorShown) ShowError(why);
+            m_bErrorShown = true;
         }
         return nullptr;
     }
@@ -291,6 +296,7 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
     if (!page) {
         *pCc = TWCC_OPERATIONERROR;
         *pError = why;
+        ShowError(why);
     }
     return page;
 }

@@ -97,6 +97,7 @@ private:
     int m_nDepth = 24;
     int m_nResolution = 0;
     PixelAdjustment m_adjust;
+    bool m_bErrorShown = false;
 };
 
 }  // namespace escl

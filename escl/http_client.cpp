@@ -16,7 +16,9 @@ std::wstring Wide(const std::string& s) {
 
 std::string WinHttpError(DWORD dw) {
     switch (dw) {
-    case ERROR_WINHTTP_TIMEOUT: return "no answer in time";
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:  // what Wine reports for a body that stalled
+        return "no answer in time";
     case ERROR_WINHTTP_CANNOT_CONNECT: return "the connection was refused";
     case ERROR_WINHTTP_CONNECTION_ERROR: return "the connection broke off";
     case ERROR_WINHTTP_NAME_NOT_RESOLVED: return "the host name is unknown";
@@ -181,8 +183,9 @@ bool HttpClient::Send(const char* pszMethod, const std::string& strPath, const s
     }
     // From the headers on, a read that waits longer than the stall time has stalled.
     if (ok) {
-        DWORD dwStall = static_cast<DWORD>(m_timings.nStallMs);
-        WinHttpSetOption(hRequest, WINHTTP_OPTION_RECEIVE_TIMEOUT, &dwStall, sizeof dwStall);
+        // On the request itself: Wine applies a receive timeout set by
+        // option only to the next request, the timeouts of the handle at once.
+        WinHttpSetTimeouts(hRequest, m_timings.nConnectMs, m_timings.nConnectMs, m_timings.nRequestMs, m_timings.nStallMs);
     }
     uint8_t chunk[64 * 1024];
     while (ok) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the soaks (local and network dialog) for as many cycles as asked
 # (1,000 each unless told), sampling every 100, and the data source's random
-# triplet driver for NORVELA_RANDOM_SECONDS (120 unless told); the test
-# command runs shorter ones.
+# triplet driver for NORVELA_RANDOM_SECONDS (120 unless told, at most 170:
+# the program's own timeout is 180 s); the test command runs shorter ones.
 #   tools/soak.sh [CYCLES]                  in a built cross tree
 #   NORTW_SOAK_LEAK_BITMAP=1 tools/soak.sh  leaks a bitmap a cycle: must fail
 set -euo pipefail

@@ -203,7 +203,14 @@ int main(int argc, char** argv) {
             }
         });
     }
+    LARGE_INTEGER t0, t1, freq;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
     const bool ok = twain.Acquire(a, &images, &error);
+    QueryPerformanceCounter(&t1);
+    // From enabling the source to the last image in hand, for the benchmarks.
+    printf("acquired %u image(s) in %.1f ms\n", static_cast<unsigned>(images.size()),
+           1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
     twain.CloseSource();
     twain.CloseManager();
     for (size_t i = 0; i < images.size(); ++i) {

@@ -38,8 +38,8 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
         pDirectory->StartBackground();
     }
     const escl::ConfiguredDevice first = devices.front();
-    std::unique_ptr<Scanner> scanner =
-        escl::EsclScanner::Open(hOwner, first, std::move(devices), escl::Timings(), std::move(pDirectory), pError);
+    std::unique_ptr<Scanner> scanner = escl::EsclScanner::Open(hOwner, first, std::move(devices),
+                                                               escl::ConfiguredTimings(), std::move(pDirectory), pError);
     // The application learns only that the source did not open: the user
     // is told why.
     if (!scanner) escl::ShowError(*pError);

@@ -390,6 +390,7 @@ TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
 }
 
 void Source::Acquire() {
+    if (m_xfers.Pending() != 0) return;  // announced already
     const Settings& s = m_pCaps->Current();
     std::string error;
     const Result begun = m_pScanner->BeginAcquisition(s, &error);
@@ -404,7 +405,7 @@ void Source::Acquire() {
         m_pProgress = std::make_unique<ProgressWindow>(SourceModule(), m_hAppWindow);
         m_pProgress->Set(1, m_xfers.Pending(), 0);
     }
-    m_state = DsState::XferReady;
+    // State 6 comes with the message, not before the application hears it.
     Deliver(MSG_XFERREADY);
 }
 
@@ -421,8 +422,9 @@ void Source::OnDialogScan(const ScanSettings& chosen) {
 }
 
 void Source::OnDialogClose() {
-    if (m_state == DsState::Enabled) Deliver(MSG_CLOSEDSREQ);
-    else if (m_state == DsState::XferReady || m_state == DsState::Transferring) m_bCloseWanted = true;
+    // Images announced or about to be: the request waits until they are in.
+    if (m_state == DsState::Enabled && m_xfers.Pending() == 0) Deliver(MSG_CLOSEDSREQ);
+    else if (m_state != DsState::Open) m_bCloseWanted = true;
 }
 
 void Source::Deliver(TW_UINT16 nMsg) {
@@ -430,6 +432,10 @@ void Source::Deliver(TW_UINT16 nMsg) {
 }
 
 void Source::DeliverNow(TW_UINT16 nMsg) {
+    if (nMsg == MSG_XFERREADY) {
+        if (m_state != DsState::Enabled || m_xfers.Pending() == 0) return;
+        m_state = DsState::XferReady;
+    }
     // A callback reached us only because the source manager left it to us
     // (Wine's passes DAT_CALLBACK on): call it ourselves, once. Otherwise the
     // source manager passes the message on to the application's callback or

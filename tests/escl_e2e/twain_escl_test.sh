@@ -9,7 +9,10 @@
 # (the whole Letter page). For the tls profile ESCL_PIN says what the user's
 # store holds for the device's self-signed certificate: right, wrong or none
 # (then the application answers the question with --answer-boxes);
-# ESCL_EXPECT_TEXT is a text the application's output must hold.
+# ESCL_EXPECT_TEXT is a text the application's output must hold (a message
+# box's, with --answer-boxes); ESCL_REGION the region the device must be
+# asked for without the dialog (the whole Letter page unless set);
+# ESCL_STALL_MS the source's stall timeout for the case.
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -45,7 +48,7 @@ port=${url##*:}; port=${port%%/*}
 
 # The jobs the device has seen, open and closed, over plain bash.
 jobs() {
-  local request='GET /test/jobs HTTP/1.0\r\nHost: localhost\r\n\r\n'
+  local request="GET /test/jobs HTTP/1.0\r\nHost: localhost:$port\r\n\r\n"
   if [ "$profile" = tls ]; then
     printf "$request" | timeout 10 openssl s_client -quiet -connect "127.0.0.1:$port" 2>/dev/null | sed '1,/^\r\{0,1\}$/d'
     return
@@ -59,6 +62,11 @@ jobs() {
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$work" 2>/dev/null | tr -d '\r')
 # Every case starts from nothing the source remembers of an earlier one.
 bash "$top/tools/wine-run.sh" reg delete 'HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices' /f >/dev/null 2>&1 || true
+source_key='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela'
+bash "$top/tools/wine-run.sh" reg delete "$source_key" /v StallTimeoutMs /f >/dev/null 2>&1 || true
+if [ -n "${ESCL_STALL_MS:-}" ]; then
+  bash "$top/tools/wine-run.sh" reg add "$source_key" /v StallTimeoutMs /t REG_DWORD /d "$ESCL_STALL_MS" /f >/dev/null
+fi
 pins='HKCU\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates'
 if [ "$profile" = tls ]; then
   bash "$top/tools/wine-run.sh" reg delete "$pins" /f >/dev/null 2>&1 || true
@@ -102,7 +110,8 @@ else
   esac
   case " $* " in
     *" --ui "*) ;;
-    *) [ "$region" = 0,0,2550,3300 ] || { echo "the device was asked for $region, not the whole page"; status=1; } ;;
+    *) want=${ESCL_REGION:-0,0,2550,3300}
+       [ "$region" = "$want" ] || { echo "the device was asked for $region, not $want"; status=1; } ;;
   esac
   n=0
   for f in $pages; do

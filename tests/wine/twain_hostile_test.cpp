@@ -221,6 +221,26 @@ TEST_F(Hostile, UnloadFromASecondThreadClosesTheDialog) {
     EXPECT_EQ(Close(), TWRC_SUCCESS);
 }
 
+TEST_F(Hostile, UnloadFromASecondThreadWhileTheFirstIsBusyLeavesADialogTheUserCanClose) {
+    Open();
+    TW_USERINTERFACE ui{1, 0, nullptr};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    HWND dlg = twapp::FindSourceDialog();
+    ASSERT_NE(dlg, nullptr);
+    HMODULE h = m_hDs;
+    m_hDs = nullptr;
+    // This thread does not run its loop until the unload is over: the
+    // source cannot end the session on it in time.
+    std::thread([h] { FreeLibrary(h); }).join();
+    ASSERT_TRUE(IsWindow(dlg));
+    PumpUntil([] { return false; }, 100);
+    PostMessageA(dlg, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([dlg] { return !IsWindow(dlg); }, 3000)) << "the user closes what is left";
+    Load();
+    Open();
+    EXPECT_EQ(Close(), TWRC_SUCCESS);
+}
+
 TEST_F(Hostile, AMemoryHandleHoldsNoMoreThanItWasAllocatedWith) {
     Open();
     // A grey frame of 40 x 8 pixels at 75 dpi: 40 bytes a row.

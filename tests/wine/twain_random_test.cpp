@@ -1,6 +1,6 @@
 // A seeded random caller: valid and invalid triplets in any order, with
-// containers, frames and buffers drawn at random (many of them wrong), the
-// loop run in between. The source must never crash, must answer each call
+// containers, frames and buffers drawn at random (many of them wrong), now
+// and then from a second thread, the loop run in between. The source must never crash, must answer each call
 // as the state rules say for the state a model of the session tracks, and
 // must leave no dialog behind. NORVELA_RANDOM_SECONDS bounds the run (3 in
 // the test command; the soak runs longer), NORVELA_RANDOM_SEED picks the run.
@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <random>
+#include <thread>
 #include <string>
 
 #include "dialog_driver.h"
@@ -210,7 +211,18 @@ protected:
         int steps = 0;
         while (GetTickCount() - start < static_cast<DWORD>(nSeconds) * 1000 && !HasFatalFailure() && !HasFailure()) {
             ++steps;
-            if (Chance(3)) {
+            if (state >= 4 && Chance(1)) {
+                // Another thread of the application: refused, the session untouched.
+                const twrules::Triplet& t = Pick(twrules::kTriplets);
+                alignas(8) uint8_t raw[600] = {};
+                TW_UINT16 rc = 0, cc = 0;
+                std::thread([&] {
+                    rc = Call(t.dg, t.dat, t.msg, raw);
+                    cc = Condition();
+                }).join();
+                EXPECT_EQ(rc, t.dat == DAT_STATUS ? TWRC_SUCCESS : TWRC_FAILURE) << "DAT " << t.dat << " MSG " << t.msg;
+                EXPECT_EQ(cc, TWCC_OPERATIONERROR);
+            } else if (Chance(3)) {
                 Step(Pick(unknown), false);
             } else if (Chance(70)) {
                 // Mostly what the state takes, so that the run moves on.
