@@ -29,11 +29,16 @@ const StatusDialogRow& StatusDialogRowFor(int32_t nCode) {
 }
 
 StackedRects StackUnder(const Rect& rcAbove, int nGap) {
-    const int32_t h = rcAbove.Height();
+    // In 64 bits, saturated: the rectangle comes from the system's metrics.
+    const int64_t h = int64_t{rcAbove.bottom} - rcAbove.top;
+    const auto under = [&](int32_t nBottom) {
+        const int64_t nTop = int64_t{nBottom} + nGap;
+        return Rect{rcAbove.left, SaturateToInt32(nTop), rcAbove.right, SaturateToInt32(nTop + h)};
+    };
     StackedRects r;
-    r.a = Rect{rcAbove.left, rcAbove.bottom + nGap, rcAbove.right, rcAbove.bottom + nGap + h};
-    r.b = Rect{rcAbove.left, r.a.bottom + nGap, rcAbove.right, r.a.bottom + nGap + h};
-    r.c = Rect{rcAbove.left, r.b.bottom + nGap, rcAbove.right, r.b.bottom + nGap + h};
+    r.a = under(rcAbove.bottom);
+    r.b = under(r.a.bottom);
+    r.c = under(r.b.bottom);
     return r;
 }
 

@@ -16,6 +16,19 @@ TEST(StackUnderTest, ThreeRectanglesAsTallAsTheOneAbove) {
     EXPECT_EQ(flat.c, (Rect{0, 82, 50, 82}));
 }
 
+TEST(StackUnderTest, RectanglesAtInt32sEndsSaturate) {
+    // Near the bottom end the stack stops at INT32_MAX instead of wrapping.
+    const StackedRects low = StackUnder(Rect{0, INT32_MAX - 40, 10, INT32_MAX - 10});
+    EXPECT_EQ(low.a, (Rect{0, INT32_MAX, 10, INT32_MAX}));
+    EXPECT_EQ(low.c, (Rect{0, INT32_MAX, 10, INT32_MAX}));
+    // A height as large as the range allows.
+    const StackedRects tall = StackUnder(Rect{0, INT32_MIN, 10, INT32_MAX}, 0);
+    EXPECT_EQ(tall.a, (Rect{0, INT32_MAX, 10, INT32_MAX}));
+    // Just inside: the last rectangle still fits exactly.
+    const StackedRects fits = StackUnder(Rect{0, INT32_MAX - 4 * 10 - 3, 10, INT32_MAX - 3 * 10 - 3}, 1);
+    EXPECT_EQ(fits.c, (Rect{0, INT32_MAX - 10, 10, INT32_MAX}));
+}
+
 TEST(CaptionInsertTest, BlankOnlyBesideANonEmptyName) {
     EXPECT_EQ(MakerInsert(L"Norvane"), L"Norvane ");
     EXPECT_EQ(SeriesInsert(L"Vela Series"), L" Vela Series");
