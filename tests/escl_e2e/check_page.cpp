@@ -3,7 +3,9 @@
 // resolution and colour mode that were asked for. Every pixel whose sample
 // point lies clear of an edge of the page's pattern must match exactly (the
 // device sends PNG); size and position errors show as mismatches.
-//   check-escl-page FILE --region X,Y,W,H --dpi N --mode rgb|gray|bw [--page P]
+//   check-escl-page FILE --region X,Y,W,H --dpi N --mode rgb|gray|bw [--page P] [--tolerance T]
+// --tolerance allows each channel to be T off (a JPEG page) and keeps the
+// samples twice as far from the edges.
 // Exit 0 when the image is the page; 1 with the first mismatches otherwise.
 #include <stdint.h>
 #include <stdio.h>
@@ -86,13 +88,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     escl_test::Region r{0, 0, 2550, 3300};
-    int dpi = 0, page = 0;
+    int dpi = 0, page = 0, tolerance = 0;
     ColorMode mode = ColorMode::RGB24;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--region") sscanf(argv[i + 1], "%d,%d,%d,%d", &r.x, &r.y, &r.width, &r.height);
         else if (a == "--dpi") dpi = atoi(argv[i + 1]);
         else if (a == "--page") page = atoi(argv[i + 1]);
+        else if (a == "--tolerance") tolerance = atoi(argv[i + 1]);
         else if (a == "--mode") {
             const std::string m = argv[i + 1];
             mode = m == "bw" ? ColorMode::BlackAndWhite1 : m == "gray" ? ColorMode::Grayscale8 : ColorMode::RGB24;
@@ -114,7 +117,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A sample point this far inside survives the rounding of a pixel's position.
-    const int margin = 300 / dpi + 2;
+    const int margin = (300 / dpi + 2) * (tolerance ? 2 : 1);
+    auto near = [tolerance](int a, int b) { return a - b <= tolerance && b - a <= tolerance; };
     long checked = 0, wrong = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -123,7 +127,8 @@ int main(int argc, char** argv) {
             ++checked;
             const Rgb want = escl_test::ExpectedPixel(r, dpi, mode, x, y, page);
             const Rgb got = b.At(x, y);
-            if (got != want && ++wrong <= 5)
+            const bool same = near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b);
+            if (!same && ++wrong <= 5)
                 printf("%s: pixel (%d, %d) is %d,%d,%d, expected %d,%d,%d\n", argv[1], x, y, got.r, got.g, got.b, want.r,
                        want.g, want.b);
         }

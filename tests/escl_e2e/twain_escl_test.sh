@@ -12,7 +12,8 @@
 # ESCL_EXPECT_TEXT is a text the application's output must hold (a message
 # box's, with --answer-boxes); ESCL_REGION the region the device must be
 # asked for without the dialog (the whole Letter page unless set);
-# ESCL_STALL_MS the source's stall timeout for the case.
+# ESCL_STALL_MS the source's stall timeout for the case; ESCL_TOLERANCE how
+# far a channel may be off (JPEG pages).
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -115,7 +116,7 @@ else
   esac
   n=0
   for f in $pages; do
-    "$check" "$f" --region "$region" --dpi "$dpi" --mode "$mode" --page "$n" || status=1
+    "$check" "$f" --region "$region" --dpi "$dpi" --mode "$mode" --page "$n" --tolerance "${ESCL_TOLERANCE:-0}" || status=1
     n=$((n + 1))
   done
 fi
