@@ -2,11 +2,13 @@
 # Runs the demo host under Wine: on the user's display when there is one,
 # otherwise as an unattended tour under Xvfb that leaves a picture of each
 # step and the scanned image in the output folder.
-#   run-demo.sh <cross build dir> [--tour] [--out DIR] [demo options...]
+#   run-demo.sh <cross build dir> [--tour] [--out DIR] [--dpi N] [demo options...]
 # --out DIR (default out/demo in the repository) is taken relative to
 # NORTW_CALLER_DIR when set (tools/demo.sh sets it to where it was started),
 # else to the current folder. NORTW_DEMO_XVFB=1 runs the tour in an Xvfb of
-# its own even where there is a display. Exit status: the demo's (2: a bad
+# its own even where there is a display. --dpi N (72 to 480) shows the
+# dialogs at N dpi: a Wine prefix of its own per DPI beside the build's
+# (wineprefix-N), with LogPixels set. Exit status: the demo's (2: a bad
 # option), and nothing is announced unless it is 0.
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
@@ -16,7 +18,7 @@ demo="$cross/bin/vela-demo.exe"
 caller=${NORTW_CALLER_DIR:-$PWD}
 
 usage() {
-  echo "usage: tools/demo.sh [--tour] [--out DIR] [vela-demo options]" >&2
+  echo "usage: tools/demo.sh [--tour] [--out DIR] [--dpi N] [vela-demo options]" >&2
   echo "the demo's own options: tools/demo.sh --help" >&2
   exit 2
 }
@@ -25,6 +27,7 @@ tour=0
 inner=0
 help=0
 out=
+dpi=
 pass=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,11 +38,24 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] && [ -n "$2" ] || { echo "demo: --out needs a folder" >&2; usage; }
       out=$2; shift ;;
     --out=*) out=${1#--out=}; [ -n "$out" ] || usage ;;
+    --dpi)
+      [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 72 ] && [ "$2" -le 480 ] ||
+        { echo "demo: --dpi needs a number from 72 to 480" >&2; usage; }
+      dpi=$2; shift ;;
     --help|-h) help=1 ;;
     *) pass+=("$1") ;;
   esac
   shift
 done
+if [ -n "$dpi" ]; then
+  export WINEPREFIX="$cross/wineprefix-$dpi"
+  # Read when Wine starts: set before the demo's first process.
+  if [ $inner -eq 0 ]; then
+    bash "$top/tools/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+      >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+  fi
+fi
 # The demo checks the other options as it prints its help.
 [ $help -eq 0 ] || exec bash "$top/tools/wine-run.sh" "$demo" "${pass[@]}" --help
 [ -n "${DISPLAY:-}" ] || tour=1
@@ -89,7 +105,7 @@ if [ $inner -eq 1 ] || { [ -n "${DISPLAY:-}" ] && [ -z "${NORTW_DEMO_XVFB:-}" ];
   run_tour || rc=$?
   [ $inner -eq 1 ] && { rm -f "$start"; exit $rc; }
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb --out "$out" "${pass[@]}" || rc=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb --out "$out" ${dpi:+--dpi "$dpi"} "${pass[@]}" || rc=$?
 fi
 [ -d "$out" ] && rm -f "$out"/*.done
 if [ $rc -eq 0 ]; then

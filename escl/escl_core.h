@@ -3,12 +3,17 @@
 // no scan profiles.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "NorTwUI.h"
 #include "caps_mapping.h"
 #include "device_config.h"
+#include "device_directory.h"
+#include "device_rows.h"
+#include "win/sync.h"
 
 namespace escl {
 
@@ -40,10 +45,19 @@ private:
 
 class EsclCore final : public ScanCore {
 public:
-    // The device the source opened, and every configured device for the
-    // scanner list (only the opened one can be opened again).
-    EsclCore(EsclDevice* pDevice, std::string strUrl, std::vector<ConfiguredDevice> devices)
-        : m_pDevice(pDevice), m_strUrl(std::move(strUrl)), m_devices(std::move(devices)) {}
+    // Opens another device than the current one (the dialog's thread, which
+    // waits with the wait cursor); null when it cannot be reached.
+    using OpenOther = std::function<EsclDevice*(const ConfiguredDevice& device)>;
+
+    // The device the source opened, every configured device and the
+    // network's for the scanner lists.
+    EsclCore(EsclDevice* pDevice, std::string strUrl, std::vector<ConfiguredDevice> devices,
+             std::shared_ptr<discovery::DeviceDirectory> pDirectory, OpenOther openOther)
+        : m_pDevice(pDevice),
+          m_strUrl(std::move(strUrl)),
+          m_devices(std::move(devices)),
+          m_pDirectory(std::move(pDirectory)),
+          m_openOther(std::move(openOther)) {}
 
     void NORTW_THISCALL Reserved0() override {}
     bool NORTW_THISCALL EnumScanners(NorList<ScannerEntry>* pList, int nNetwork) override;
@@ -51,10 +65,21 @@ public:
     void NORTW_THISCALL CloseDevice(ScanDevice* pDevice) override {}
     void NORTW_THISCALL ReleaseScannerList(NorList<ScannerEntry>* pList) override;
 
+    const std::string& Url() const { return m_strUrl; }
+    void CancelSearches() {
+        if (m_pDirectory) m_pDirectory->CancelAll();
+    }
+
 private:
     EsclDevice* m_pDevice;
     std::string m_strUrl;
     std::vector<ConfiguredDevice> m_devices;
+    std::shared_ptr<discovery::DeviceDirectory> m_pDirectory;
+    OpenOther m_openOther;
+    // The rows listed last, by the names the dialogs open them by: written
+    // by the device search's thread, read by the dialog's.
+    nortw::win::CriticalSection m_csRows;
+    std::vector<discovery::DeviceRow> m_rows;
 };
 
 }  // namespace escl

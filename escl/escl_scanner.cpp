@@ -52,35 +52,33 @@ void ShowError(const std::string& strText) {
     MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
-std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevice& device,
-                                               std::vector<ConfiguredDevice> all, const Timings& timings,
-                                               std::string* pError) {
-    Url url;
+bool EsclScanner::ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
+                             std::string* pError) {
     std::string why;
+    Url& url = pOut->url;
     if (!ParseUrl(device.strUrl, &url, &why)) {
         *pError = "The scanner's address \"" + device.strUrl + "\" is not usable: " + why + ".";
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, url, timings));
     const std::string hostPort = HostHeader(url, true);
-    self->m_strPin = PinnedFingerprint(hostPort);
+    pOut->strPin = PinnedFingerprint(hostPort);
     HttpAnswer answer;
     for (int attempt = 0;; ++attempt) {
         HttpClient client(url, timings);
-        client.SetPin(self->m_strPin);
+        client.SetPin(pOut->strPin);
         if (client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why))
             break;
         if (!client.Untrusted() || client.Fingerprint().empty() || attempt > 0) {
             *pError = "The scanner at " + FormatUrl(url) + " cannot be reached (" + why +
                       "). Check that it is switched on and connected to the network.";
-            return nullptr;
+            return false;
         }
-        if (!self->m_strPin.empty()) {
+        if (!pOut->strPin.empty()) {
             *pError = "The scanner at " + FormatUrl(url) +
                       " presents a different certificate from the one accepted for it, so the connection is refused. "
                       "If its certificate was renewed, remove the value \"" + hostPort + "\" under HKEY_CURRENT_USER\\" +
                       kCertificatesKey + " and connect again. Its fingerprint now: " + client.Fingerprint();
-            return nullptr;
+            return false;
         }
         // Self-signed, as scanners' certificates often are: the user
         // compares the fingerprint with the one the device shows, once.
@@ -93,28 +91,62 @@ std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevi
         if (MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_TASKMODAL) !=
             IDYES) {
             *pError = "The scanner at " + FormatUrl(url) + " was not trusted: its certificate was not accepted.";
-            return nullptr;
+            return false;
         }
-        self->m_strPin = client.Fingerprint();
-        StorePin(hostPort, self->m_strPin);
+        pOut->strPin = client.Fingerprint();
+        StorePin(hostPort, pOut->strPin);
     }
     if (answer.nStatus != 200) {
         *pError = "The scanner at " + FormatUrl(url) + " did not give its capabilities (HTTP " +
                   std::to_string(answer.nStatus) + "). Check that the address names its eSCL service.";
-        return nullptr;
+        return false;
     }
-    if (!ParseCapabilities(reinterpret_cast<const char*>(answer.body.data()), answer.body.size(), &self->m_caps, &why)) {
+    if (!ParseCapabilities(reinterpret_cast<const char*>(answer.body.data()), answer.body.size(), &pOut->caps, &why)) {
         *pError = "The scanner at " + FormatUrl(url) + " cannot be used: " + why + ".";
-        return nullptr;
+        return false;
     }
-    self->m_lists = MapCapabilities(self->m_caps);
+    pOut->lists = MapCapabilities(pOut->caps);
+    pOut->strName = device.strName;
+    if (pOut->strName == device.strUrl && !pOut->caps.strMakeAndModel.empty())
+        pOut->strName = pOut->caps.strMakeAndModel;
+    return true;
+}
+
+std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevice& device,
+                                               std::vector<ConfiguredDevice> all, const Timings& timings,
+                                               std::shared_ptr<discovery::DeviceDirectory> pDirectory,
+                                               std::string* pError) {
+    Reached reached;
+    if (!ReadDevice(device, timings, &reached, pError)) return nullptr;
+    std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, reached.url, timings));
+    self->m_strPin = reached.strPin;
+    self->m_caps = reached.caps;
+    self->m_lists = reached.lists;
     self->m_strKey = device.strName;
-    std::string name = device.strName;
-    if (name == device.strUrl && !self->m_caps.strMakeAndModel.empty()) name = self->m_caps.strMakeAndModel;
-    self->m_pDevice = std::make_unique<EsclDevice>(name, self->m_lists);
-    self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all));
+    self->m_pDevice = std::make_unique<EsclDevice>(reached.strName, self->m_lists);
+    EsclScanner* pSelf = self.get();
+    self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all),
+                                               std::move(pDirectory),
+                                               [pSelf](const ConfiguredDevice& d) { return pSelf->SwitchTo(d); });
     self->m_bNetwork = WantsNetworkDialog(device.strName);
     return self;
+}
+
+EsclDevice* EsclScanner::SwitchTo(const ConfiguredDevice& device) {
+    // The device search opens what the user chose; no job runs meanwhile.
+    if (m_bDialogJob || m_bAcquiring) return nullptr;
+    Reached reached;
+    std::string why;
+    if (!ReadDevice(device, m_timings, &reached, &why)) return nullptr;
+    m_url = reached.url;
+    m_strPin = reached.strPin;
+    m_caps = reached.caps;
+    m_lists = reached.lists;
+    m_strKey = device.strName;
+    // The dialog may still hold the old device's pointer until it forgets it.
+    m_oldDevices.push_back(std::move(m_pDevice));
+    m_pDevice = std::make_unique<EsclDevice>(reached.strName, m_lists);
+    return m_pDevice.get();
 }
 
 EsclScanner::~EsclScanner() {

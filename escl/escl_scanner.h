@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caps_mapping.h"
+#include "device_directory.h"
 #include "capabilities_xml.h"
 #include "escl_core.h"
 #include "job_runner.h"
@@ -28,6 +29,7 @@ public:
     // reason when the device cannot be reached or offers nothing usable.
     static std::unique_ptr<EsclScanner> Open(HWND hOwner, const ConfiguredDevice& device,
                                              std::vector<ConfiguredDevice> all, const Timings& timings,
+                                             std::shared_ptr<discovery::DeviceDirectory> pDirectory,
                                              std::string* pError);
     ~EsclScanner() override;
 
@@ -44,6 +46,7 @@ public:
     bool JobRunning() const override { return m_bDialogJob; }
     bool DeliverPreview(CTwainGUI* pGui) override;
     bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
+    void CancelSearches() override { m_pCore->CancelSearches(); }
 
     norvela::Result BeginAcquisition(const norvela::Settings& s, std::string* pError) override;
     std::unique_ptr<norvela::PageSource> NextPage(TW_UINT16* pCc, std::string* pError) override;
@@ -59,6 +62,19 @@ private:
     bool StartSentJob(const ScanSettings& chosen);
     void FinishSentJobStart();
 
+    // What a device's capabilities say, read once it answers.
+    struct Reached {
+        Url url;
+        DeviceCaps caps;
+        DeviceLists lists;
+        std::string strName;
+        std::string strPin;  // the fingerprint accepted for a self-signed device
+    };
+    static bool ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
+                           std::string* pError);
+    // The device the dialog's device search chose, in place of this one.
+    EsclDevice* SwitchTo(const ConfiguredDevice& device);
+
     HWND m_hOwner;
     Url m_url;
     Timings m_timings;
@@ -67,6 +83,7 @@ private:
     DeviceCaps m_caps;
     DeviceLists m_lists;
     std::unique_ptr<EsclDevice> m_pDevice;
+    std::vector<std::unique_ptr<EsclDevice>> m_oldDevices;
     std::unique_ptr<EsclCore> m_pCore;
 
     // The dialog's job.

@@ -19,6 +19,8 @@ pkgs=(
   clang lld
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 locales
+  # The discovery's network tests: namespaces, and a real DNS-SD responder.
+  iproute2 avahi-daemon
   # pugixml for the eSCL core (its source package, through dpkg-dev, for the i686 tree).
   dpkg-dev
   # The eSCL test device, and sane-airscan to check it with.
@@ -112,5 +114,12 @@ fi
 echo "installing: ${missing[*]}"
 apt_wait $SUDO apt-get update -qq
 apt_wait $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The tests run avahi-daemon only in namespaces of their own. Installed here
+# for them, the system's service stays off, so the machine does not start
+# announcing itself on its network; one that was installed before is left
+# as it was.
+if [[ " ${missing[*]} " == *" avahi-daemon "* ]] && [ -d /run/systemd/system ]; then
+  $SUDO systemctl disable --now avahi-daemon.socket avahi-daemon.service >/dev/null 2>&1 || true
+fi
 ensure_locale
 pugixml_source

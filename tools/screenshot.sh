@@ -15,13 +15,16 @@
 #                               program sees the same name in its environment
 #                               and, as a Windows path, in NORTW_SHOT_MARKER_WIN
 #   NORTW_SHOT_TIMEOUT=<sec>    give up waiting for the marker (default 60)
+#   NORTW_SHOT_DPI=<dpi>        show the program at this DPI (96, 144, 192):
+#                               a prefix of its own per DPI beside the build's
+#                               (<build-dir>/wineprefix-<dpi>) with LogPixels set
 # The whole root window is captured (ImageMagick's import -window root), then
 # the program is stopped; NORTW_SHOT_TRIM=1 cuts the empty background away.
 # The exit code is 0 when a picture was written.
 set -euo pipefail
 
 usage() {
-  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -50,6 +53,14 @@ case "$out" in
 esac
 
 export WINEPREFIX="$build/wineprefix"
+dpi=${NORTW_SHOT_DPI:-}
+if [ -n "$dpi" ]; then
+  case "$dpi" in *[!0-9]*|'') echo "screenshot.sh: NORTW_SHOT_DPI must be a number" >&2; exit 2 ;; esac
+  export WINEPREFIX="$build/wineprefix-$dpi"
+  # The prefix is made on first use; LogPixels is read when Wine starts.
+  "$top/tools/wine-run.sh" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  wineserver -w 2>/dev/null || true
+fi
 marker=${NORTW_SHOT_MARKER:-}
 if [ -n "$marker" ]; then
   case "$marker" in /*) ;; *) marker="$PWD/$marker" ;; esac

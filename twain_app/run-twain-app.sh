@@ -4,6 +4,7 @@
 # writes the images to out/twain/. On a display you press Scan and close the
 # dialog yourself; without one (or with --press-scan) the application presses
 # Scan inside the dialog under Xvfb and closes it once the image is in.
+#   run-twain-app.sh <cross build dir> --list
 #   run-twain-app.sh <cross build dir> [options...]
 # Options for a scan (the rest go to vela-twain-app as they are):
 #   --device URL          an eSCL scanner (http://host:port/eSCL) instead of the simulator
@@ -15,6 +16,11 @@ set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# --list: the scanners the source would offer, configured and found on the
+# network, one a line (name, model, URL).
+if [ "${1:-}" = "--list" ]; then
+  exec bash "$top/tools/wine-run.sh" "$cross/bin/vela-devices.exe"
+fi
 # The simulated scanner unless the caller chose otherwise.
 export NORVELA_SIMULATOR=${NORVELA_SIMULATOR:-1}
 out=${NORTW_TWAIN_OUT:-$top/out/twain}

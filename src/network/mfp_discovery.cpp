@@ -6,10 +6,12 @@
 
 #include "common/host_list.h"
 #include "controls/help_popup.h"
+#include "dialog_base/device_failure.h"
 #include "dialog_base/name_filter.h"
 #include "log/log.h"
 #include "resources/resource.h"
 #include "win/custom_window.h"
+#include "win/dpi.h"
 #include "win/message_box.h"
 #include "win/strings.h"
 
@@ -27,7 +29,7 @@ constexpr UINT kRetryMs = 10;
 
 struct Column {
     UINT nHeaderId;
-    int nWidth;
+    int nWidth;  // before the first result, at 96 dpi
 };
 constexpr Column kColumns[kColumnCount] = {
     {IDS_DISC_COLUMN_NAME, 100},
@@ -164,6 +166,7 @@ BOOL CMfpDiscovery::OnInitDialog() {
     m_listDevices.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     InsertColumns();
     ShowSearching();
+    FitColumns();
     m_strAddress.clear();
     ExchangeData(nortw::win::Direction::ToControls);
     StartSearch();
@@ -189,8 +192,41 @@ void CMfpDiscovery::SetBusyState(int nState) {
 }
 
 void CMfpDiscovery::InsertColumns() {
+    const UINT nDpi = nortw::win::WindowDpi(Hwnd());
     for (int i = 0; i < kColumnCount; ++i)
-        m_listDevices.InsertColumn(i, nortw::win::LoadTextW(kColumns[i].nHeaderId), kColumns[i].nWidth);
+        m_listDevices.InsertColumn(i, nortw::win::LoadTextW(kColumns[i].nHeaderId),
+                                   nortw::win::ScaleToDpi(kColumns[i].nWidth, nDpi));
+}
+
+void CMfpDiscovery::FitColumns() {
+    HWND hList = m_listDevices.Hwnd();
+    if (!hList) return;
+    // The list's own measure of its cells, and the header's text with the
+    // margins a header item draws around it.
+    const int nHeaderMargin = nortw::win::ScaleToWindow(16, hList);
+    int nTotal = 0;
+    for (int i = 0; i < kColumnCount; ++i) {
+        m_listDevices.SetColumnWidth(i, LVSCW_AUTOSIZE);
+        const int nCells = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+        const std::wstring strHeader = nortw::win::LoadTextW(kColumns[i].nHeaderId);
+        const int nHeader = static_cast<int>(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0,
+                                                          reinterpret_cast<LPARAM>(strHeader.c_str()))) +
+                            nHeaderMargin;
+        const int nWidth = nCells > nHeader ? nCells : nHeader;
+        m_listDevices.SetColumnWidth(i, nWidth);
+        nTotal += nWidth;
+    }
+    // Room left over goes to the last column, so the header runs to the edge.
+    RECT rc;
+    if (GetClientRect(hList, &rc) && rc.right > nTotal) {
+        const int nLast = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, kColumnCount - 1, 0));
+        m_listDevices.SetColumnWidth(kColumnCount - 1, nLast + rc.right - nTotal);
+    }
+}
+
+void CMfpDiscovery::OnDpiChanged(UINT) {
+    // The template's controls follow by themselves; the columns are ours.
+    FitColumns();
 }
 
 void CMfpDiscovery::ShowNotice(UINT nTextId) {
@@ -296,6 +332,7 @@ void CMfpDiscovery::OnSearchDone(std::unique_ptr<SearchResult> pResult) {
     } else {
         ShowNotice(IDS_DISC_NOTHING_FOUND);
     }
+    FitColumns();
     SetBusyState(0);
     EnableWindow(Hwnd(), TRUE);
     m_listDevices.Select(m_listDevices.TopIndex());
@@ -328,6 +365,14 @@ void CMfpDiscovery::AddressMode() {
     m_listDevices.Enable(false);
     ExchangeData(nortw::win::Direction::FromControls);
     m_btnOK.Enable(!m_strAddress.empty());
+}
+
+void CMfpDiscovery::FocusChosenField(const nortw::win::Window& field) {
+    // A radio button chooses where the input goes: a click or its mnemonic
+    // takes the focus on there, so typing reaches the field. WM_NEXTDLGCTL
+    // moves the default button along as Tab does.
+    if (field.Hwnd() && field.IsEnabled())
+        SendMessageW(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field.Hwnd()), TRUE);
 }
 
 void CMfpDiscovery::SearchAgain() {
@@ -381,10 +426,12 @@ bool CMfpDiscovery::OnCommand(int nId, int nCode, HWND hCtl) {
         case IDC_DISC_FROM_LIST:
             if (nCode != BN_CLICKED) return false;
             ListMode();
+            FocusChosenField(m_listDevices);
             return true;
         case IDC_DISC_BY_ADDRESS:
             if (nCode != BN_CLICKED) return false;
             AddressMode();
+            FocusChosenField(m_editAddress);
             return true;
         case IDC_DISC_ADDRESS:
             if (nCode == EN_UPDATE) {
@@ -480,8 +527,7 @@ void CMfpDiscovery::OnOK() {
         return;
     }
     SetBusyState(0);
-    nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                               MB_ICONEXCLAMATION);
+    nortw::ReportDeviceOffline(Hwnd(), m_szDeviceName);
     // The window may have gone while the box was open.
     if (Hwnd()) {
         m_btnCancel.Enable(true);

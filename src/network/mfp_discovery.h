@@ -64,6 +64,7 @@ protected:
     void OnCancel() override;
     bool OnHelp(const HELPINFO& info) override;
     void OnDestroy() override;
+    void OnDpiChanged(UINT nDpi) override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
 private:
@@ -77,6 +78,9 @@ private:
 
     void SetBusyState(int nState);
     void InsertColumns();
+    // Each column as wide as its header and its widest cell at the window's
+    // DPI; what is left of the list's width goes to the last column.
+    void FitColumns();
     void ShowSearching();
     void StartSearch();
     // The worker's body: pCore's EnumScanners and ReleaseScannerList, then
@@ -92,6 +96,7 @@ private:
     void ShowNotice(UINT nTextId);
     void ListMode();
     void AddressMode();
+    void FocusChosenField(const nortw::win::Window& field);
     void SearchAgain();
     void SortByColumn(int nColumn);
     void FilterAddress();

@@ -2,6 +2,7 @@
 
 #include "log/log.h"
 #include "win/deferred_delete.h"
+#include "win/dpi.h"
 #include "win/module.h"
 
 namespace nortw::win {
@@ -155,6 +156,14 @@ INT_PTR Dialog::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             return FALSE;
+        }
+        case kWmDpiChanged: {
+            if (const RECT* pSuggested = reinterpret_cast<const RECT*>(lParam))
+                SetWindowPos(m_hWnd, nullptr, pSuggested->left, pSuggested->top, pSuggested->right - pSuggested->left,
+                             pSuggested->bottom - pSuggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            OnDpiChanged(HIWORD(wParam));
+            SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, 0);
+            return TRUE;
         }
         case WM_DESTROY:
             OnDestroy();

@@ -67,6 +67,10 @@ protected:
     // Unhandled, the request goes on to the parent window.
     virtual bool OnHelp(const HELPINFO& info) { return false; }
     virtual void OnDestroy() {}
+    // The window moved to a monitor of another DPI (per-monitor awareness):
+    // it has already taken the rectangle the system suggested; sizes the
+    // dialog computed itself (fonts, columns, pictures) are made anew here.
+    virtual void OnDpiChanged(UINT nDpi) {}
     // Everything else; lResult is the message's result.
     virtual bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) { return false; }
 

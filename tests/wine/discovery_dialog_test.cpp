@@ -5,6 +5,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "controls/help_popup.h"
 #include "harness/isolation.h"
 
@@ -76,37 +79,136 @@ TEST_F(DiscoveryDialogTest, SearchesOnAWorkerThreadAndReleasesTheListOnce) {
     EXPECT_EQ(m_core.LiveEntries(), 0);
 }
 
-TEST_F(DiscoveryDialogTest, ListHasThreeColumnsWithTheirHeadersAndWidthsAndFullRowSelection) {
-    std::vector<std::pair<std::wstring, int>> columns;
+// Columns measured after the search: the widths the list gives them and
+// what each of its texts needs.
+struct ColumnFit {
+    std::wstring strHeader;
+    int nWidth = 0;
+    int nWidest = 0;  // the widest of the header and the cells, as the list measures strings
+};
+std::vector<ColumnFit> MeasureColumns(HWND hList) {
+    std::vector<ColumnFit> columns;
+    HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
+    const int nColumns = static_cast<int>(SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0));
+    const int nRows = static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
+    auto width = [hList](const std::wstring& s) {
+        return static_cast<int>(SendMessageW(hList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(s.c_str())));
+    };
+    for (int i = 0; i < nColumns; ++i) {
+        ColumnFit fit;
+        wchar_t buf[64] = {};
+        LVCOLUMNW col = {};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = buf;
+        col.cchTextMax = 64;
+        SendMessageW(hList, LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+        fit.strHeader = buf;
+        fit.nWidth = col.cx;
+        fit.nWidest = width(fit.strHeader);
+        for (int r = 0; r < nRows; ++r) fit.nWidest = std::max(fit.nWidest, width(CellText(hList, r, i)));
+        columns.push_back(fit);
+    }
+    return columns;
+}
+
+TEST_F(DiscoveryDialogTest, ListHasThreeColumnsWithTheirHeadersAndFullRowSelection) {
+    std::vector<ColumnFit> columns;
     DWORD dwStyle = 0, dwExStyle = 0;
     LRESULT nLimit = 0;
     Run({SearchDone(m_dlg), Do([&](HWND hDlg) {
              HWND hList = GetDlgItem(hDlg, IDC_DISC_LIST);
-             HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0));
-             const int n = static_cast<int>(SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0));
-             for (int i = 0; i < n; ++i) {
-                 wchar_t buf[64] = {};
-                 LVCOLUMNW col = {};
-                 col.mask = LVCF_TEXT | LVCF_WIDTH;
-                 col.pszText = buf;
-                 col.cchTextMax = 64;
-                 SendMessageW(hList, LVM_GETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
-                 columns.emplace_back(buf, col.cx);
-             }
+             columns = MeasureColumns(hList);
              dwStyle = static_cast<DWORD>(GetWindowLongW(hList, GWL_STYLE));
              dwExStyle = static_cast<DWORD>(SendMessageW(hList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
              nLimit = SendDlgItemMessageW(hDlg, IDC_DISC_ADDRESS, EM_GETLIMITTEXT, 0, 0);
          }),
          Press(IDCANCEL)});
-    const std::vector<std::pair<std::wstring, int>> expected = {
-        {ResourceText(IDS_DISC_COLUMN_NAME), 100},
-        {ResourceText(IDS_DISC_COLUMN_ADDRESS), 180},
-        {ResourceText(IDS_DISC_COLUMN_MODEL), 120},
-    };
-    EXPECT_EQ(columns, expected);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].strHeader, ResourceText(IDS_DISC_COLUMN_NAME));
+    EXPECT_EQ(columns[1].strHeader, ResourceText(IDS_DISC_COLUMN_ADDRESS));
+    EXPECT_EQ(columns[2].strHeader, ResourceText(IDS_DISC_COLUMN_MODEL));
     EXPECT_EQ(dwStyle & LVS_TYPEMASK, static_cast<DWORD>(LVS_REPORT));
     EXPECT_TRUE(dwExStyle & LVS_EX_FULLROWSELECT);
     EXPECT_EQ(nLimit, 255);
+}
+
+// Names and models longer than the widths a fixed layout gives them (100 px
+// for the name) are shown whole; the columns together fill the list.
+TEST_F(DiscoveryDialogTest, ColumnsAreAsWideAsTheirLongestTextAndFillTheList) {
+    struct Case {
+        const char* pszName;
+        const char* pszAddress;
+        const char* pszModel;
+    };
+    const Case cases[] = {
+        {"Vela MF 4100 PRISM Etage 3", "192.168.10.45", "Vela"},          // long name, short model
+        {"V", "printer-floor-3.office.example", "Vela Series MFP Color"},  // long address
+        {"Vela MF 8200", "10.0.0.7", "Vela Series MFP Color Duplex A3"},   // long model
+    };
+    for (const Case& c : cases) {
+        auto device = sim::TypicalNetworkDevice(c.pszName, c.pszAddress);
+        device.strModel = c.pszModel;
+        m_search.SetDevices({device, sim::TypicalNetworkDevice("Vela MF 6300", "10.0.0.9")});
+        std::vector<ColumnFit> columns;
+        int nClient = 0;
+        Run({SearchDone(m_dlg), Do([&](HWND hDlg) {
+                 HWND hList = GetDlgItem(hDlg, IDC_DISC_LIST);
+                 columns = MeasureColumns(hList);
+                 RECT rc = {};
+                 GetClientRect(hList, &rc);
+                 nClient = rc.right;
+             }),
+             Press(IDCANCEL)});
+        ASSERT_EQ(columns.size(), 3u) << c.pszName;
+        int nSum = 0;
+        for (const ColumnFit& col : columns) {
+            // A cell keeps a margin on either side of its text.
+            EXPECT_GT(col.nWidth, col.nWidest + 4) << c.pszName << " " << harness::Utf8(col.strHeader);
+            nSum += col.nWidth;
+        }
+        EXPECT_EQ(nSum, nClient) << c.pszName;
+    }
+}
+
+// A radio button's mnemonic (Alt+L, Alt+N) chooses its mode and puts the
+// focus where that mode takes input, so what is typed next goes there.
+TEST_F(DiscoveryDialogTest, RadioMnemonicsMoveTheFocusIntoTheFieldTheyChoose) {
+    struct Case {
+        wchar_t chMnemonic;
+        int nChecked;
+        int nFocus;
+    };
+    const Case cases[] = {
+        {L'n', IDC_DISC_BY_ADDRESS, IDC_DISC_ADDRESS},
+        {L'l', IDC_DISC_FROM_LIST, IDC_DISC_LIST},
+        {L'N', IDC_DISC_BY_ADDRESS, IDC_DISC_ADDRESS},
+    };
+    struct Seen {
+        bool bChecked;
+        int nFocus;
+    };
+    std::vector<Seen> seen;
+    std::wstring strTyped;
+    std::vector<Step> steps{SearchDone(m_dlg)};
+    for (const Case& c : cases) {
+        steps.push_back(Do([c](HWND) { PostMessageW(GetFocus(), WM_SYSCHAR, c.chMnemonic, 1 << 29); }));
+        steps.push_back(Do([&seen, c](HWND hDlg) {
+            seen.push_back({Checked(hDlg, c.nChecked), GetDlgCtrlID(GetFocus())});
+        }));
+    }
+    // Typing after Alt+N reaches the address field.
+    steps.push_back(Do([](HWND) {
+        for (wchar_t ch : std::wstring(L"10.1")) PostMessageW(GetFocus(), WM_CHAR, ch, 1);
+    }));
+    steps.push_back(Do([&strTyped](HWND hDlg) { strTyped = harness::ReadText(GetDlgItem(hDlg, IDC_DISC_ADDRESS)); }));
+    steps.push_back(Press(IDCANCEL));
+    Run(std::move(steps));
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].bChecked) << i;
+        EXPECT_EQ(seen[i].nFocus, cases[i].nFocus) << i;
+    }
+    EXPECT_EQ(strTyped, L"10.1");
 }
 
 // OK opens column 2 of the selected row, or column 1 where column 2 is
@@ -367,7 +469,11 @@ TEST_F(DiscoveryDialogTest, AFailingOpenShowsTheMessageAndCancelThenReturnsWitho
     EXPECT_EQ(nResult, IDCANCEL);
     const std::vector<harness::SeenBox> boxes = answerer.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].strText, harness::Utf8(ResourceText(IDS_DEVICE_OPEN_FAILED)));
+    // Its first line names the address typed.
+    std::wstring strFirstLine = ResourceText(IDS_DEVICE_OPEN_FAILED);
+    strFirstLine = strFirstLine.substr(0, strFirstLine.find(L'\n'));
+    strFirstLine.replace(strFirstLine.find(L"%1"), 2, L"10.9.9.9");
+    EXPECT_EQ(boxes[0].strText.substr(0, harness::Utf8(strFirstLine).size()), harness::Utf8(strFirstLine));
     EXPECT_FALSE(bCancelDuringOpen);
     EXPECT_TRUE(bCancel);
     EXPECT_EQ(strText, L"10.9.9.9");
