@@ -9,7 +9,9 @@
 #include "resources/resource.h"
 #include "status/status_dialog_rules.h"
 #include "status/status_table.h"
+#include "win/controls.h"
 #include "win/deferred_delete.h"
+#include "win/dpi.h"
 #include "win/format_message.h"
 #include "win/message_box.h"
 #include "win/strings.h"
@@ -28,7 +30,8 @@ std::u16string ToU16(const std::wstring& s) {
 // The busy state that shows the wait cursor.
 constexpr int kBusyWaitCursor = 7;
 
-// The dialog's font, bold and larger, for the heading and the status line.
+// The dialog's font, bold and larger, for the heading and the status line:
+// this height at 96 dpi, at the window's DPI like the body.
 constexpr LONG kBoldFontHeight = -14;
 constexpr LONG kBoldFontWeight = FW_BOLD;
 
@@ -120,7 +123,9 @@ void CStatusDialog::LayoutTexts() {
     if (!strStep2) return;
     RECT rc;
     GetWindowRect(Item(IDC_STATUS_STEPS), &rc);
-    const nortw::StackedRects stack = nortw::StackUnder(nortw::Rect{rc.left, rc.top, rc.right, rc.bottom});
+    const nortw::StackedRects stack =
+        nortw::StackUnder(nortw::Rect{rc.left, rc.top, rc.right, rc.bottom},
+                          nortw::win::ScaleToWindow(nortw::kStackedTextGapAt96, Hwnd()));
     for (int nId : {IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP2_NUMBER}) {
         MoveWindow(Item(nId), 0, 0, 0, 0, TRUE);
         SetItemText(nId, std::wstring());
@@ -151,20 +156,61 @@ BOOL CStatusDialog::OnInitDialog() {
         Text(IDS_NET_CAPTION), {nortw::MakerInsert(nortw::kMakerName), nortw::SeriesInsert(nortw::kSeriesName)});
     if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
 
+    MakeBoldFont();
+    nortw::win::ProgressBar(Item(IDC_STATUS_PROGRESS)).SetRange(0, 100);
+    LayoutTexts();
+    return TRUE;
+}
+
+void CStatusDialog::MakeBoldFont() {
     LOGFONTW lf = {};
     HFONT hDialogFont = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     if (!hDialogFont) hDialogFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (GetObjectW(hDialogFont, sizeof lf, &lf)) {
-        lf.lfHeight = kBoldFontHeight;
-        lf.lfWeight = kBoldFontWeight;
-        m_fontBold.reset(CreateFontIndirectW(&lf));
-    }
-    if (m_fontBold) {
-        for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE})
-            SendMessageW(Item(nId), WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.get()), TRUE);
-    }
+    if (!GetObjectW(hDialogFont, sizeof lf, &lf)) return;
+    lf.lfHeight = nortw::win::ScaleToWindow(kBoldFontHeight, Hwnd());
+    lf.lfWeight = kBoldFontWeight;
+    nortw::win::Font font(CreateFontIndirectW(&lf));
+    if (!font) return;
+    for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE})
+        SendMessageW(Item(nId), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    // The controls use the new font now: the old one can go.
+    m_fontBold = std::move(font);
+}
+
+void CStatusDialog::OnDpiChanged(UINT) {
+    MakeBoldFont();
+    // The stacked texts are placed in pixels.
     LayoutTexts();
-    return TRUE;
+}
+
+void CStatusDialog::ReportProgress(int nStatus, int nValue) {
+    if (m_progress.Report(nStatus, nValue)) ShowProgress();
+}
+
+void CStatusDialog::ShowProgress() {
+    if (!Hwnd() || !m_progress.bShown) return;
+    // What to do at the device is done: the transfer takes its place.
+    for (int nId : {IDC_STATUS_STEPS, IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP1, IDC_STATUS_STEP2_NUMBER,
+                    IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
+        ShowWindow(Item(nId), SW_HIDE);
+    const nortw::win::ProgressBar bar(Item(IDC_STATUS_PROGRESS));
+    // A bar only where the share of the data is known; pages alone are counted.
+    if (m_progress.nPercent >= 0) bar.SetPos(m_progress.nPercent);
+    bar.Show(m_progress.nPercent >= 0);
+    std::wstring strLine;
+    if (m_progress.nPercent >= 0)
+        strLine = nortw::win::FormatInserts(Text(IDS_STATUS_PROGRESS_PERCENT), {std::to_wstring(m_progress.nPercent)})
+                      .value_or(std::wstring());
+    if (m_progress.nPages > 0) {
+        const std::wstring strPages =
+            m_progress.nPages == 1
+                ? Text(IDS_STATUS_PROGRESS_ONE_PAGE)
+                : nortw::win::FormatInserts(Text(IDS_STATUS_PROGRESS_PAGES), {std::to_wstring(m_progress.nPages)})
+                      .value_or(std::wstring());
+        strLine = strLine.empty() ? strPages : strLine + L" \u2013 " + strPages;
+    }
+    SetItemText(IDC_STATUS_PROGRESS_TEXT, strLine);
+    ShowWindow(Item(IDC_STATUS_PROGRESS_TEXT), strLine.empty() ? SW_HIDE : SW_SHOW);
 }
 
 // Enter must not close the window: only the end of the job does.

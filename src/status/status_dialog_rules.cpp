@@ -48,12 +48,36 @@ std::wstring SeriesInsert(std::wstring_view series) {
     return L" " + std::wstring(series);
 }
 
+bool TransferProgress::Report(int32_t nCode, int32_t nValue) {
+    const TransferProgress before = *this;
+    switch (nCode) {
+        case RECEIVING:
+        case PAGESTART:
+            bShown = true;
+            break;
+        case DATAPERCENT:
+            bShown = true;
+            nPercent = nValue < 0 ? 0 : nValue > 100 ? 100 : nValue;
+            break;
+        case PAGEEND:
+            bShown = true;
+            if (nPages < INT32_MAX) ++nPages;
+            break;
+        case RECEIVED:
+            if (bShown && nPercent >= 0) nPercent = 100;
+            break;
+        default:
+            break;
+    }
+    return bShown != before.bShown || nPercent != before.nPercent || nPages != before.nPages;
+}
+
 std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest) {
-    std::u16string s = u"\"";
+    std::u16string s = u"\u201E";
     s.append(user);
     s += u' ';
     s.append(profile);
-    s += u'"';
+    s += u'\u201C';
     s.append(rest);
     return s;
 }

@@ -37,6 +37,9 @@ struct StackedRects {
     Rect a, b, c;
 };
 constexpr int kStackedTextGap = 24;
+// The gap the window uses, at 96 dpi: each text is as tall as two lines
+// already, so a wide gap left the steps far apart.
+constexpr int kStackedTextGapAt96 = 6;
 StackedRects StackUnder(const Rect& rcAbove, int nGap = kStackedTextGap);
 
 // The inserts of the captions: the maker name with a blank after it, the
@@ -44,8 +47,19 @@ StackedRects StackUnder(const Rect& rcAbove, int nGap = kStackedTextGap);
 std::wstring MakerInsert(std::wstring_view maker);
 std::wstring SeriesInsert(std::wstring_view series);
 
+// The transfer as the window shows it: the bar follows the percentage of the
+// data (DATAPERCENT), the line counts the pages (PAGEEND). Both appear once
+// the pages come back (RECEIVING, or the first report of either).
+struct TransferProgress {
+    bool bShown = false;
+    int32_t nPercent = -1;  // -1 until a percentage is reported; 0 to 100
+    int32_t nPages = 0;
+    // Takes a status report; true when what the window shows changed.
+    bool Report(int32_t nCode, int32_t nValue);
+};
+
 // The text of 1052 in the ordinary layout: the user and profile name in
-// double quotes, then the rest of the sentence.
+// quotes („…“, as every quotation of ours), then the rest of the sentence.
 std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest);
 
 }  // namespace nortw

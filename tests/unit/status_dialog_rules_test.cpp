@@ -23,9 +23,50 @@ TEST(CaptionInsertTest, BlankOnlyBesideANonEmptyName) {
     EXPECT_EQ(SeriesInsert(L""), L"");
 }
 
-TEST(QuotedJobNamesTest, BlankBetweenTheNamesQuotesAround) {
-    EXPECT_EQ(QuotedJobNames(u"hans", u"TWAIN Scan 01", u" ist bereit."), u"\"hans TWAIN Scan 01\" ist bereit.");
-    EXPECT_EQ(QuotedJobNames(u"Jürgen", u"Büro", u""), u"\"Jürgen Büro\"");
+TEST(QuotedJobNamesTest, BlankBetweenTheNamesGermanQuotesAround) {
+    EXPECT_EQ(QuotedJobNames(u"hans", u"TWAIN Scan 01", u" ist bereit."), u"„hans TWAIN Scan 01“ ist bereit.");
+    EXPECT_EQ(QuotedJobNames(u"Jürgen", u"Büro", u""), u"„Jürgen Büro“");
+}
+
+// A job's reports in order, and what the bar and the line show after each.
+TEST(TransferProgressTest, FollowsPercentagesAndPagesFromTheFirstDataOn) {
+    struct Case {
+        int32_t nCode, nValue;
+        bool bChanged, bShown;
+        int32_t nPercent, nPages;
+    };
+    const Case cases[] = {
+        {OPENSTATUS, 0, false, false, -1, 0}, {WAITING, 5, false, false, -1, 0},
+        {RECEIVING, 0, true, true, -1, 0},    {RECEIVING, 0, false, true, -1, 0},
+        {DATAPERCENT, 0, true, true, 0, 0},   {DATAPERCENT, 40, true, true, 40, 0},
+        {DATAPERCENT, 40, false, true, 40, 0}, {DATAPERCENT, 100, true, true, 100, 0},
+        {DATAPERCENT, 101, false, true, 100, 0},  // first value out: held at the end
+        {DATAPERCENT, -1, true, true, 0, 0},       // below the range: 0
+        {PAGEEND, 0, true, true, 0, 1},       {PAGEEND, 0, true, true, 0, 2},
+        {RECEIVED, 0, true, true, 100, 2},    {CLOSESTATUS, 0, false, true, 100, 2},
+    };
+    TransferProgress p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nCode << "/" << c.nValue);
+        EXPECT_EQ(p.Report(c.nCode, c.nValue), c.bChanged);
+        EXPECT_EQ(p.bShown, c.bShown);
+        EXPECT_EQ(p.nPercent, c.nPercent);
+        EXPECT_EQ(p.nPages, c.nPages);
+    }
+}
+
+TEST(TransferProgressTest, PagesAloneOrNothingReceivedLeaveThePercentageUnknown) {
+    TransferProgress pages;
+    EXPECT_TRUE(pages.Report(PAGESTART, 0));
+    EXPECT_TRUE(pages.Report(PAGEEND, 0));
+    EXPECT_TRUE(pages.Report(RECEIVED, 0) == false);
+    EXPECT_EQ(pages.nPercent, -1);
+    EXPECT_EQ(pages.nPages, 1);
+    // A job that ends before any data: nothing to show at RECEIVED.
+    TransferProgress none;
+    EXPECT_FALSE(none.Report(RECEIVED, 0));
+    EXPECT_FALSE(none.bShown);
+    EXPECT_FALSE(none.Report(CANCELED, 0));
 }
 
 }  // namespace

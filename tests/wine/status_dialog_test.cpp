@@ -5,6 +5,7 @@
 #include "status/status_dialog.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "nortw_record.h"
 #include "resources/resource.h"
 #include "sim/callbacks.h"
+#include "win/dpi.h"
 
 namespace {
 
@@ -98,7 +100,8 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
 
     for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE}) {
         const LOGFONTW lf = FontOf(Item(dlg, nId));
-        EXPECT_EQ(lf.lfHeight, -14) << nId;
+        // -14 at 96 dpi, scaled like the body at the window's DPI.
+        EXPECT_EQ(lf.lfHeight, nortw::win::ScaleToDpi(-14, nortw::win::WindowDpi(dlg.Hwnd()))) << nId;
         EXPECT_EQ(lf.lfWeight, 700) << nId;
     }
     const LOGFONTW lfBody = FontOf(Item(dlg, IDC_STATUS_STEPS));
@@ -111,7 +114,7 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
     // The ordinary layout is filled from the start, with the waiting value 0.
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_WAITING), WaitingStep(0));
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROFILE),
-              L"\"hans TWAIN Scan 01\"" + ResourceText(IDS_STATUS_PROFILE_SUFFIX));
+              L"„hans TWAIN Scan 01“" + ResourceText(IDS_STATUS_PROFILE_SUFFIX));
 }
 
 TEST_F(StatusDialogTest, ConstructionIsTraced) {
@@ -131,7 +134,7 @@ TEST_F(StatusDialogTest, OrdinaryLayoutShowsTheWaitingValueAndTheNames) {
               L"Legen Sie Ihre Vorlagen ein und drücken Sie Start. Das Scanprofil wartet 15 Minuten am Gerät; "
               L"danach wird es gelöscht.");
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROFILE),
-              L"\"Jürgen Büro 02\" – unter diesem Benutzer- und Profilnamen finden Sie Ihr Scanprofil am Gerät.");
+              L"„Jürgen Büro 02“ – unter diesem Benutzer- und Profilnamen finden Sie Ihr Scanprofil am Gerät.");
     // The numbered steps stay where the template has them.
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1_NUMBER), L"1.");
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP2_NUMBER), L"2.");
@@ -167,11 +170,13 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
         std::wstring strText;
     };
     const Stacked stacked[] = {
-        {IDC_STATUS_WAITING, L"Gehen Sie zum Gerät und wählen Sie am Bedienfeld die Scanfunktion."},
-        {IDC_STATUS_STEP1, L"Wählen Sie dort das Scanprofil „Maximili“."},
+        {IDC_STATUS_WAITING, L"1. Wählen Sie am Bedienfeld die Scanfunktion."},
+        {IDC_STATUS_STEP1, L"2. Wählen Sie das Scanprofil „Maximili“."},
         {IDC_STATUS_PROFILE, ResourceText(IDS_STATUS_PRISM_STEP3)},
     };
-    int nTop = rcSteps.bottom + 24;
+    // A small gap at the window's DPI: each text is two lines tall already.
+    const int nGap = nortw::win::ScaleToWindow(6, dlg.Hwnd());
+    int nTop = rcSteps.bottom + nGap;
     for (const Stacked& s : stacked) {
         const RECT rc = ClientRectOf(Item(dlg, s.nId));
         EXPECT_EQ(rc.left, rcSteps.left) << s.nId;
@@ -179,13 +184,58 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
         EXPECT_EQ(rc.top, nTop) << s.nId;
         EXPECT_EQ(rc.bottom, nTop + h) << s.nId;
         EXPECT_EQ(ItemText(dlg, s.nId), s.strText) << s.nId;
-        nTop += h + 24;
+        nTop += h + nGap;
     }
     // The template leaves room for the stack above the button.
     EXPECT_LE(ClientRectOf(Item(dlg, IDC_STATUS_PROFILE)).bottom, ClientRectOf(Item(dlg, IDCANCEL)).top);
     RECT rcClient;
     GetClientRect(dlg.Hwnd(), &rcClient);
     EXPECT_LE(ClientRectOf(Item(dlg, IDCANCEL)).bottom, rcClient.bottom);
+}
+
+// From the first data on the bar and its line stand where the instructions
+// were: the percentage of the data on the bar, the pages in the line.
+TEST_F(StatusDialogTest, TheTransferShowsABarInPlaceOfTheInstructions) {
+    for (int nFamily : {0, 1}) {
+        SCOPED_TRACE(nFamily);
+        CStatusDialog dlg("hans", "p", nullptr, m_hOwner);
+        dlg.SetDeviceFamily(nFamily);
+        dlg.ShowStatus();
+        dlg.ReportProgress(WAITING, 5);
+        EXPECT_TRUE(IsWindowVisible(Item(dlg, IDC_STATUS_STEPS)));
+        EXPECT_FALSE(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS)));
+        EXPECT_FALSE(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS_TEXT)));
+        struct Step {
+            int nCode, nValue;
+            bool bBar;
+            int nPos;
+            std::wstring strLine;
+        };
+        const Step steps[] = {
+            {RECEIVING, 0, false, 0, L""},
+            {DATAPERCENT, 25, true, 25, L"25 % der Daten empfangen"},
+            {DATAPERCENT, 100, true, 100, L"100 % der Daten empfangen"},
+            {PAGEEND, 0, true, 100, L"100 % der Daten empfangen – 1 Seite empfangen"},
+            {DATAPERCENT, 50, true, 50, L"50 % der Daten empfangen – 1 Seite empfangen"},
+            {PAGEEND, 0, true, 50, L"50 % der Daten empfangen – 2 Seiten empfangen"},
+            {RECEIVED, 0, true, 100, L"100 % der Daten empfangen – 2 Seiten empfangen"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.nCode);
+            dlg.ReportProgress(step.nCode, step.nValue);
+            dlg.UpdateStatus(step.nCode);
+            for (int nId : {IDC_STATUS_STEPS, IDC_STATUS_STEP1, IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
+                EXPECT_FALSE(IsWindowVisible(Item(dlg, nId))) << nId;
+            EXPECT_EQ(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS)) != FALSE, step.bBar);
+            if (step.bBar) {
+                EXPECT_EQ(SendMessageW(Item(dlg, IDC_STATUS_PROGRESS), PBM_GETPOS, 0, 0), step.nPos);
+            }
+            EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROGRESS_TEXT), step.strLine);
+            EXPECT_EQ(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS_TEXT)) != FALSE, !step.strLine.empty());
+        }
+        // The bar and its line stay inside the window, above the button.
+        EXPECT_LE(ClientRectOf(Item(dlg, IDC_STATUS_PROGRESS_TEXT)).bottom, ClientRectOf(Item(dlg, IDCANCEL)).top);
+    }
 }
 
 // A text source whose insert patterns can be made empty, so that the
@@ -231,7 +281,7 @@ TEST_F(StatusDialogTest, FailedFormattingLeavesTheTextsAsTheyWere) {
     dlg.m_nFailId = 0;
     dlg.ShowStatus();
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1_NUMBER), L"");
-    EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1), L"Wählen Sie dort das Scanprofil „Rechnungen“.");
+    EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1), L"2. Wählen Sie das Scanprofil „Rechnungen“.");
 }
 
 TEST_F(StatusDialogTest, EachCodeSetsTheStatusLineTheTransferFlagAndTheButton) {
