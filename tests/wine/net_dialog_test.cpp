@@ -17,6 +17,7 @@
 #include "network/twain_net_dlg.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
+#include "win/dpi.h"
 
 namespace {
 
@@ -117,6 +118,25 @@ TEST_F(NetHostTest, LastDeviceOpensTheDialogCollapsedAtItsPlace) {
     EXPECT_EQ(rc.top, 50);
     // Collapsed: the window ends where the panel begins.
     EXPECT_EQ(rc.right, rcEdge.left);
+}
+
+// The device picture is drawn at the window's DPI (64 x 56 at 96 dpi), and
+// the control shows that copy.
+TEST_F(NetHostTest, TheDevicePictureIsDrawnAtTheWindowsDpi) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    HWND hDlg = ui()->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(hDlg));
+    const HBITMAP hShown =
+        reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_NET_DEVICE_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP bm{};
+    ASSERT_TRUE(hShown && GetObjectW(hShown, sizeof bm, &bm));
+    const UINT nDpi = nortw::win::WindowDpi(hDlg);
+    EXPECT_EQ(bm.bmWidth, nortw::win::ScaleToDpi(64, nDpi));
+    EXPECT_EQ(abs(bm.bmHeight), nortw::win::ScaleToDpi(56, nDpi));
 }
 
 }  // namespace
