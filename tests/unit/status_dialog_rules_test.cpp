@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nortw_record.h"
+
 namespace nortw {
 namespace {
 
