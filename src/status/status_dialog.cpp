@@ -35,6 +35,18 @@ constexpr int kBusyWaitCursor = 7;
 constexpr LONG kBoldFontHeight = -14;
 constexpr LONG kBoldFontWeight = FW_BOLD;
 
+// The height a static control needs for strText wrapped at nWidth, in its font.
+int TextHeight(HWND hCtl, const std::wstring& strText, int nWidth) {
+    const nortw::win::WindowDC dc(hCtl);
+    if (!dc) return 0;
+    const HFONT hFont = reinterpret_cast<HFONT>(SendMessageW(hCtl, WM_GETFONT, 0, 0));
+    const nortw::win::SelectedObject font(dc.get(), hFont);
+    RECT rc = {0, 0, nWidth, 0};
+    DrawTextW(dc.get(), strText.c_str(), static_cast<int>(strText.size()), &rc,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return rc.bottom - rc.top;
+}
+
 void MoveToRect(HWND hCtl, HWND hDlg, const nortw::Rect& rcScreen) {
     RECT rc = {rcScreen.left, rcScreen.top, rcScreen.right, rcScreen.bottom};
     MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&rc), 2);
@@ -123,19 +135,27 @@ void CStatusDialog::LayoutTexts() {
     if (!strStep2) return;
     RECT rc;
     GetWindowRect(Item(IDC_STATUS_STEPS), &rc);
+    const int nWidth = rc.right - rc.left;
+    const std::wstring texts[3] = {Text(IDS_STATUS_PRISM_STEP1), *strStep2, Text(IDS_STATUS_PRISM_STEP3)};
+    const int nLine = TextHeight(Item(IDC_STATUS_STEPS), L"X", nWidth);
+    const int32_t anHeights[3] = {TextHeight(Item(IDC_STATUS_WAITING), texts[0], nWidth),
+                                  TextHeight(Item(IDC_STATUS_STEP1), texts[1], nWidth),
+                                  TextHeight(Item(IDC_STATUS_PROFILE), texts[2], nWidth)};
+    // Under the text of 1057, not under its whole height.
+    const int nTextBottom = rc.top + TextHeight(Item(IDC_STATUS_STEPS), ItemTextW(IDC_STATUS_STEPS), nWidth);
     const nortw::StackedRects stack =
-        nortw::StackUnder(nortw::Rect{rc.left, rc.top, rc.right, rc.bottom},
+        nortw::StackTexts(rc.left, rc.right, nTextBottom, anHeights, nLine,
                           nortw::win::ScaleToWindow(nortw::kStackedTextGapAt96, Hwnd()));
     for (int nId : {IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP2_NUMBER}) {
         MoveWindow(Item(nId), 0, 0, 0, 0, TRUE);
         SetItemText(nId, std::wstring());
     }
     MoveToRect(Item(IDC_STATUS_WAITING), Hwnd(), stack.a);
-    SetItemText(IDC_STATUS_WAITING, Text(IDS_STATUS_PRISM_STEP1));
+    SetItemText(IDC_STATUS_WAITING, texts[0]);
     MoveToRect(Item(IDC_STATUS_STEP1), Hwnd(), stack.b);
-    SetItemText(IDC_STATUS_STEP1, *strStep2);
+    SetItemText(IDC_STATUS_STEP1, texts[1]);
     MoveToRect(Item(IDC_STATUS_PROFILE), Hwnd(), stack.c);
-    SetItemText(IDC_STATUS_PROFILE, Text(IDS_STATUS_PRISM_STEP3));
+    SetItemText(IDC_STATUS_PROFILE, texts[2]);
 }
 
 BOOL CStatusDialog::FilterMessage(MSG* pMsg) {
@@ -145,6 +165,10 @@ BOOL CStatusDialog::FilterMessage(MSG* pMsg) {
 
 std::wstring CStatusDialog::Text(UINT nId) const {
     return nortw::win::LoadTextW(nId);
+}
+
+std::wstring CStatusDialog::ItemTextW(int nId) const {
+    return nortw::win::Window(Item(nId)).TextW();
 }
 
 void CStatusDialog::SetItemText(int nId, const std::wstring& strText) const {
@@ -194,9 +218,8 @@ void CStatusDialog::ShowProgress() {
                     IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
         ShowWindow(Item(nId), SW_HIDE);
     const nortw::win::ProgressBar bar(Item(IDC_STATUS_PROGRESS));
-    // A bar only where the share of the data is known; pages alone are counted.
-    if (m_progress.nPercent >= 0) bar.SetPos(m_progress.nPercent);
-    bar.Show(m_progress.nPercent >= 0);
+    bar.SetPos(m_progress.BarPos());
+    bar.Show(m_progress.BarShown());
     std::wstring strLine;
     if (m_progress.nPercent >= 0)
         strLine = nortw::win::FormatInserts(Text(IDS_STATUS_PROGRESS_PERCENT), {std::to_wstring(m_progress.nPercent)})

@@ -73,6 +73,7 @@ private:
     void MakeBoldFont();
     void ShowProgress();
     void SetItemText(int nId, const std::wstring& strText) const;
+    std::wstring ItemTextW(int nId) const;
     void CallCancelCallback();
 
     std::string m_strUserName;

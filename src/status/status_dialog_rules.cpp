@@ -28,12 +28,17 @@ const StatusDialogRow& StatusDialogRowFor(int32_t nCode) {
     return kOtherRow;
 }
 
-StackedRects StackUnder(const Rect& rcAbove, int nGap) {
-    const int32_t h = rcAbove.Height();
+StackedRects StackTexts(int32_t nLeft, int32_t nRight, int32_t nTop, const int32_t (&anHeights)[3],
+                        int32_t nMinHeight, int32_t nGap) {
     StackedRects r;
-    r.a = Rect{rcAbove.left, rcAbove.bottom + nGap, rcAbove.right, rcAbove.bottom + nGap + h};
-    r.b = Rect{rcAbove.left, r.a.bottom + nGap, rcAbove.right, r.a.bottom + nGap + h};
-    r.c = Rect{rcAbove.left, r.b.bottom + nGap, rcAbove.right, r.b.bottom + nGap + h};
+    Rect* const out[3] = {&r.a, &r.b, &r.c};
+    int32_t y = nTop;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t h = anHeights[i] > nMinHeight ? anHeights[i] : nMinHeight;
+        y += nGap;
+        *out[i] = Rect{nLeft, y, nRight, y + h};
+        y += h;
+    }
     return r;
 }
 

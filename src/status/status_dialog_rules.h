@@ -31,16 +31,16 @@ struct StatusDialogRow {
 // line and changes nothing else.
 const StatusDialogRow& StatusDialogRowFor(int32_t nCode);
 
-// The PRISM layout: three rectangles as wide as the one given, each as tall
-// as it, stacked under it with gaps of nGap pixels.
+// The PRISM layout: three texts stacked under the line above (its text
+// ending at nTop), each from nLeft to nRight and as tall as its text needs
+// (anHeights, at least nMinHeight), nGap apart.
 struct StackedRects {
     Rect a, b, c;
 };
-constexpr int kStackedTextGap = 24;
-// The gap the window uses, at 96 dpi: each text is as tall as two lines
-// already, so a wide gap left the steps far apart.
-constexpr int kStackedTextGapAt96 = 6;
-StackedRects StackUnder(const Rect& rcAbove, int nGap = kStackedTextGap);
+// The gap at 96 dpi; the window scales it to its DPI.
+constexpr int kStackedTextGapAt96 = 8;
+StackedRects StackTexts(int32_t nLeft, int32_t nRight, int32_t nTop, const int32_t (&anHeights)[3],
+                        int32_t nMinHeight, int32_t nGap);
 
 // The inserts of the captions: the maker name with a blank after it, the
 // series name with a blank before it; an empty name gets no blank.
@@ -56,6 +56,11 @@ struct TransferProgress {
     int32_t nPages = 0;
     // Takes a status report; true when what the window shows changed.
     bool Report(int32_t nCode, int32_t nValue);
+    // The bar stands from the first data on at 0 and follows the
+    // percentage; a host that counts pages but reports no percentage gets
+    // no bar, only the line.
+    bool BarShown() const { return bShown && !(nPercent < 0 && nPages > 0); }
+    int32_t BarPos() const { return nPercent < 0 ? 0 : nPercent; }
 };
 
 // The text of 1052 in the ordinary layout: the user and profile name in

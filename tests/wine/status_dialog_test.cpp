@@ -164,7 +164,6 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
         EXPECT_EQ(rc.bottom, 0) << nId;
         EXPECT_EQ(ItemText(dlg, nId), L"") << nId;
     }
-    const int h = rcSteps.bottom - rcSteps.top;
     struct Stacked {
         int nId;
         std::wstring strText;
@@ -174,18 +173,38 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
         {IDC_STATUS_STEP1, L"2. Wählen Sie das Scanprofil „Maximili“."},
         {IDC_STATUS_PROFILE, ResourceText(IDS_STATUS_PRISM_STEP3)},
     };
-    // A small gap at the window's DPI: each text is two lines tall already.
-    const int nGap = nortw::win::ScaleToWindow(6, dlg.Hwnd());
-    int nTop = rcSteps.bottom + nGap;
+    // A small gap at the window's DPI, each text as tall as it needs: the
+    // first starts within the height of 1057, which holds one line in two.
+    const int nGap = nortw::win::ScaleToWindow(8, dlg.Hwnd());
+    int nLine = 0;
+    {
+        HWND hSteps = Item(dlg, IDC_STATUS_STEPS);
+        HDC hDC = GetDC(hSteps);
+        HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hSteps, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(hDC, &tm);
+        nLine = tm.tmHeight;
+        SelectObject(hDC, hOld);
+        ReleaseDC(hSteps, hDC);
+    }
+    int nBottom = -1;
     for (const Stacked& s : stacked) {
         const RECT rc = ClientRectOf(Item(dlg, s.nId));
         EXPECT_EQ(rc.left, rcSteps.left) << s.nId;
         EXPECT_EQ(rc.right, rcSteps.right) << s.nId;
-        EXPECT_EQ(rc.top, nTop) << s.nId;
-        EXPECT_EQ(rc.bottom, nTop + h) << s.nId;
+        if (nBottom < 0) {
+            EXPECT_GT(rc.top, rcSteps.top) << s.nId;
+            EXPECT_LT(rc.top, rcSteps.bottom) << s.nId;
+        } else {
+            EXPECT_EQ(rc.top, nBottom + nGap) << s.nId;
+        }
+        EXPECT_GE(rc.bottom - rc.top, nLine) << s.nId;
+        nBottom = rc.bottom;
         EXPECT_EQ(ItemText(dlg, s.nId), s.strText) << s.nId;
-        nTop += h + nGap;
     }
+    // The third wraps at the template's width: two lines.
+    const RECT rcThird = ClientRectOf(Item(dlg, IDC_STATUS_PROFILE));
+    EXPECT_GE(rcThird.bottom - rcThird.top, 2 * nLine);
     // The template leaves room for the stack above the button.
     EXPECT_LE(ClientRectOf(Item(dlg, IDC_STATUS_PROFILE)).bottom, ClientRectOf(Item(dlg, IDCANCEL)).top);
     RECT rcClient;
@@ -212,7 +231,7 @@ TEST_F(StatusDialogTest, TheTransferShowsABarInPlaceOfTheInstructions) {
             std::wstring strLine;
         };
         const Step steps[] = {
-            {RECEIVING, 0, false, 0, L""},
+            {RECEIVING, 0, true, 0, L""},
             {DATAPERCENT, 25, true, 25, L"25 % der Daten empfangen"},
             {DATAPERCENT, 100, true, 100, L"100 % der Daten empfangen"},
             {PAGEEND, 0, true, 100, L"100 % der Daten empfangen – 1 Seite empfangen"},
