@@ -91,9 +91,9 @@ CTwainNetDlg::CTwainNetDlg(HWND hParent) : CTwainBaseDlg(IDD_NET_SCAN, hParent) 
     WriteLog("-CTwainNetDlg::CTwainNetDlg()");
 }
 
-void CTwainNetDlg::ShowDevicePicture() {
+void CTwainNetDlg::ShowDevicePicture(UINT nDpi) {
     // Drawn at the window's DPI, so it keeps its size beside the texts.
-    nortw::win::Bitmap picture = nortw::win::BitmapAtDpi(m_devicePicture.get(), nortw::win::WindowDpi(Hwnd()));
+    nortw::win::Bitmap picture = nortw::win::BitmapAtDpi(m_devicePicture.get(), nDpi);
     if (!picture) return;
     nortw::win::Static(Item(IDC_NET_DEVICE_PICTURE)).SetBitmap(picture.get());
     // The control shows the new picture now; the one it showed can go.
@@ -270,7 +270,7 @@ BOOL CTwainNetDlg::OnInitDialog() {
     if (!m_bSearchDevice) ShowDeviceName();
     SetWindowTextW(Item(IDC_NET_MORE), nortw::win::LoadTextW(IDS_NET_MORE).c_str());
     RegisterToolTips();
-    ShowDevicePicture();
+    ShowDevicePicture(nortw::win::WindowDpi(Hwnd()));
     PlaceDialog();
     ExchangeData(nortw::win::Direction::ToControls);
     if (m_bSearchDevice)

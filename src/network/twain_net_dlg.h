@@ -54,7 +54,7 @@ public:
     // Where the dialog opens: collapsed, on its parent or, without one, in
     // the middle of the work area of the monitor nearest the cursor.
     void PlaceDialog();
-    void ShowDevicePicture();
+    void ShowDevicePicture(UINT nDpi);
     void RegisterToolTips();
     // Takes the outcome of a device search: the new device after OK; after
     // any other end, a device the search closed is dropped.
@@ -115,7 +115,7 @@ protected:
     bool OnHelp(const HELPINFO& info) override;
     void OnDestroy() override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
-    void OnDpiChanged(UINT) override { ShowDevicePicture(); }
+    void OnDpiChanged(UINT nDpi) override { ShowDevicePicture(nDpi); }
 
 public:
     std::string m_strUserName;

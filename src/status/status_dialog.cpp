@@ -180,18 +180,18 @@ BOOL CStatusDialog::OnInitDialog() {
         Text(IDS_NET_CAPTION), {nortw::MakerInsert(nortw::kMakerName), nortw::SeriesInsert(nortw::kSeriesName)});
     if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
 
-    MakeBoldFont();
+    MakeBoldFont(nortw::win::WindowDpi(Hwnd()));
     nortw::win::ProgressBar(Item(IDC_STATUS_PROGRESS)).SetRange(0, 100);
     LayoutTexts();
     return TRUE;
 }
 
-void CStatusDialog::MakeBoldFont() {
+void CStatusDialog::MakeBoldFont(UINT nDpi) {
     LOGFONTW lf = {};
     HFONT hDialogFont = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     if (!hDialogFont) hDialogFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     if (!GetObjectW(hDialogFont, sizeof lf, &lf)) return;
-    lf.lfHeight = nortw::win::ScaleToWindow(kBoldFontHeight, Hwnd());
+    lf.lfHeight = nortw::win::ScaleToDpi(kBoldFontHeight, nDpi);
     lf.lfWeight = kBoldFontWeight;
     nortw::win::Font font(CreateFontIndirectW(&lf));
     if (!font) return;
@@ -201,8 +201,8 @@ void CStatusDialog::MakeBoldFont() {
     m_fontBold = std::move(font);
 }
 
-void CStatusDialog::OnDpiChanged(UINT) {
-    MakeBoldFont();
+void CStatusDialog::OnDpiChanged(UINT nDpi) {
+    MakeBoldFont(nDpi);
     // The stacked texts are placed in pixels.
     LayoutTexts();
 }

@@ -70,7 +70,7 @@ protected:
 
 private:
     // The bold font at the window's DPI, on the heading and the status line.
-    void MakeBoldFont();
+    void MakeBoldFont(UINT nDpi);
     void ShowProgress();
     void SetItemText(int nId, const std::wstring& strText) const;
     std::wstring ItemTextW(int nId) const;

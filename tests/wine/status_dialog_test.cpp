@@ -212,6 +212,23 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
     EXPECT_LE(ClientRectOf(Item(dlg, IDCANCEL)).bottom, rcClient.bottom);
 }
 
+// Moved to a monitor of 192 dpi, the window takes the rectangle the system
+// suggests and makes its bold lines again at the new DPI.
+TEST_F(StatusDialogTest, FollowsWmDpiChanged) {
+    CStatusDialog dlg("hans", "p", nullptr, m_hOwner);
+    const RECT rcSuggested = {100, 80, 100 + 2 * 426, 80 + 2 * 331};
+    SendMessageW(dlg.Hwnd(), nortw::win::kWmDpiChanged, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&rcSuggested));
+    RECT rc{};
+    GetWindowRect(dlg.Hwnd(), &rc);
+    EXPECT_TRUE(EqualRect(&rc, &rcSuggested));
+    for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE}) {
+        const LOGFONTW lf = FontOf(Item(dlg, nId));
+        EXPECT_EQ(lf.lfHeight, -28) << nId;
+        EXPECT_EQ(lf.lfWeight, 700) << nId;
+    }
+}
+
 // From the first data on the bar and its line stand where the instructions
 // were: the percentage of the data on the bar, the pages in the line.
 TEST_F(StatusDialogTest, TheTransferShowsABarInPlaceOfTheInstructions) {
