@@ -55,6 +55,12 @@ done
 # A relative --out is meant from where the user stands.
 export NORTW_CALLER_DIR="$PWD"
 cd "$top"
+# --escl-device: the eSCL test device on a loopback port, a scanner to try
+# the project with; builds only the device.
+if [ "${1:-}" = "--escl-device" ]; then
+  shift
+  exec bash tools/escl-device/run-device.sh "$@"
+fi
 bash tools/install-deps.sh
 cross=${NORTW_CROSS_BUILD:-build/cross}
 jobs=${NORTW_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}

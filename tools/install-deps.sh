@@ -19,6 +19,9 @@ pkgs=(
   clang lld
   fonts-dejavu-core fonts-liberation fonts-wine
   python3 locales
+  # The eSCL test device, and sane-airscan to check it with.
+  pkg-config libcpp-httplib-dev libpugixml-dev libpng-dev libjpeg-dev libssl-dev openssl
+  sane-utils sane-airscan
 )
 
 # The locales the tests run under: Wine takes its user locale (and with it
