@@ -11,6 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
   cat <<'EOF'
 usage: tools/demo.sh [--twain] [--tour] [--out DIR] [--screen-dpi N] [options]
+       tools/demo.sh --escl-device [device options]
 
 Installs what is missing, builds what the chosen program needs (quietly: the
 build's output is shown only when it fails) and runs it.
@@ -18,7 +19,7 @@ build's output is shown only when it fails) and runs it.
   --twain          acquire through the TWAIN source manager with our source's
                    dialog (vela-twain-app) instead of the demo host; the
                    images go to out/twain/ or the folder --out names, after
-                   the ones already there; the options after it are the
+                   the ones already there; the other options are then the
                    application's (--memory, --dpi N, --pixel bw|gray|rgb,
                    --feeder, --duplex)
   --tour           run the demo host's unattended tour on your display
@@ -26,6 +27,9 @@ build's output is shown only when it fails) and runs it.
                    the command (created when missing); default out/demo/
   --screen-dpi N   show the dialogs at N dpi (72 to 480; a Wine prefix of its
                    own per DPI)
+  --escl-device [--profile NAME] [--port N]
+                   first on the line: start the eSCL test device on a
+                   loopback port instead (builds only the device)
   --help           this text
 
 Environment:
@@ -42,6 +46,15 @@ EOF
        !skip' "$top/demo/usage.txt"
 }
 
+# --escl-device: the eSCL test device on a loopback port, a scanner to try
+# the project with; builds only the device. The rest of the line is its own.
+if [ "${1:-}" = "--escl-device" ]; then
+  shift
+  export NORTW_CALLER_DIR="$PWD"
+  cd "$top"
+  exec bash tools/escl-device/run-device.sh "$@"
+fi
+
 twain=0
 args=()
 for a in "$@"; do
@@ -55,12 +68,6 @@ done
 # A relative --out is meant from where the user stands.
 export NORTW_CALLER_DIR="$PWD"
 cd "$top"
-# --escl-device: the eSCL test device on a loopback port, a scanner to try
-# the project with; builds only the device.
-if [ "${1:-}" = "--escl-device" ]; then
-  shift
-  exec bash tools/escl-device/run-device.sh "$@"
-fi
 bash tools/install-deps.sh
 cross=${NORTW_CROSS_BUILD:-build/cross}
 jobs=${NORTW_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
