@@ -4,6 +4,8 @@ set -euo pipefail
 cross=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# NorVela.ds scans with its simulator, never with a device on the network.
+export NORVELA_SIMULATOR=1
 # A server left from an earlier run belongs to another display.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true

@@ -13,6 +13,8 @@ set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
+# The simulated scanner unless the caller chose otherwise.
+export NORVELA_SIMULATOR=${NORVELA_SIMULATOR:-1}
 out=${NORTW_TWAIN_OUT:-}
 pass=()
 while [ $# -gt 0 ]; do

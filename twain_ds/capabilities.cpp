@@ -18,7 +18,64 @@ constexpr int kContrastMin = 0, kContrastMax = 1000, kContrastStep = 200;
 constexpr double kCmPerInch = 2.54;
 
 const TW_UINT16 kUnits[] = {TWUN_INCHES, TWUN_CENTIMETERS, TWUN_PIXELS};
-const TW_UINT16 kMechs[] = {TWSX_NATIVE, TWSX_MEMORY};
+const TW_UINT16 kMechs[] = {TWSX_NATIVE, TWSX_FILE, TWSX_MEMORY};
+const TW_UINT16 kFileFormats[] = {TWFF_TIFF, TWFF_BMP};
+
+// The image's fixed form, which every image source declares: one value each.
+struct FixedCap {
+    TW_UINT16 nCap;
+    TW_UINT16 nValue;
+};
+const FixedCap kFixed[] = {
+    {ICAP_COMPRESSION, TWCP_NONE},
+    {ICAP_PIXELFLAVOR, TWPF_CHOCOLATE},
+    {ICAP_PLANARCHUNKY, TWPC_CHUNKY},
+    {ICAP_BITORDER, TWBO_MSBFIRST},
+};
+
+const FixedCap* FixedOf(TW_UINT16 nCap) {
+    for (const FixedCap& f : kFixed)
+        if (f.nCap == nCap) return &f;
+    return nullptr;
+}
+
+// The containers MSG_SET may carry per capability, and their item type.
+constexpr unsigned kOne = 1, kEnum = 2, kRange = 4;
+struct CapShape {
+    TW_UINT16 nCap;
+    TW_UINT16 nItemType;
+    unsigned nContainers;
+};
+const CapShape kShapes[] = {
+    {CAP_XFERCOUNT, TWTY_INT16, kOne},
+    {ICAP_XFERMECH, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PIXELTYPE, TWTY_UINT16, kOne | kEnum},
+    {ICAP_BITDEPTH, TWTY_UINT16, kOne | kEnum},
+    {ICAP_XRESOLUTION, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_YRESOLUTION, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_UNITS, TWTY_UINT16, kOne | kEnum},
+    {ICAP_SUPPORTEDSIZES, TWTY_UINT16, kOne | kEnum},
+    {ICAP_FRAMES, TWTY_FRAME, kOne | kEnum},
+    {CAP_FEEDERENABLED, TWTY_BOOL, kOne},
+    {CAP_DUPLEXENABLED, TWTY_BOOL, kOne},
+    {ICAP_BRIGHTNESS, TWTY_FIX32, kOne | kEnum | kRange},
+    {ICAP_CONTRAST, TWTY_FIX32, kOne | kEnum | kRange},
+    {CAP_INDICATORS, TWTY_BOOL, kOne},
+    {ICAP_COMPRESSION, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PIXELFLAVOR, TWTY_UINT16, kOne | kEnum},
+    {ICAP_PLANARCHUNKY, TWTY_UINT16, kOne | kEnum},
+    {ICAP_BITORDER, TWTY_UINT16, kOne | kEnum},
+    {ICAP_IMAGEFILEFORMAT, TWTY_UINT16, kOne | kEnum},
+};
+
+unsigned ContainerBit(TW_UINT16 nConType) {
+    switch (nConType) {
+    case TWON_ONEVALUE: return kOne;
+    case TWON_ENUMERATION: return kEnum;
+    case TWON_RANGE: return kRange;
+    }
+    return 0;
+}
 
 bool ReadOnlyCap(TW_UINT16 nCap) {
     return nCap == CAP_SUPPORTEDCAPS || nCap == ICAP_PHYSICALWIDTH || nCap == ICAP_PHYSICALHEIGHT ||
@@ -116,7 +173,8 @@ const std::vector<TW_UINT16>& Capabilities::Supported() {
         CAP_SUPPORTEDCAPS,  CAP_XFERCOUNT,       ICAP_XFERMECH,       ICAP_PIXELTYPE,    ICAP_BITDEPTH,
         ICAP_XRESOLUTION,   ICAP_YRESOLUTION,    ICAP_UNITS,          ICAP_SUPPORTEDSIZES, ICAP_FRAMES,
         ICAP_PHYSICALWIDTH, ICAP_PHYSICALHEIGHT, CAP_FEEDERENABLED,   CAP_DUPLEXENABLED, ICAP_BRIGHTNESS,
-        ICAP_CONTRAST,      CAP_INDICATORS,      CAP_UICONTROLLABLE,  CAP_DEVICEONLINE};
+        ICAP_CONTRAST,      CAP_INDICATORS,      CAP_UICONTROLLABLE,  CAP_DEVICEONLINE,  ICAP_COMPRESSION,
+        ICAP_PIXELFLAVOR,   ICAP_PLANARCHUNKY,   ICAP_BITORDER,       ICAP_IMAGEFILEFORMAT};
     return kCaps;
 }
 
@@ -126,6 +184,7 @@ Settings Capabilities::Defaults() const {
     s.nBitDepth = DepthOf(s.nPixelType);
     const std::vector<double> dpi = Resolutions(s.nBitDepth);
     if (!dpi.empty() && !Contains(dpi, s.dResolution)) s.dResolution = dpi.front();
+    s.dYResolution = s.dResolution;
     if (!m_facts.paperSizes.empty() && !Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
     double w = m_facts.dBedWidth, h = m_facts.dBedHeight;
     if (!PaperInches(s.nPaperSize, &w, &h)) s.nPaperSize = TWSS_NONE;
@@ -162,6 +221,10 @@ double Capabilities::FromUnits(double v) const {
     return v;
 }
 
+double Capabilities::DpiToUnits(double dpi) const { return m_now.nUnits == TWUN_CENTIMETERS ? dpi / kCmPerInch : dpi; }
+
+double Capabilities::DpiFromUnits(double v) const { return m_now.nUnits == TWUN_CENTIMETERS ? v * kCmPerInch : v; }
+
 Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const {
     const Settings d = Defaults();
     const bool bAll = nMsg == MSG_GET;
@@ -187,7 +250,26 @@ Result Capabilities::Get(TW_UINT16 nCap, TW_UINT16 nMsg, Container* pOut) const 
              d.nBitDepth);
         return kOk;
     case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION: pick(TWTY_FIX32, Resolutions(m_now.nBitDepth), m_now.dResolution, d.dResolution); return kOk;
+    case ICAP_YRESOLUTION: {
+        std::vector<double> list = Resolutions(m_now.nBitDepth);
+        for (double& x : list) x = DpiToUnits(x);
+        const bool y = nCap == ICAP_YRESOLUTION;
+        pick(TWTY_FIX32, list, DpiToUnits(y ? m_now.dYResolution : m_now.dResolution),
+             DpiToUnits(y ? d.dYResolution : d.dResolution));
+        return kOk;
+    }
+    case ICAP_IMAGEFILEFORMAT:
+        pick(TWTY_UINT16, std::vector<TW_UINT16>(std::begin(kFileFormats), std::end(kFileFormats)), m_now.nFileFormat,
+             d.nFileFormat);
+        return kOk;
+    case ICAP_COMPRESSION:
+    case ICAP_PIXELFLAVOR:
+    case ICAP_PLANARCHUNKY:
+    case ICAP_BITORDER: {
+        const double only = FixedOf(nCap)->nValue;
+        pick(TWTY_UINT16, std::vector<TW_UINT16>{FixedOf(nCap)->nValue}, only, only);
+        return kOk;
+    }
     case ICAP_UNITS:
         pick(TWTY_UINT16, std::vector<TW_UINT16>(std::begin(kUnits), std::end(kUnits)), m_now.nUnits, d.nUnits);
         return kOk;
@@ -236,6 +318,16 @@ Result Capabilities::QuerySupport(TW_UINT16 nCap, TW_INT32* pFlags) const {
     return kOk;
 }
 
+Result Capabilities::CheckSet(TW_UINT16 nCap, TW_UINT16 nConType, TW_UINT16 nItemType) const {
+    if (!Contains(Supported(), nCap)) return kUnsupported;
+    if (ReadOnlyCap(nCap)) return kReadOnly;
+    for (const CapShape& shape : kShapes) {
+        if (shape.nCap == nCap)
+            return shape.nItemType == nItemType && (shape.nContainers & ContainerBit(nConType)) ? kOk : kBadValue;
+    }
+    return kBadValue;
+}
+
 Result Capabilities::SetFrameInches(Frame f) {
     if (!(f.dRight > f.dLeft) || !(f.dBottom > f.dTop) || f.dLeft >= m_facts.dBedWidth || f.dTop >= m_facts.dBedHeight ||
         f.dRight <= 0 || f.dBottom <= 0)
@@ -263,10 +355,41 @@ Frame Capabilities::LayoutFrame() const {
 }
 
 Result Capabilities::SetLayoutFrame(const Frame& f) {
+    m_setByApp.insert(ICAP_FRAMES);
     return SetFrameInches(Frame{FromUnits(f.dLeft), FromUnits(f.dTop), FromUnits(f.dRight), FromUnits(f.dBottom)});
 }
 
+void Capabilities::Restore(const Settings& r) {
+    const std::set<TW_UINT16> mine = m_setByApp;
+    auto free = [&](std::initializer_list<TW_UINT16> caps) {
+        for (TW_UINT16 c : caps)
+            if (mine.count(c)) return false;
+        return true;
+    };
+    // Pixel type first: it bounds the resolutions.
+    if (free({ICAP_PIXELTYPE, ICAP_BITDEPTH})) Set(ICAP_PIXELTYPE, TWTY_UINT16, Number(r.nPixelType));
+    if (free({ICAP_XRESOLUTION, ICAP_YRESOLUTION})) {
+        Set(ICAP_XRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dResolution)));
+        if (m_facts.bSeparateXY) Set(ICAP_YRESOLUTION, TWTY_FIX32, Number(DpiToUnits(r.dYResolution)));
+    }
+    if (free({ICAP_BRIGHTNESS})) Set(ICAP_BRIGHTNESS, TWTY_FIX32, Number(r.nBrightness));
+    if (free({ICAP_CONTRAST})) Set(ICAP_CONTRAST, TWTY_FIX32, Number(r.nContrast));
+    if (free({CAP_FEEDERENABLED})) Set(CAP_FEEDERENABLED, TWTY_BOOL, Number(r.bFeeder));
+    if (free({CAP_DUPLEXENABLED})) Set(CAP_DUPLEXENABLED, TWTY_BOOL, Number(r.bDuplex));
+    if (free({ICAP_SUPPORTEDSIZES, ICAP_FRAMES})) {
+        if (r.nPaperSize != TWSS_NONE) Set(ICAP_SUPPORTEDSIZES, TWTY_UINT16, Number(r.nPaperSize));
+        else SetFrameInches(r.frame);
+    }
+    m_setByApp = mine;
+}
+
 Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
+    const Result r = SetValue(nCap, nItemType, value);
+    if (r.nRc != TWRC_FAILURE) m_setByApp.insert(nCap);
+    return r;
+}
+
+Result Capabilities::SetValue(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     if ((nCap == ICAP_FRAMES) != (nItemType == TWTY_FRAME)) return kBadValue;
@@ -287,6 +410,7 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         // Colour may not reach the highest resolutions.
         const std::vector<double> dpi = Resolutions(m_now.nBitDepth);
         if (!dpi.empty() && !Contains(dpi, m_now.dResolution)) m_now.dResolution = dpi.back();
+        if (!dpi.empty() && !Contains(dpi, m_now.dYResolution)) m_now.dYResolution = dpi.back();
         return kOk;
     }
     case ICAP_BITDEPTH:
@@ -295,13 +419,18 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         return kOk;
     case ICAP_XRESOLUTION:
     case ICAP_YRESOLUTION: {
+        // Compared in dpi; a value per centimetre comes as fixed point, so
+        // it counts as exact within a thousandth of a dot per inch.
+        const double want = DpiFromUnits(d);
         const std::vector<double> dpi = Resolutions(m_now.nBitDepth);
-        if (dpi.empty() || d < dpi.front() - 1e-6 || d > dpi.back() + 1e-6) return kBadValue;
+        if (dpi.empty() || want < dpi.front() - 1e-3 || want > dpi.back() + 1e-3) return kBadValue;
         double best = dpi.front();
         for (double x : dpi)
-            if (fabs(x - d) < fabs(best - d)) best = x;
-        m_now.dResolution = best;
-        return fabs(best - d) < 1e-6 ? kOk : kChanged;
+            if (fabs(x - want) < fabs(best - want)) best = x;
+        // One resolution for both unless the scanner sets them apart.
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = best;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = best;
+        return fabs(best - want) < 1e-3 ? kOk : kChanged;
     }
     case ICAP_UNITS:
         if (!Contains(std::vector<TW_UINT16>(std::begin(kUnits), std::end(kUnits)), d)) return kBadValue;
@@ -336,6 +465,14 @@ Result Capabilities::Set(TW_UINT16 nCap, TW_UINT16 nItemType, const Item& value)
         if (d != 0 && d != 1) return kBadValue;
         m_now.bIndicators = d == 1;
         return kOk;
+    case ICAP_IMAGEFILEFORMAT:
+        if (!Contains(std::vector<TW_UINT16>(std::begin(kFileFormats), std::end(kFileFormats)), d)) return kBadValue;
+        m_now.nFileFormat = static_cast<TW_UINT16>(d);
+        return kOk;
+    case ICAP_COMPRESSION:
+    case ICAP_PIXELFLAVOR:
+    case ICAP_PLANARCHUNKY:
+    case ICAP_BITORDER: return d == FixedOf(nCap)->nValue ? kOk : kBadValue;
     }
     return kUnsupported;
 }
@@ -344,6 +481,7 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     if (!Contains(Supported(), nCap)) return kUnsupported;
     if (ReadOnlyCap(nCap)) return kReadOnly;
     const Settings d = Defaults();
+    m_setByApp.erase(nCap);
     switch (nCap) {
     case CAP_XFERCOUNT: m_now.nXferCount = d.nXferCount; break;
     case ICAP_XFERMECH: m_now.nXferMech = d.nXferMech; break;
@@ -353,7 +491,10 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
         m_now.nBitDepth = d.nBitDepth;
         break;
     case ICAP_XRESOLUTION:
-    case ICAP_YRESOLUTION: m_now.dResolution = d.dResolution; break;
+    case ICAP_YRESOLUTION:
+        if (nCap == ICAP_XRESOLUTION || !m_facts.bSeparateXY) m_now.dResolution = d.dResolution;
+        if (nCap == ICAP_YRESOLUTION || !m_facts.bSeparateXY) m_now.dYResolution = d.dYResolution;
+        break;
     case ICAP_UNITS: m_now.nUnits = d.nUnits; break;
     case ICAP_SUPPORTEDSIZES:
     case ICAP_FRAMES:
@@ -365,10 +506,14 @@ Result Capabilities::Reset(TW_UINT16 nCap) {
     case ICAP_BRIGHTNESS: m_now.nBrightness = d.nBrightness; break;
     case ICAP_CONTRAST: m_now.nContrast = d.nContrast; break;
     case CAP_INDICATORS: m_now.bIndicators = d.bIndicators; break;
+    case ICAP_IMAGEFILEFORMAT: m_now.nFileFormat = d.nFileFormat; break;
     }
     return kOk;
 }
 
-void Capabilities::ResetAll() { m_now = Defaults(); }
+void Capabilities::ResetAll() {
+    m_now = Defaults();
+    m_setByApp.clear();
+}
 
 }  // namespace norvela

@@ -132,11 +132,14 @@ bool DecodeValue(TW_UINT16 nConType, const uint8_t* p, size_t nSize, TW_UINT16* 
         at = 2;
         break;
     case TWON_ENUMERATION: {
-        if (nSize < offsetof(TW_ENUMERATION, ItemList)) return false;
+        const size_t list = offsetof(TW_ENUMERATION, ItemList);
+        if (nSize < list) return false;
         uint32_t count, current;
         memcpy(&count, p + 2, 4);
         memcpy(&current, p + 6, 4);
-        if (current >= count) return false;
+        // The list must lie inside the block before an index into it is
+        // multiplied out: a huge count and index would wrap.
+        if (count > (nSize - list) / item || current >= count) return false;
         at = offsetof(TW_ENUMERATION, ItemList) + static_cast<size_t>(current) * item;
         break;
     }

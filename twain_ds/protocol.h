@@ -156,6 +156,12 @@ struct TW_IMAGEMEMXFER {
     TW_MEMORY Memory;
 };
 
+struct TW_SETUPFILEXFER {
+    TW_STR255 FileName;
+    TW_UINT16 Format;
+    TW_INT16 VRefNum;
+};
+
 struct TW_CALLBACK {
     TW_MEMREF CallBackProc;
     TW_UINT32 RefCon;
@@ -190,6 +196,7 @@ static_assert(sizeof(TW_IMAGEMEMXFER) == 38, "memory transfer");
 static_assert(sizeof(TW_PENDINGXFERS) == 6, "pending transfers");
 static_assert(sizeof(TW_EVENT) == 6, "event");
 static_assert(sizeof(TW_CAPABILITY) == 8, "capability");
+static_assert(sizeof(TW_SETUPFILEXFER) == 260, "file transfer setup");
 #endif
 
 typedef TW_UINT16(TW_CALLINGSTYLE* DSMENTRYPROC)(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 DG,
@@ -281,6 +288,7 @@ constexpr TW_UINT16 TWCC_BADDEST = 12;
 constexpr TW_UINT16 TWCC_CAPUNSUPPORTED = 13;
 constexpr TW_UINT16 TWCC_CAPBADOPERATION = 14;
 constexpr TW_UINT16 TWCC_CAPSEQERROR = 15;
+constexpr TW_UINT16 TWCC_FILEWRITEERROR = 22;
 
 // Container types.
 constexpr TW_UINT16 TWON_ARRAY = 3;
@@ -322,12 +330,16 @@ constexpr TW_UINT16 CAP_DEVICEONLINE = 0x100f;
 constexpr TW_UINT16 CAP_DUPLEX = 0x1012;
 constexpr TW_UINT16 CAP_DUPLEXENABLED = 0x1013;
 constexpr TW_UINT16 ICAP_BRIGHTNESS = 0x1101;
+constexpr TW_UINT16 ICAP_IMAGEFILEFORMAT = 0x110c;
 constexpr TW_UINT16 ICAP_CONTRAST = 0x1103;
 constexpr TW_UINT16 ICAP_PHYSICALWIDTH = 0x1111;
 constexpr TW_UINT16 ICAP_PHYSICALHEIGHT = 0x1112;
 constexpr TW_UINT16 ICAP_FRAMES = 0x1114;
 constexpr TW_UINT16 ICAP_XRESOLUTION = 0x1118;
 constexpr TW_UINT16 ICAP_YRESOLUTION = 0x1119;
+constexpr TW_UINT16 ICAP_BITORDER = 0x111c;
+constexpr TW_UINT16 ICAP_PIXELFLAVOR = 0x111f;
+constexpr TW_UINT16 ICAP_PLANARCHUNKY = 0x1120;
 constexpr TW_UINT16 ICAP_SUPPORTEDSIZES = 0x1122;
 constexpr TW_UINT16 ICAP_BITDEPTH = 0x112b;
 
@@ -354,8 +366,15 @@ constexpr TW_UINT16 TWSS_USEXECUTIVE = 10;
 constexpr TW_UINT16 TWSS_A3 = 11;
 constexpr TW_UINT16 TWSS_A6 = 13;
 constexpr TW_UINT16 TWCP_NONE = 0;
+constexpr TW_UINT16 TWPF_CHOCOLATE = 0;
+constexpr TW_UINT16 TWPC_CHUNKY = 0;
+constexpr TW_UINT16 TWBO_LSBFIRST = 0;
+constexpr TW_UINT16 TWBO_MSBFIRST = 1;
+constexpr TW_UINT16 TWFF_TIFF = 0;
+constexpr TW_UINT16 TWFF_BMP = 2;
 constexpr TW_UINT32 TWMF_APPOWNS = 0x0001;
 constexpr TW_UINT32 TWMF_POINTER = 0x0008;
+constexpr TW_UINT32 TWMF_HANDLE = 0x0010;
 constexpr TW_UINT16 TWLG_ENGLISH = 2;
 constexpr TW_UINT16 TWLG_GERMAN = 6;
 constexpr TW_UINT16 TWLG_USA = 13;

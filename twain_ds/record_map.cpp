@@ -32,9 +32,12 @@ TW_UINT16 PaperSizeOf(int32_t nIndex) {
 }
 
 NorRect AreaPixels(const Settings& s) {
-    const double r = s.dResolution;
-    return NorRect{Round(s.frame.dLeft * r), Round(s.frame.dTop * r), Round(s.frame.dRight * r),
-                   Round(s.frame.dBottom * r)};
+    const double x = s.dResolution, y = s.dYResolution;
+    NorRect a{Round(s.frame.dLeft * x), Round(s.frame.dTop * y), Round(s.frame.dRight * x), Round(s.frame.dBottom * y)};
+    // A frame narrower than a pixel still scans one.
+    if (a.right <= a.left) a.right = a.left + 1;
+    if (a.bottom <= a.top) a.bottom = a.top + 1;
+    return a;
 }
 
 void ToRecord(const Settings& s, ScanSettings* p) {
@@ -47,14 +50,17 @@ void ToRecord(const Settings& s, ScanSettings* p) {
     p->nScanSource = s.bFeeder ? 1 : 0;
     p->bTwoSided = s.bDuplex ? 1 : 0;
     p->nPaperSize = CatalogIndex(s.nPaperSize);
-    p->rcScanArea = AreaPixels(s);
+    // The dialog has one resolution: its area is in pixels of that one.
+    Settings one = s;
+    one.dYResolution = s.dResolution;
+    p->rcScanArea = AreaPixels(one);
 }
 
 Settings FromRecord(const ScanSettings& p, const Settings& base) {
     Settings s = base;
     s.nBitDepth = p.nBitDepth == 1 ? 1 : p.nBitDepth == 8 ? 8 : 24;
     s.nPixelType = s.nBitDepth == 1 ? TWPT_BW : s.nBitDepth == 8 ? TWPT_GRAY : TWPT_RGB;
-    if (p.nResolution > 0) s.dResolution = p.nResolution;
+    if (p.nResolution > 0) s.dResolution = s.dYResolution = p.nResolution;
     s.nBrightness = (p.nBrightness - 5) * 250;
     if (s.nBrightness < -1000) s.nBrightness = -1000;
     if (s.nBrightness > 1000) s.nBrightness = 1000;
@@ -67,6 +73,19 @@ Settings FromRecord(const ScanSettings& p, const Settings& base) {
         const double r = s.dResolution;
         s.frame = Frame{a.left / r, a.top / r, a.right / r, a.bottom / r};
     }
+    return s;
+}
+
+bool CoversBed(const NorRect& a, double dDpi, double dBedWidth, double dBedHeight) {
+    const double w = dBedWidth * dDpi, h = dBedHeight * dDpi;
+    return a.left <= 0.02 * w && a.top <= 0.02 * h && a.right >= 0.98 * w && a.bottom >= 0.98 * h;
+}
+
+Settings ChosenInDialog(const ScanSettings& record, const Settings& negotiated, double dBedWidth, double dBedHeight) {
+    Settings s = FromRecord(record, negotiated);
+    if (negotiated.nPaperSize == TWSS_NONE && s.nPaperSize == TWSS_NONE && s.dResolution > 0 &&
+        CoversBed(record.rcScanArea, s.dResolution, dBedWidth, dBedHeight))
+        s.frame = negotiated.frame;
     return s;
 }
 

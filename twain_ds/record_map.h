@@ -17,7 +17,16 @@ void ToRecord(const Settings& s, ScanSettings* pRecord);
 // dialog does not show stay as they were).
 Settings FromRecord(const ScanSettings& record, const Settings& base);
 
-// The scanned area in pixels at the settings' resolution.
+// Whether an area the dialog returned is its whole bed, the selection it
+// shows when nothing was chosen (its own rounding a few pixels short).
+bool CoversBed(const NorRect& area, double dDpi, double dBedWidth, double dBedHeight);
+
+// What the user chose in the dialog over what was negotiated: the area the
+// application negotiated stays unless the user chose a paper or a selection.
+Settings ChosenInDialog(const ScanSettings& record, const Settings& negotiated, double dBedWidth, double dBedHeight);
+
+// The scanned area in pixels at the settings' resolution, at least one
+// pixel each way.
 NorRect AreaPixels(const Settings& s);
 
 }  // namespace norvela

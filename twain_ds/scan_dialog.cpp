@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "demo/synthetic_page.h"
 #include "record_map.h"
 
 namespace norvela {
@@ -11,7 +10,6 @@ namespace {
 HMODULE g_hSource = nullptr;
 bool g_bUnloading = false;
 ScanDialog* g_pDialog = nullptr;  // the cancel callback carries no user data
-constexpr DWORD kStepMs = 30;
 
 }  // namespace
 
@@ -27,13 +25,13 @@ std::string SourceFolder() {
     return path;
 }
 
-ScanDialog::ScanDialog(HWND hOwner, sim::SimCore* pCore, Events events)
-    : m_hOwner(hOwner), m_pCore(pCore), m_events(std::move(events)) {
+ScanDialog::ScanDialog(HWND hOwner, Scanner* pScanner, Events events)
+    : m_hOwner(hOwner), m_pScanner(pScanner), m_events(std::move(events)) {
     g_pDialog = this;
 }
 
 ScanDialog::~ScanDialog() {
-    KillTimer(m_hOwner, kJobTimer);
+    if (m_bJobMine) m_pScanner->AbandonJob();
     if (m_pGui) {
         m_pGui->CloseDialog();
         m_pfnDestroy(m_pGui);
@@ -59,7 +57,7 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
         *pError = "NorTwUI.dll lacks ordinals 1 and 2";
         return false;
     }
-    sim::RecordSetup caps = sim::TypicalRecord();
+    sim::RecordSetup caps = m_pScanner->RecordLists();
     m_pRecord = std::make_unique<sim::HostRecord>(caps);
     ToRecord(s, m_pRecord->get());
     m_pGui = create(false);
@@ -68,7 +66,7 @@ bool ScanDialog::Show(const Settings& s, HWND hParent, std::string* pError) {
         return false;
     }
     const DWORD user = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(this));
-    m_pGui->SetScanCore(m_pCore);
+    m_pGui->SetScanCore(m_pScanner->DialogCore());
     m_pGui->SetScanSettings(m_pRecord->get());
     m_pGui->SetScanCallback(&ScanDialog::OnScan, user);
     m_pGui->SetCloseCallback(&ScanDialog::OnClose, user);
@@ -90,7 +88,12 @@ BOOL ScanDialog::Filter(MSG* pMsg) { return m_pGui ? m_pGui->FilterDialogMessage
 HWND ScanDialog::Window() const { return m_pGui ? m_pGui->GetWindowHandle() : nullptr; }
 
 void ScanDialog::Close() {
-    if (m_events.onClose) m_events.onClose();
+    if (!m_bRetired && m_events.onClose) m_events.onClose();
+}
+
+void ScanDialog::Retire() {
+    m_bRetired = true;
+    if (HWND h = Window()) ShowWindow(h, SW_HIDE);
 }
 
 void __cdecl ScanDialog::OnScan(DWORD dwUserData, BOOL bPreview) {
@@ -101,27 +104,27 @@ void __cdecl ScanDialog::OnClose(DWORD dwUserData) {
     // Not from inside the module's handler: its window goes once the
     // handler has returned.
     auto* self = reinterpret_cast<ScanDialog*>(static_cast<UINT_PTR>(dwUserData));
-    PostMessageA(self->m_hOwner, kCloseMessage, 0, 0);
+    if (!self->m_bRetired) PostMessageA(self->m_hOwner, kCloseMessage, 0, 0);
 }
 
 void __cdecl ScanDialog::OnCancel() {
-    if (g_pDialog) g_pDialog->m_job.Cancel();
+    if (g_pDialog && !g_pDialog->m_bRetired) g_pDialog->m_pScanner->CancelJob();
 }
 
 void ScanDialog::StartJob(bool bPreview) {
-    if (m_job.Running() || !m_pGui) return;
+    if (m_bRetired || m_pScanner->JobRunning() || !m_pGui) return;
     m_pGui->GetScanSettings(m_pRecord->get());
-    m_job.Start(m_hOwner, kJobTimer, kStepMs,
-                [this](int nStatus, int nValue) {
-                    if (m_pGui) m_pGui->UpdateScanStatus(nStatus, nValue);
-                },
-                [this, bPreview](bool bCancelled) {
-                    if (bCancelled) return;
-                    if (bPreview) DeliverPreview();
-                    else if (m_events.onScan) m_events.onScan(**m_pRecord);
-                });
+    Scanner::JobEvents events;
+    events.onStatus = [this](int nStatus, int nValue) {
+        if (m_pGui && !m_bRetired) m_pGui->UpdateScanStatus(nStatus, nValue);
+    };
+    events.onDone = [this, bPreview](bool bCancelled) {
+        m_bJobMine = false;
+        if (bCancelled || m_bRetired) return;
+        if (bPreview) m_pScanner->DeliverPreview(m_pGui);
+        else if (m_events.onScan) m_events.onScan(**m_pRecord);
+    };
+    m_bJobMine = m_pScanner->StartJob(bPreview, **m_pRecord, std::move(events));
 }
-
-void ScanDialog::DeliverPreview() { demo::DeliverPreviewPage(m_pGui); }
 
 }  // namespace norvela

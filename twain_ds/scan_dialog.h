@@ -1,7 +1,7 @@
 // The module's local scan dialog as the source shows it: NorTwUI.dll loaded
-// from the source's folder, the simulated scanner as its scan core, the
-// negotiated values in its settings record, and a simulated job behind Scan
-// and Preview whose status codes drive the progress indicator.
+// from the source's folder, the scanner's scan core and lists, the negotiated
+// values in its settings record, and the scanner's job behind Scan and
+// Preview whose status codes drive the progress indicator.
 #pragma once
 
 #include <windows.h>
@@ -12,9 +12,8 @@
 
 #include "NorTwUI.h"
 #include "capabilities.h"
-#include "demo/scan_job.h"
 #include "sim/record.h"
-#include "sim/scan_core.h"
+#include "scanner.h"
 
 namespace norvela {
 
@@ -24,19 +23,21 @@ public:
         std::function<void(const ScanSettings& chosen)> onScan;  // a scan's job has ended
         std::function<void()> onClose;                            // Close, Escape, close box
     };
-    // hOwner receives the job's timer (kJobTimer) and the posted close.
-    ScanDialog(HWND hOwner, sim::SimCore* pCore, Events events);
+    // hOwner receives the posted close.
+    ScanDialog(HWND hOwner, Scanner* pScanner, Events events);
     ~ScanDialog();
     ScanDialog(const ScanDialog&) = delete;
     ScanDialog& operator=(const ScanDialog&) = delete;
 
     bool Show(const Settings& s, HWND hParent, std::string* pError);
     BOOL Filter(MSG* pMsg);
-    void Tick() { m_job.Tick(); }
     HWND Window() const;
     void Close();  // the close callback's request, posted to the owner
+    // The session is over: the window hides at once and nothing the dialog
+    // or its job does reaches the source any more. Destroyed later, once no
+    // code of the dialog or its job is on the stack.
+    void Retire();
 
-    static constexpr UINT_PTR kJobTimer = 0x4e56;
     static constexpr UINT kCloseMessage = WM_APP + 0x4e;
 
 private:
@@ -44,16 +45,16 @@ private:
     static void __cdecl OnClose(DWORD dwUserData);
     static void __cdecl OnCancel();
     void StartJob(bool bPreview);
-    void DeliverPreview();
 
     HWND m_hOwner;
-    sim::SimCore* m_pCore;
+    Scanner* m_pScanner;
     Events m_events;
+    bool m_bRetired = false;
+    bool m_bJobMine = false;  // the scanner's running job is this dialog's
     HMODULE m_hModule = nullptr;
     PFN_DestroyUIInstance m_pfnDestroy = nullptr;
     CTwainGUI* m_pGui = nullptr;
     std::unique_ptr<sim::HostRecord> m_pRecord;
-    demo::ScanJob m_job;
 };
 
 // The folder of the source's own file, with a trailing backslash.

@@ -1,10 +1,10 @@
 #include "source.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "identity.h"
 #include "record_map.h"
+#include "remembered.h"
 
 namespace norvela {
 namespace {
@@ -12,25 +12,20 @@ namespace {
 constexpr char kWindowClass[] = "NorVelaSource";
 constexpr UINT kWakeMessage = WM_APP + 0x4f;   // a message waits for MSG_PROCESSEVENT
 constexpr UINT kAcquireMessage = WM_APP + 0x50;  // scan without the dialog
-
-DeviceFacts FactsOf(sim::SimDevice* pDevice) {
-    DeviceFacts f;
-    if (!pDevice) return f;
-    const sim::DeviceConfig& c = pDevice->Config();
-    f.bColor = c.bColor;
-    f.bTwoSided = c.bTwoSided;
-    f.bOnline = c.bReady;
-    f.dMaxColorDpi = c.nMaxResolution[2];
-    return f;
-}
+constexpr UINT kDeliverMessage = WM_APP + 0x52;  // a message for the application
+constexpr char kDefaultFileName[] = "TWAIN.TMP";  // a file transfer's name until the application sets one
 
 }  // namespace
 
-int FeederSheets() {
-    const char* v = getenv("NORVELA_FEEDER_SHEETS");
-    const int n = v ? atoi(v) : 3;
-    return n > 0 && n < 1000 ? n : 3;
-}
+// Counts the calls on the stack; the last one out destroys what an ended
+// session left.
+struct Source::Depth {
+    Source& s;
+    explicit Depth(Source& source) : s(source) { ++s.m_nDepth; }
+    ~Depth() {
+        if (--s.m_nDepth == 0) s.DestroyRetired();
+    }
+};
 
 Source::Source() {
     WNDCLASSA wc{};
@@ -38,10 +33,14 @@ Source::Source() {
     wc.hInstance = SourceModule();
     wc.lpszClassName = kWindowClass;
     RegisterClassA(&wc);
+    m_xfers.SetProgress([this](int nPage, int nPages, double dDone) {
+        if (m_pProgress) m_pProgress->Set(nPage, nPages, dDone);
+    });
 }
 
 Source::~Source() {
     Close();
+    DestroyRetired();
     UnregisterClassA(kWindowClass, SourceModule());
 }
 
@@ -56,6 +55,7 @@ TW_UINT16 Source::Answer(const Result& r) {
 }
 
 TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF pData) {
+    const Depth depth(*this);
     // The group flags of SupportedGroups never take part in a triplet.
     dg &= 0xffff;
     switch (CheckTriplet(m_state, dg, dat, msg)) {
@@ -97,6 +97,12 @@ TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
         }
         return Answer(r);
     }
+    case DAT_SETUPFILEXFER: return SetupFile(msg, static_cast<TW_SETUPFILEXFER*>(pData));
+    case DAT_IMAGEFILEXFER: {
+        const Result r = m_xfers.File(m_strFileName, m_pCaps->Current().nFileFormat);
+        if (r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        return Answer(r);
+    }
     case DAT_IMAGEMEMXFER: {
         const Result r = m_xfers.Memory(m_dsm, static_cast<TW_IMAGEMEMXFER*>(pData));
         if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
@@ -121,7 +127,11 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
         m_self.Id = id;
         *p = m_self;
         if (pOrigin) m_app = *pOrigin;
-        Open();
+        m_strFileName = kDefaultFileName;
+        if (!Open()) {
+            Close();
+            return Fail(TWCC_OPERATIONERROR);
+        }
         m_state = DsState::Open;
         return TWRC_SUCCESS;
     }
@@ -133,17 +143,20 @@ TW_UINT16 Source::Identity(TW_IDENTITY* pOrigin, TW_UINT16 msg, TW_IDENTITY* p) 
     return Fail(TWCC_BADPROTOCOL);
 }
 
-void Source::Open() {
-    sim::CoreConfig core = sim::TypicalCore();
-    m_pCore = std::make_unique<sim::SimCore>(core);
-    m_pCaps = std::make_unique<Capabilities>(FactsOf(m_pCore->LocalDevice(0)));
+bool Source::Open() {
     m_hWnd = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, SourceModule(), nullptr);
     SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    std::string error;
+    m_pScanner = OpenScanner(m_hWnd, &error);
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
+    if (!m_pScanner) return false;
+    m_pCaps = std::make_unique<Capabilities>(m_pScanner->Facts());
+    return true;
 }
 
 void Source::Close() {
+    m_pProgress.reset();
     EndDialog();
     m_xfers.Clear();
     if (m_hWnd) {
@@ -152,12 +165,32 @@ void Source::Close() {
         m_hWnd = nullptr;
     }
     m_pCaps.reset();
-    m_pCore.reset();
+    if (m_pScanner) m_retiredScanners.push_back(std::move(m_pScanner));
     m_nPendingMsg = MSG_NULL;
     m_pfnCallback = nullptr;
+    ++m_nSession;
+    if (m_nDepth == 0) DestroyRetired();
 }
 
-void Source::EndDialog() { m_pDialog.reset(); }
+void Source::EndDialog() {
+    if (m_hDisabledParent) {
+        if (IsWindow(m_hDisabledParent)) EnableWindow(m_hDisabledParent, TRUE);
+        m_hDisabledParent = nullptr;
+    }
+    // Often asked for from inside the dialog's own job (the application's
+    // answer to a message it sent): the dialog goes once that has returned.
+    if (m_pDialog) {
+        m_pDialog->Retire();
+        m_retiredDialogs.push_back(std::move(m_pDialog));
+    }
+    if (m_nDepth == 0) DestroyRetired();
+}
+
+void Source::DestroyRetired() {
+    // Dialogs first: they use their scanner until they go.
+    m_retiredDialogs.clear();
+    m_retiredScanners.clear();
+}
 
 TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
     Container c;
@@ -182,9 +215,14 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
         // it with GlobalAlloc or the source manager's allocator, which is
         // the same memory under Windows.
         const size_t size = GlobalSize(p->hContainer);
+        const auto* bytes = static_cast<const uint8_t*>(in.get());
+        if (!bytes || size < 2) return Fail(TWCC_BADVALUE);
         TW_UINT16 type = 0;
+        memcpy(&type, bytes, 2);
+        r = m_pCaps->CheckSet(p->Cap, p->ConType, type);
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
         Item value;
-        if (!DecodeValue(p->ConType, static_cast<const uint8_t*>(in.get()), size, &type, &value)) return Fail(TWCC_BADVALUE);
+        if (!DecodeValue(p->ConType, bytes, size, &type, &value)) return Fail(TWCC_BADVALUE);
         return Answer(m_pCaps->Set(p->Cap, type, value));
     }
     case MSG_RESET:
@@ -211,34 +249,46 @@ TW_UINT16 Source::Capability(TW_UINT16 msg, TW_CAPABILITY* p) {
 
 TW_UINT16 Source::UserInterface(TW_UINT16 msg, TW_USERINTERFACE* p) {
     if (msg == MSG_DISABLEDS) {
+        m_pProgress.reset();
         EndDialog();
         m_xfers.Clear();
         m_nPendingMsg = MSG_NULL;
+        ++m_nSession;
         m_state = DsState::Open;
         return TWRC_SUCCESS;
     }
+    ++m_nSession;
+    m_nPendingMsg = MSG_NULL;
+    // What the user chose last time, where the application has not set it.
+    Settings remembered = m_pCaps->Current();
+    if (LoadRemembered(m_pScanner->DeviceKey(), &remembered)) m_pCaps->Restore(remembered);
     m_bUiOnly = msg == MSG_ENABLEDSUIONLY;
+    m_hAppWindow = static_cast<HWND>(p->hParent);
     m_bCloseWanted = false;
     m_bShowUI = m_bUiOnly || p->ShowUI;
     if (!m_bShowUI) {
         // Scans at once with the negotiated values, once the application
         // is back in its loop.
         m_state = DsState::Enabled;
-        PostMessageA(m_hWnd, kAcquireMessage, 0, 0);
+        PostMessageA(m_hWnd, kAcquireMessage, 0, m_nSession);
         return TWRC_SUCCESS;
     }
     ScanDialog::Events events;
     events.onScan = [this](const ScanSettings& chosen) { OnDialogScan(chosen); };
     events.onClose = [this] { OnDialogClose(); };
-    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pCore.get(), events);
+    m_pDialog = std::make_unique<ScanDialog>(m_hWnd, m_pScanner.get(), events);
     std::string error;
     if (!m_pDialog->Show(m_pCaps->Current(), static_cast<HWND>(p->hParent), &error)) {
         m_pDialog.reset();
         return Fail(TWCC_OPERATIONERROR);
     }
-    // A modal request is answered modeless: the dialog always runs in the
-    // application's loop.
-    p->ModalUI = 0;
+    // The dialog runs in the application's loop either way; a modal request
+    // is met by keeping the application's window disabled while it shows.
+    HWND parent = static_cast<HWND>(p->hParent);
+    if (p->ModalUI && parent && IsWindow(parent) && IsWindowEnabled(parent)) {
+        EnableWindow(parent, FALSE);
+        m_hDisabledParent = parent;
+    }
     m_state = DsState::Enabled;
     return TWRC_SUCCESS;
 }
@@ -282,12 +332,38 @@ TW_UINT16 Source::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* p) {
         return TWRC_SUCCESS;
     }
     m_state = DsState::Enabled;
+    m_pProgress.reset();
     // Without the dialog the acquisition is over, and a dialog closed
     // meanwhile waited for it: the application is told it may close us.
     if (!m_bShowUI || m_bCloseWanted) {
         m_bCloseWanted = false;
         Deliver(MSG_CLOSEDSREQ);
     }
+    return TWRC_SUCCESS;
+}
+
+TW_UINT16 Source::SetupFile(TW_UINT16 msg, TW_SETUPFILEXFER* p) {
+    switch (msg) {
+    case MSG_SET: {
+        // The name is the application's ANSI string: it must end inside its field.
+        const void* end = memchr(p->FileName, 0, sizeof p->FileName);
+        if (!end || p->FileName[0] == '\0') return Fail(TWCC_BADVALUE);
+        const Result r = m_pCaps->Set(ICAP_IMAGEFILEFORMAT, TWTY_UINT16, Number(p->Format));
+        if (r.nRc != TWRC_SUCCESS) return Answer(r);
+        m_strFileName = p->FileName;
+        return TWRC_SUCCESS;
+    }
+    case MSG_RESET:
+        m_pCaps->Reset(ICAP_IMAGEFILEFORMAT);
+        m_strFileName = kDefaultFileName;
+        break;
+    }
+    const bool bDefault = msg == MSG_GETDEFAULT;
+    const std::string& name = bDefault ? std::string(kDefaultFileName) : m_strFileName;
+    memset(p, 0, sizeof *p);
+    strncpy(p->FileName, name.c_str(), sizeof p->FileName - 1);
+    p->Format = bDefault ? m_pCaps->Defaults().nFileFormat : m_pCaps->Current().nFileFormat;
+    p->VRefNum = 0;
     return TWRC_SUCCESS;
 }
 
@@ -314,17 +390,30 @@ TW_UINT16 Source::ImageLayout(TW_UINT16 msg, TW_IMAGELAYOUT* p) {
 }
 
 void Source::Acquire() {
+    if (m_xfers.Pending() != 0) return;  // announced already
     const Settings& s = m_pCaps->Current();
-    int images = s.bFeeder ? FeederSheets() * (s.bDuplex ? 2 : 1) : 1;
-    if (s.nXferCount > 0 && s.nXferCount < images) images = s.nXferCount;
-    m_xfers.Start(s, images);
-    m_state = DsState::XferReady;
+    std::string error;
+    const Result begun = m_pScanner->BeginAcquisition(s, &error);
+    if (begun.nRc != TWRC_SUCCESS) {
+        // Nothing to transfer: the application learns it may close us.
+        m_nCondition = begun.nCc;
+        Deliver(MSG_CLOSEDSREQ);
+        return;
+    }
+    m_xfers.Start(m_pScanner.get(), s, s.nXferCount);
+    if (!m_bShowUI && s.bIndicators) {
+        m_pProgress = std::make_unique<ProgressWindow>(SourceModule(), m_hAppWindow);
+        m_pProgress->Set(1, m_xfers.Pending(), 0);
+    }
+    // State 6 comes with the message, not before the application hears it.
     Deliver(MSG_XFERREADY);
 }
 
 void Source::OnDialogScan(const ScanSettings& chosen) {
     if (m_state != DsState::Enabled) return;
-    m_pCaps->Adopt(FromRecord(chosen, m_pCaps->Current()));
+    const DeviceFacts& facts = m_pCaps->Facts();
+    m_pCaps->Adopt(ChosenInDialog(chosen, m_pCaps->Current(), facts.dBedWidth, facts.dBedHeight));
+    SaveRemembered(m_pScanner->DeviceKey(), m_pCaps->Current());
     if (m_bUiOnly) {
         Deliver(MSG_CLOSEDSOK);
         return;
@@ -333,11 +422,20 @@ void Source::OnDialogScan(const ScanSettings& chosen) {
 }
 
 void Source::OnDialogClose() {
-    if (m_state == DsState::Enabled) Deliver(MSG_CLOSEDSREQ);
-    else if (m_state == DsState::XferReady || m_state == DsState::Transferring) m_bCloseWanted = true;
+    // Images announced or about to be: the request waits until they are in.
+    if (m_state == DsState::Enabled && m_xfers.Pending() == 0) Deliver(MSG_CLOSEDSREQ);
+    else if (m_state != DsState::Open) m_bCloseWanted = true;
 }
 
 void Source::Deliver(TW_UINT16 nMsg) {
+    if (m_hWnd) PostMessageA(m_hWnd, kDeliverMessage, nMsg, m_nSession);
+}
+
+void Source::DeliverNow(TW_UINT16 nMsg) {
+    if (nMsg == MSG_XFERREADY) {
+        if (m_state != DsState::Enabled || m_xfers.Pending() == 0) return;
+        m_state = DsState::XferReady;
+    }
     // A callback reached us only because the source manager left it to us
     // (Wine's passes DAT_CALLBACK on): call it ourselves, once. Otherwise the
     // source manager passes the message on to the application's callback or
@@ -354,16 +452,24 @@ void Source::Deliver(TW_UINT16 nMsg) {
 LRESULT CALLBACK Source::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Source*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (self) {
+        const Depth depth(*self);
+        if (self->m_pScanner && self->m_pScanner->OnWindowMessage(nMsg, wParam, lParam)) return 0;
         switch (nMsg) {
-        case WM_TIMER:
-            if (wParam == ScanDialog::kJobTimer && self->m_pDialog) self->m_pDialog->Tick();
-            return 0;
         case ScanDialog::kCloseMessage:
             if (self->m_pDialog) self->m_pDialog->Close();
             return 0;
         case kAcquireMessage:
-            if (self->m_state == DsState::Enabled && !self->m_bShowUI) self->Acquire();
+            if (lParam == self->m_nSession && self->m_state == DsState::Enabled && !self->m_bShowUI) self->Acquire();
             return 0;
+        case kDeliverMessage:
+            // A message of a session that has ended meanwhile is dropped.
+            if (lParam == self->m_nSession) self->DeliverNow(static_cast<TW_UINT16>(wParam));
+            return 0;
+        case kTeardownMessage:
+            if (self->m_nDepth > 1) return 0;
+            self->Close();
+            self->m_state = DsState::Loaded;
+            return 1;
         case kWakeMessage: return 0;
         }
     }

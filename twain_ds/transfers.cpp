@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <vector>
+
+#include "image_files.h"
 #include "record_map.h"
 
 namespace norvela {
@@ -13,114 +16,232 @@ constexpr Result kNoMemory{TWRC_FAILURE, TWCC_LOWMEMORY};
 constexpr Result kBadValue{TWRC_FAILURE, TWCC_BADVALUE};
 constexpr Result kSequence{TWRC_FAILURE, TWCC_SEQERROR};
 constexpr Result kBummer{TWRC_FAILURE, TWCC_BUMMER};
+constexpr Result kWriteError{TWRC_FAILURE, TWCC_FILEWRITEERROR};
 constexpr uint32_t kPreferredStrip = 64 * 1024;
+constexpr uint32_t kMaxStripRows = 1024;
+
+int DepthOf(const Settings& s) { return s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24; }
 
 uint32_t StrideOf(const Settings& s) {
     const NorRect a = AreaPixels(s);
-    const int depth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
-    return ((static_cast<uint32_t>(a.right - a.left) * depth + 31) / 32) * 4;
+    return RowBytes(a.right - a.left, DepthOf(s));
 }
+
+// A global memory block owned until it is handed to the application.
+class GlobalMemory {
+public:
+    explicit GlobalMemory(size_t n) : m_h(GlobalAlloc(GHND, n)) {}
+    ~GlobalMemory() { if (m_h) GlobalFree(m_h); }
+    GlobalMemory(const GlobalMemory&) = delete;
+    GlobalMemory& operator=(const GlobalMemory&) = delete;
+    HGLOBAL get() const { return m_h; }
+    HGLOBAL release() {
+        HGLOBAL h = m_h;
+        m_h = nullptr;
+        return h;
+    }
+
+private:
+    HGLOBAL m_h;
+};
 
 }  // namespace
 
-void Transfers::Start(const Settings& s, int nImages) {
+void Transfers::Start(Scanner* pScanner, const Settings& s, int nLimit) {
+    m_pScanner = pScanner;
     m_settings = s;
-    m_nPending = nImages;
+    m_nPending = pScanner->PagesLeft();
+    if (nLimit > 0 && (m_nPending < 0 || nLimit < m_nPending)) m_nPending = nLimit;
     m_nDelivered = 0;
-    m_bRendered = m_bDone = false;
+    m_nTotal = m_nPending;
+    m_bDone = false;
     m_nNextRow = 0;
+    m_pPage.reset();
+}
+
+void Transfers::Report(int nRowsDone) {
+    if (!m_progress || !m_pPage || m_pPage->Height() <= 0) return;
+    m_progress(m_nDelivered + 1, m_nTotal, static_cast<double>(nRowsDone) / m_pPage->Height());
 }
 
 void Transfers::Clear() {
+    if (m_pScanner && m_nPending != 0) m_pScanner->EndAcquisition(true);
+    m_pScanner = nullptr;
     m_nPending = 0;
-    m_bRendered = m_bDone = false;
+    m_bDone = false;
     m_nNextRow = 0;
-    m_page = PageImage();
+    m_pPage.reset();
 }
 
-bool Transfers::Ready() {
-    if (m_bRendered) return true;
+Result Transfers::Page() {
+    if (m_pPage) return kOk;
+    if (!m_pScanner) return kSequence;
     m_strError.clear();
-    m_bRendered = m_page.Render(m_settings, &m_strError);
-    return m_bRendered;
+    TW_UINT16 cc = TWCC_SUCCESS;
+    m_pPage = m_pScanner->NextPage(&cc, &m_strError);
+    if (m_pPage) return kOk;
+    return Result{TWRC_FAILURE, cc != TWCC_SUCCESS ? cc : TWCC_BUMMER};
 }
 
 Result Transfers::Info(TW_IMAGEINFO* p) {
-    // Known before the image is drawn: the application asks first.
-    const NorRect a = AreaPixels(m_settings);
+    // Known before the image is read: the application asks first.
     memset(p, 0, sizeof *p);
-    p->XResolution = p->YResolution = ToFix32(m_settings.dResolution);
-    p->ImageWidth = a.right - a.left;
-    p->ImageLength = a.bottom - a.top;
-    const bool colour = m_settings.nBitDepth == 24;
+    double x = m_settings.dResolution, y = m_settings.dYResolution;
+    int width = 0, height = 0, depth = DepthOf(m_settings);
+    if (Page().nRc == TWRC_SUCCESS) {
+        x = m_pPage->XResolution();
+        y = m_pPage->YResolution();
+        width = m_pPage->Width();
+        height = m_pPage->Height();
+        depth = m_pPage->Depth();
+    } else {
+        const NorRect a = AreaPixels(m_settings);
+        width = a.right - a.left;
+        height = a.bottom - a.top;
+    }
+    p->XResolution = ToFix32(x);
+    p->YResolution = ToFix32(y);
+    p->ImageWidth = width;
+    p->ImageLength = height;
+    const bool colour = depth == 24;
     p->SamplesPerPixel = colour ? 3 : 1;
-    for (int i = 0; i < p->SamplesPerPixel; ++i) p->BitsPerSample[i] = static_cast<TW_INT16>(colour ? 8 : m_settings.nBitDepth);
-    p->BitsPerPixel = static_cast<TW_INT16>(m_settings.nBitDepth);
+    for (int i = 0; i < p->SamplesPerPixel; ++i) p->BitsPerSample[i] = static_cast<TW_INT16>(colour ? 8 : depth);
+    p->BitsPerPixel = static_cast<TW_INT16>(depth);
     p->Planar = 0;
-    p->PixelType = static_cast<TW_INT16>(m_settings.nPixelType);
+    p->PixelType = static_cast<TW_INT16>(colour ? TWPT_RGB : depth == 8 ? TWPT_GRAY : TWPT_BW);
     p->Compression = TWCP_NONE;
     return kOk;
 }
 
 Result Transfers::Native(HGLOBAL* pHandle) {
-    if (m_nPending <= 0 || m_bDone || m_nNextRow > 0) return kSequence;
-    if (!Ready()) return kBummer;
-    const std::vector<uint8_t>& dib = m_page.Dib();
-    GlobalMemory mem(dib.size());
+    // Only the mechanism the application negotiated.
+    if (m_settings.nXferMech != TWSX_NATIVE || m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
+    const Result page = Page();
+    if (page.nRc != TWRC_SUCCESS) return page;
+    const int width = m_pPage->Width(), height = m_pPage->Height(), depth = m_pPage->Depth();
+    if (width <= 0 || height <= 0) return kBummer;
+    const uint32_t stride = RowBytes(width, depth);
+    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
+    const size_t bitsAt = sizeof(BITMAPINFOHEADER) + colours * 4;
+    // The whole DIB is allocated before a row is read.
+    GlobalMemory mem(bitsAt + static_cast<size_t>(stride) * height);
     if (!mem.get()) return kNoMemory;
-    void* p = GlobalLock(mem.get());
+    uint8_t* p = static_cast<uint8_t*>(GlobalLock(mem.get()));
     if (!p) return kNoMemory;
-    memcpy(p, dib.data(), dib.size());
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof bi;
+    bi.biWidth = width;
+    bi.biHeight = height;
+    bi.biPlanes = 1;
+    bi.biBitCount = static_cast<WORD>(depth);
+    bi.biCompression = BI_RGB;
+    bi.biSizeImage = stride * static_cast<uint32_t>(height);
+    bi.biXPelsPerMeter = static_cast<LONG>(m_pPage->XResolution() / 0.0254 + 0.5);
+    bi.biYPelsPerMeter = static_cast<LONG>(m_pPage->YResolution() / 0.0254 + 0.5);
+    bi.biClrUsed = colours;
+    memcpy(p, &bi, sizeof bi);
+    for (uint32_t i = 0; i < colours; ++i) {
+        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
+        const uint8_t quad[4] = {v, v, v, 0};
+        memcpy(p + sizeof bi + 4 * i, quad, 4);
+    }
+    // Rows come top-down; the DIB holds them bottom-up, blue first.
+    bool ok = true;
+    for (int y = 0; y < height && ok; ++y) {
+        uint8_t* row = p + bitsAt + static_cast<size_t>(stride) * (height - 1 - y);
+        ok = m_pPage->ReadRows(1, row, stride, &m_strError);
+        if (y % 64 == 63) Report(y + 1);
+        if (ok && depth == 24) {
+            for (int x = 0; x < width; ++x) {
+                const uint8_t t = row[3 * x];
+                row[3 * x] = row[3 * x + 2];
+                row[3 * x + 2] = t;
+            }
+        }
+    }
     GlobalUnlock(mem.get());
+    if (!ok) return kBummer;
     *pHandle = mem.release();
     m_bDone = true;
     return kDone;
 }
 
 void Transfers::SetupMemory(const Settings& s, TW_SETUPMEMXFER* p) {
+    // Whole rows each: one at least, about 64 KiB preferred, and never less
+    // room at most than preferred.
     const uint32_t stride = StrideOf(s);
+    const uint32_t rows = kPreferredStrip / stride > 0 ? kPreferredStrip / stride : 1;
     p->MinBufSize = stride;
-    p->MaxBufSize = stride * 1024 > stride ? stride * 1024 : stride;
-    p->Preferred = kPreferredStrip / stride > 0 ? (kPreferredStrip / stride) * stride : stride;
+    p->Preferred = rows * stride;
+    p->MaxBufSize = stride * (rows > kMaxStripRows ? rows : kMaxStripRows);
 }
 
 Result Transfers::Memory(const DsmLink& link, TW_IMAGEMEMXFER* p) {
-    if (m_nPending <= 0 || m_bDone) return kSequence;
-    if (!Ready()) return kBummer;
-    const uint32_t stride = m_page.Stride();
-    if (!p->Memory.TheMem || p->Memory.Length < stride) return kBadValue;
-    const uint32_t rows = p->Memory.Length / stride;
-    const uint32_t left = static_cast<uint32_t>(m_page.Height() - m_nNextRow);
+    if (m_settings.nXferMech != TWSX_MEMORY || m_nPending == 0 || m_bDone) return kSequence;
+    const Result page = Page();
+    if (page.nRc != TWRC_SUCCESS) return page;
+    if (m_pPage->Width() <= 0 || m_pPage->Height() <= 0) return kBummer;
+    const uint32_t stride = RowBytes(m_pPage->Width(), m_pPage->Depth());
+    if (!p->Memory.TheMem) return kBadValue;
+    // A handle holds no more than it was allocated with, whatever Length says.
+    const bool pointer = (p->Memory.Flags & TWMF_POINTER) != 0;
+    size_t room = p->Memory.Length;
+    if (!pointer) {
+        const size_t held = GlobalSize(p->Memory.TheMem);
+        if (held < room) room = held;
+    }
+    if (room < stride) return kBadValue;
+    const uint32_t rows = static_cast<uint32_t>(room / stride);
+    const uint32_t left = static_cast<uint32_t>(m_pPage->Height() - m_nNextRow);
     const uint32_t n = rows < left ? rows : left;
     // The buffer is the application's: a pointer or a handle to lock.
-    const bool pointer = (p->Memory.Flags & TWMF_POINTER) != 0;
     LockedMemory locked(link, pointer ? nullptr : p->Memory.TheMem);
     uint8_t* out = static_cast<uint8_t*>(pointer ? p->Memory.TheMem : locked.get());
     if (!out) return kBadValue;
-    for (uint32_t i = 0; i < n; ++i) m_page.TopDownRow(m_nNextRow + static_cast<int>(i), out + static_cast<size_t>(i) * stride);
+    if (!m_pPage->ReadRows(static_cast<int>(n), out, stride, &m_strError)) return kBummer;
     p->Compression = TWCP_NONE;
     p->BytesPerRow = stride;
-    p->Columns = static_cast<TW_UINT32>(m_page.Width());
+    p->Columns = static_cast<TW_UINT32>(m_pPage->Width());
     p->Rows = n;
     p->XOffset = 0;
     p->YOffset = static_cast<TW_UINT32>(m_nNextRow);
     p->BytesWritten = n * stride;
     m_nNextRow += static_cast<int>(n);
-    if (m_nNextRow >= m_page.Height()) {
+    Report(m_nNextRow);
+    if (m_nNextRow >= m_pPage->Height()) {
         m_bDone = true;
         return kDone;
     }
     return kOk;
 }
 
+Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
+    if (m_settings.nXferMech != TWSX_FILE || m_nPending == 0 || m_bDone || m_nNextRow > 0) return kSequence;
+    const Result page = Page();
+    if (page.nRc != TWRC_SUCCESS) return page;
+    m_strError.clear();
+    Report(0);
+    if (!WritePageFile(*m_pPage, nFormat, strPath, &m_strError)) {
+        // The rows read are gone: this page cannot be sent again.
+        m_bDone = true;
+        return kWriteError;
+    }
+    m_bDone = true;
+    return kDone;
+}
+
 int Transfers::EndOne() {
     if (m_nPending > 0) {
         --m_nPending;
         ++m_nDelivered;
+    } else if (m_nPending < 0) {
+        ++m_nDelivered;
+        if (m_pScanner && m_pScanner->PagesLeft() == 0) m_nPending = 0;
     }
-    m_bRendered = m_bDone = false;
+    if (m_nPending == 0 && m_pScanner) m_pScanner->EndAcquisition(false);
+    m_bDone = false;
     m_nNextRow = 0;
-    m_page = PageImage();
+    m_pPage.reset();
     return m_nPending;
 }
 

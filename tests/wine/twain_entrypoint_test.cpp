@@ -13,6 +13,7 @@
 #include "dialog_driver.h"
 #include "identity.h"
 #include "protocol.h"
+#include "twain_direct.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void TW_CALLINGSTYLE FakeUnlock(TW_HANDLE h) { GlobalUnlock(h); }
 class EntryPoint : public ::testing::Test {
 protected:
     void SetUp() override {
+        twdirect::ForgetRemembered();
         g_dsm = FakeManager();
         m_hDs = LoadLibraryA("NorVela.ds");
         ASSERT_NE(m_hDs, nullptr);
@@ -100,6 +102,9 @@ TEST_F(EntryPoint, ContainersAndMessagesGoThroughTheManager) {
     TW_PENDINGXFERS pending{};
     ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
     EXPECT_EQ(pending.Count, 0);
+    // The close request comes after the call has returned.
+    EXPECT_EQ(g_dsm.messages, std::vector<TW_UINT16>{MSG_XFERREADY});
+    Pump();
     EXPECT_EQ(g_dsm.messages, (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &self), TWRC_SUCCESS);
@@ -139,6 +144,7 @@ TEST_F(EntryPoint, DialogClosedWhileImagesWaitAsksToCloseOnceTheyAreIn) {
     TW_PENDINGXFERS pending{};
     ASSERT_EQ(Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
     EXPECT_EQ(pending.Count, 0);
+    pumpUntil(2, 100);
     EXPECT_EQ(g_dsm.messages, (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
     ASSERT_EQ(Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
     EXPECT_EQ(twapp::FindSourceDialog(), nullptr);
@@ -248,7 +254,7 @@ TEST_F(EntryPoint, UnknownTripletsAreBadProtocolAndNullDataIsRefused) {
     TW_IDENTITY self{};
     ASSERT_EQ(Call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
     TW_UINT32 dummy = 0;
-    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, &dummy), TWRC_FAILURE);
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_SET, &dummy), TWRC_FAILURE);
     EXPECT_EQ(Condition(), TWCC_BADPROTOCOL);
     EXPECT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_GET, nullptr), TWRC_FAILURE);
     EXPECT_EQ(Condition(), TWCC_BADVALUE);

@@ -10,19 +10,24 @@
 #include "dialog_driver.h"
 #include "identity.h"
 #include "twain_client.h"
+#include "twain_direct.h"
 
 namespace {
 
 constexpr int kResolutionCombo = 2029;  // the local dialog's resolution list
+constexpr int kPaperCombo = 2033;       // and its paper list
 
 class TwainSource : public ::testing::Test {
 protected:
     void SetUp() override {
+        twdirect::ForgetRemembered();
         std::string error;
         ASSERT_TRUE(client.OpenManager(&error)) << error;
         ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
     }
     bool Acquire(bool bShowUI, bool bMemory, std::vector<twapp::Image>* pImages) {
+        // The source transfers only by the mechanism negotiated.
+        EXPECT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, bMemory ? TWSX_MEMORY : TWSX_NATIVE), TWRC_SUCCESS);
         twapp::AcquireOptions o;
         o.bShowUI = bShowUI;
         o.bMemory = bMemory;
@@ -217,6 +222,114 @@ TEST_F(TwainSource, SettingsOnlyDialogHandsTheUsersChoiceBackToTheApplication) {
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].dXResolution, 200);
     EXPECT_EQ(images[0].nDepth, 8);
+}
+
+TEST_F(TwainSource, TheDialogsLastChoiceComesBackWhereTheApplicationSetsNothing) {
+    auto reopen = [this] {
+        client.CloseSource();
+        std::string error;
+        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
+    };
+    auto dialog = [this](const std::function<void(HWND)>& fn) {
+        std::vector<twapp::Image> images;
+        twapp::DialogDriver driver(&client, &images);
+        driver.SetBeforeScan(fn);
+        twapp::AcquireOptions o;
+        o.bShowUI = o.bUiOnly = true;
+        o.onIdle = [&driver] { driver.Step(); };
+        std::string error;
+        EXPECT_TRUE(client.Acquire(o, &images, &error)) << error;
+    };
+    // A new user's first session: 200 dpi and A4 chosen in the dialog.
+    ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY), TWRC_SUCCESS);
+    dialog([](HWND dlg) {
+        EXPECT_TRUE(twapp::ChooseEntry(dlg, kResolutionCombo, L"200"));
+        EXPECT_TRUE(twapp::ChooseEntry(dlg, kPaperCombo, L"A4"));
+    });
+    // The next session scans with them without being asked.
+    reopen();
+    std::vector<twapp::Image> images;
+    ASSERT_TRUE(Acquire(false, false, &images));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].dXResolution, 200);
+    EXPECT_EQ(images[0].nDepth, 8);
+    EXPECT_EQ(images[0].nWidth, 1654) << "A4 is 8.27 inches wide";
+    // What the application sets wins; the rest stays remembered.
+    reopen();
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 100), TWRC_SUCCESS);
+    images.clear();
+    ASSERT_TRUE(Acquire(false, false, &images));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].dXResolution, 100);
+    EXPECT_EQ(images[0].nWidth, 827);
+    // The dialog opens with them too.
+    reopen();
+    std::wstring dpi, paper;
+    dialog([&](HWND dlg) {
+        wchar_t text[32] = L"";
+        GetDlgItemTextW(dlg, kResolutionCombo, text, 32);
+        dpi = text;
+        GetDlgItemTextW(dlg, kPaperCombo, text, 32);
+        paper = text;
+    });
+    EXPECT_EQ(dpi, L"200");
+    EXPECT_EQ(paper, L"A4");
+}
+
+TEST_F(TwainSource, AModalRequestKeepsTheApplicationsWindowDisabledWhileTheDialogShows) {
+    for (TW_BOOL modal : {1, 0}) {
+        ASSERT_TRUE(IsWindowEnabled(client.Window()));
+        TW_USERINTERFACE ui{1, modal, client.Window()};
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        ASSERT_NE(twapp::FindSourceDialog(), nullptr);
+        EXPECT_EQ(IsWindowEnabled(client.Window()) != 0, modal == 0) << "modal " << modal;
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+        EXPECT_TRUE(IsWindowEnabled(client.Window())) << "modal " << modal;
+    }
+}
+
+TEST_F(TwainSource, TheNegotiatedFrameIsWhatTheDialogScans) {
+    ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_GRAY), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 100), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetFrameCap(1, 1, 3, 4), TWRC_SUCCESS);
+    std::vector<twapp::Image> images;
+    ASSERT_TRUE(Acquire(true, false, &images));
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].nWidth, 200);
+    EXPECT_EQ(images[0].nHeight, 300);
+}
+
+TEST_F(TwainSource, WithoutTheDialogIndicatorsShowProgressWhileImagesAreTransferred) {
+    ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75), TWRC_SUCCESS);
+    ASSERT_EQ(client.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1), TWRC_SUCCESS);
+    auto progress = [] {
+        HWND h = FindWindowW(L"NorVelaProgress", nullptr);
+        return h && IsWindowVisible(h);
+    };
+    for (TW_BOOL indicators : {1, 0}) {
+        ASSERT_EQ(client.SetCap(CAP_INDICATORS, TWTY_BOOL, indicators), TWRC_SUCCESS);
+        TW_USERINTERFACE ui{0, 0, client.Window()};
+        const size_t seen = client.Messages().size();
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
+            client.Pump();
+            Sleep(5);
+        }
+        ASSERT_GT(client.Messages().size(), seen);
+        TW_PENDINGXFERS pending{};
+        int images = 0;
+        do {
+            EXPECT_EQ(progress(), indicators == 1) << "image " << images + 1;
+            TW_HANDLE dib = nullptr;
+            ASSERT_EQ(client.Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
+            GlobalFree(dib);
+            ASSERT_EQ(client.Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
+            ++images;
+        } while (pending.Count > 0 && images < 10);
+        EXPECT_EQ(images, 3);
+        EXPECT_FALSE(progress()) << "gone with the last image";
+        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    }
 }
 
 TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {

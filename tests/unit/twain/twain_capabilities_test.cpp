@@ -6,6 +6,7 @@
 #include "containers.h"
 #include "record_map.h"
 #include "state_machine.h"
+#include "twain_rules.h"
 
 using namespace norvela;
 
@@ -28,7 +29,7 @@ struct CapCase {
 const CapCase kCases[] = {
     {"XferCount", CAP_XFERCOUNT, TWON_ONEVALUE, TWTY_INT16, 3, 0, -1, 0},
     {"XferCountMinusTwo", CAP_XFERCOUNT, TWON_ONEVALUE, TWTY_INT16, -1, -2, -1, 0},
-    {"XferMech", ICAP_XFERMECH, TWON_ENUMERATION, TWTY_UINT16, TWSX_MEMORY, TWSX_FILE, -1, 0},
+    {"XferMech", ICAP_XFERMECH, TWON_ENUMERATION, TWTY_UINT16, TWSX_MEMORY, 4, -1, 0},
     {"PixelType", ICAP_PIXELTYPE, TWON_ENUMERATION, TWTY_UINT16, TWPT_GRAY, 3, -1, 0},
     {"Resolution", ICAP_XRESOLUTION, TWON_ENUMERATION, TWTY_FIX32, 300, 601, 250, 200},
     {"ResolutionLowest", ICAP_YRESOLUTION, TWON_ENUMERATION, TWTY_FIX32, 75, 74, 80, 75},
@@ -224,30 +225,27 @@ TEST(Containers, DecodeRefusesWhatIsShortOrOutOfRange) {
     EXPECT_FALSE(DecodeValue(TWON_ENUMERATION, b.data(), b.size(), &type, &item)) << "index past the list";
 }
 
-struct TripletCase {
-    TW_UINT32 dg;
-    TW_UINT16 dat, msg;
-    int nFirst, nLast;  // the states that take it
-};
-
 TEST(StateMachine, EachTripletIsTakenInItsStatesOnly) {
-    const TripletCase cases[] = {
-        {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, 3, 3},      {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, 4, 4},
-        {DG_CONTROL, DAT_CAPABILITY, MSG_GET, 4, 7},       {DG_CONTROL, DAT_CAPABILITY, MSG_SET, 4, 4},
-        {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, 4, 4}, {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, 5, 5},
-        {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, 6, 6},    {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, 6, 7},
-        {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, 6, 7},          {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, 6, 7},
-        {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, 6, 6},   {DG_IMAGE, DAT_IMAGELAYOUT, MSG_SET, 4, 4},
-        {DG_CONTROL, DAT_STATUS, MSG_GET, 3, 7},
-    };
-    for (const TripletCase& c : cases) {
+    for (const twrules::Triplet& c : twrules::kTriplets) {
         for (int s = 3; s <= 7; ++s) {
             const Verdict want = s >= c.nFirst && s <= c.nLast ? Verdict::Allowed : Verdict::WrongState;
             EXPECT_EQ(CheckTriplet(static_cast<DsState>(s), c.dg, c.dat, c.msg), want)
-                << "DAT " << c.dat << " MSG " << c.msg << " state " << s;
+                << "DG " << c.dg << " DAT " << c.dat << " MSG " << c.msg << " state " << s;
         }
     }
-    EXPECT_EQ(CheckTriplet(DsState::Open, DG_CONTROL, DAT_IMAGEFILEXFER, MSG_GET), Verdict::Unsupported);
+}
+
+TEST(StateMachine, TripletsNotAnsweredAreBadProtocolInEveryState) {
+    const twrules::Triplet unknown[] = {
+        {DG_CONTROL, DAT_PARENT, MSG_OPENDSM, 0, 0, false},    {DG_CONTROL, DAT_PENDINGXFERS, MSG_STOPFEEDER, 0, 0, false},
+        {DG_IMAGE, DAT_CAPABILITY, MSG_GET, 0, 0, false},      {DG_CONTROL, DAT_IMAGEINFO, MSG_GET, 0, 0, false},
+        {DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_SET, 0, 0, false}, {DG_CONTROL, DAT_CAPABILITY, MSG_GETFIRST, 0, 0, false},
+        {DG_CONTROL, DAT_USERINTERFACE, MSG_GET, 0, 0, false}, {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_SET, 0, 0, false},
+    };
+    for (const twrules::Triplet& c : unknown)
+        for (int s = 3; s <= 7; ++s)
+            EXPECT_EQ(CheckTriplet(static_cast<DsState>(s), c.dg, c.dat, c.msg), Verdict::Unsupported)
+                << "DAT " << c.dat << " MSG " << c.msg << " state " << s;
 }
 
 TEST(RecordMap, NegotiatedValuesReachTheRecordAndComeBack) {
