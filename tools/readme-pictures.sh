@@ -55,7 +55,7 @@ NORTW_SHOT_XVFB=1 NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER="$shots/search.marker" \
   --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_PictureOfTheSearch' >/dev/null
 WINEPREFIX="$cross/wineprefix" bash "$top/twain_ds/install-source.sh" "$cross/wineprefix" "$cross/bin/NorVela.ds" \
   "$cross/bin/NorTwUI.dll" >/dev/null
-NORTW_SHOT_XVFB=1 NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER="$shots/twain.marker" \
+NORVELA_SIMULATOR=1 NORTW_SHOT_XVFB=1 NORTW_SHOT_TRIM=1 NORTW_SHOT_MARKER="$shots/twain.marker" \
   bash "$top/tools/screenshot.sh" "$cross" "$dest/twain-dialog.png" -- vela-twain-app.exe --ui --press-scan --hold-ms 20000 \
   --out "Z:${shots//\//\\}" >/dev/null
 identify "$dest"/*.png | awk '{print $1, $3}'
