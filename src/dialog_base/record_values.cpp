@@ -24,17 +24,9 @@ void CTwainBaseDlg::SetDefaultValue() {
     m_nBrightness = m_nLastBrightness = m_settings.nBrightness;
     m_nContrast = m_nLastContrast = m_settings.nContrast;
 
-    if (m_cbContentType.Hwnd()) {
-        // The entry at the position that equals the value, as long as some
-        // entry has the value (content types are listed in order from 0).
-        const int nFound = FindValue(m_cbContentType, m_settings.nContentType);
-        int nPos = nortw::kNoPosition;
-        if (nFound != CB_ERR)
-            nPos = m_settings.nContentType >= 0 && m_settings.nContentType < m_cbContentType.Count()
-                       ? m_settings.nContentType
-                       : nFound;
-        m_nLastContentIndex = SelectOrTop(m_cbContentType, nPos);
-    }
+    // Selected by value, so what the host handed in comes back unchanged
+    // whatever the order of lstContentTypes.
+    SelectValueAndRemember(m_cbContentType, m_settings.nContentType, m_nLastContentIndex);
 
     if (m_chkTwoSided.Hwnd()) m_chkTwoSided.SetChecked(m_settings.bTwoSided == 1);
 

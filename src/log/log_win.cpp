@@ -36,7 +36,8 @@ void WriteLogLineUnguarded(const char* pszText) {
     const std::string line = nortw::FormatLogLine(stamp, pszText);
     // One write of the whole line: lines of two threads never interleave.
     // The link itself is opened, not what it points to: a reparse point
-    // planted under the log's name in the temporary folder gets no line.
+    // planted under the log's name in the temporary folder gets no line,
+    // nor does a file with a second name (a hard link) elsewhere.
     HANDLE hFile = CreateFileA(g_szLogPath, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -44,7 +45,7 @@ void WriteLogLineUnguarded(const char* pszText) {
     const OwnedFile file(hFile);
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.get(), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || info.nNumberOfLinks > 1)
         return;
     DWORD dwWritten = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &dwWritten, nullptr);

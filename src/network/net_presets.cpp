@@ -7,17 +7,16 @@
 #include <string>
 
 #include "common/registry_names.h"
+#include "dialog_base/paper_catalog.h"
 #include "dialog_base/preset_registry.h"
 #include "dialog_base/preset_rules.h"
 #include "network/net_setting_rules.h"
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
-#include "win/handles.h"
 #include "win/registry_key.h"
 #include "win/strings.h"
 
 using nortw::win::ComboBox;
-using nortw::win::RegKey;
 
 namespace {
 
@@ -53,13 +52,17 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
         if (!v.bFits) break;
         const int32_t nValue = static_cast<int32_t>(v.nData);
         switch (nortw::ClassifyPresetValue(v.name)) {
-            case nortw::PresetValue::ContentType:
-                // Content types are list positions.
-                if (m_cbContentType.Hwnd()) m_cbContentType.SetCurSel(nValue);
-                m_nLastContentIndex = nValue;
+            case nortw::PresetValue::ContentType: {
+                // Saving writes the entry's value: it is read back as one.
+                // A value no entry holds leaves the list to its default.
+                const int nPos = FindValue(m_cbContentType, nValue);
+                if (nPos == CB_ERR) break;
+                m_cbContentType.SetCurSel(nPos);
+                m_nLastContentIndex = nPos;
                 OnContentTypeChanged();
                 bContent = true;
                 break;
+            }
             case nortw::PresetValue::Resolution:
                 nResolution = nValue;
                 break;
@@ -73,16 +76,9 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
                 break;
             }
             case nortw::PresetValue::PaperSize: {
-                const std::string strName(nortw::PresetNameOfKeyPath(pszKeyPath));
-                const std::string strFactoryKey = std::string("SOFTWARE") + "\\" + nortw::kRegistryProduct + "\\" +
-                                                  nortw::kPresetsKeyName + "\\" + nortw::kFactoryPresetsGroup +
-                                                  "\\" + strName;
-                bool bFactory = false;
-                {
-                    RegKey factory;
-                    bFactory = RegOpenKeyExA(HKEY_CURRENT_USER, strFactoryKey.c_str(), 0, KEY_ALL_ACCESS,
-                                             factory.put()) == ERROR_SUCCESS;
-                }
+                // Factory by the group the preset sits in: a user preset of
+                // the same name keeps its paper.
+                const bool bFactory = nortw::IsFactoryPresetPath(pszKeyPath ? pszKeyPath : "");
                 const bool bNotImported =
                     key.ReadDword(nortw::kIsImportedPresetValue).value_or(0) == 0;
                 const int32_t nPaper = nortw::NetPresetPaperSize(nValue, bFactory && bNotImported, LocaleUsesA4());
@@ -123,8 +119,10 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
     key.Close();
 
     if (!bDepth && m_cbColorDepth.Hwnd()) {
-        m_nLastColorIndex = 1;
-        m_cbColorDepth.SetCurSel(1);
+        // The second entry; a list of one has only the first.
+        const int nDefault = m_cbColorDepth.Count() > 1 ? 1 : 0;
+        m_nLastColorIndex = nDefault;
+        m_cbColorDepth.SetCurSel(nDefault);
         OnColorDepthListChanged();
     }
     if (m_cbResolution.Hwnd()) {
@@ -143,8 +141,13 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
         OnContentTypeChanged();
     }
     if (!bPaper && m_cbPaperSize.Hwnd()) {
-        // The exact-text search ignores case; no such entry clears the list.
-        m_cbPaperSize.SetCurSel(m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER)));
+        // Letter by its text (the search ignores case); a device without it
+        // gets the locale's size, then the first entry, as the local dialog
+        // does: Send must never hand over no paper size at all.
+        int nPos = m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER));
+        if (nPos == CB_ERR) nPos = FindValue(m_cbPaperSize, LocaleUsesA4() ? nortw::kPaperA4 : nortw::kPaperLetter);
+        if (nPos == CB_ERR && m_cbPaperSize.Count() > 0) nPos = 0;
+        m_cbPaperSize.SetCurSel(nPos);
         OnPaperListChanged();
     }
     if (!bOrientation && m_cbOrientation.Hwnd()) {

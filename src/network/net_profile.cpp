@@ -4,6 +4,7 @@
 // the host.
 #include <stdio.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ bool IsAnsiLeadByte(unsigned char c) {
 
 std::wstring ToWide(const std::u16string& s) {
     return std::wstring(s.begin(), s.end());
+}
+
+bool CarriedByCodePage(char16_t c) {
+    return nortw::win::FitsAnsiCodePage(std::wstring(1, static_cast<wchar_t>(c)));
 }
 
 }  // namespace
@@ -116,8 +121,17 @@ void CTwainNetDlg::FilterNameEdit(int nCtrlId) {
     wchar_t szText[nortw::kNameEditReadLength + 1] = {};
     GetWindowTextW(hEdit, szText, static_cast<int>(nortw::kNameEditReadLength + 1));
     const std::wstring strText(szText);
+    // The device gets the name in the ANSI code page: what it cannot carry
+    // is refused here, so the name shown is the name sent.
+    bool bUncarried = false;
+    const auto carries = [&bUncarried](char16_t c) {
+        const bool bFits = CarriedByCodePage(c);
+        if (!bFits) bUncarried = true;
+        return bFits;
+    };
     const nortw::EditFilterResult result =
-        nortw::FilterNameEdit(std::u16string(strText.begin(), strText.end()), dwStart);
+        nortw::FilterNameEdit(std::u16string(strText.begin(), strText.end()), dwStart, carries);
+    if (bUncarried) MessageBeep(MB_OK);
     if (!result.removed) return;
     SetWindowTextW(hEdit, ToWide(result.text).c_str());
     // Setting the text cleared the flag by which the edit change that
@@ -128,6 +142,12 @@ void CTwainNetDlg::FilterNameEdit(int nCtrlId) {
 }
 
 void CTwainNetDlg::OnBnClickedBtnSend() {
+    // A click that reaches the disabled dialog (a posted command) must not
+    // start a job inside the running one.
+    if (m_bJobRunning) {
+        WriteLog("CTwainNetDlg::OnBnClickedBtnSend() -> job still running");
+        return;
+    }
     SetBusyState(kBusySending);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     ExchangeData(nortw::win::Direction::FromControls);
@@ -146,11 +166,21 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
     nortw::HostFilledList<char*> names;
     // Without a device object there is nothing to ask: a communication error
     // as when the device does not answer.
-    if (!pDevice || !names.IsMade() || !pDevice->GetProfileNames(names.get())) {
+    if (!pDevice || !names.IsMade()) {
         UpdateScanStatus(COMMERROR, 0);
         return;
     }
-    if (ContainsProfileName(*names, m_strFullProfileName)) {
+    const bool bNamesRead = pDevice->GetProfileNames(names.get());
+    const bool bTaken = bNamesRead && ContainsProfileName(*names, m_strFullProfileName);
+    // The device gets its names back at once on every path, also what it
+    // put in the list before failing: nothing below needs them, and the
+    // host may close the device in a message box's loop or the job.
+    pDevice->ReleaseProfileNames(names.get());
+    if (!bNamesRead) {
+        UpdateScanStatus(COMMERROR, 0);
+        return;
+    }
+    if (bTaken) {
         nortw::win::ShowMessageBox(Hwnd(), IDS_PROFILE_TAKEN, IDS_PROFILE_TAKEN_CAPTION, MB_OK, MB_ICONEXCLAMATION);
         SetBusyState(0);
         if (HWND hProfile = Item(IDC_NET_PROFILE)) {
@@ -158,31 +188,36 @@ void CTwainNetDlg::OnBnClickedBtnSend() {
             SendMessageW(hProfile, EM_SETSEL, 0, -1);
             SendMessageW(hProfile, EM_SCROLLCARET, 0, 0);
         }
-        pDevice->ReleaseProfileNames(names.get());
         return;
     }
 
-    const std::string strPreset = ScanPresetName(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string());
-    nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
-    m_settings.nContentType = SelectedValue(m_cbContentType);
-    m_settings.nBrightness = m_nBrightness;
-    m_settings.nContrast = m_nContrast;
-    m_settings.nBitDepth = SelectedValue(m_cbColorDepth);
-    m_settings.nPaperSize = SelectedValue(m_cbPaperSize);
-    m_settings.nResolution = SelectedValue(m_cbResolution);
-    m_settings.nOrientation = SelectedValue(m_cbOrientation);
+    WriteChoicesToRecord(false);
     lstrcpynA(m_settings.szProfileName, m_strFullProfileName.c_str(), sizeof m_settings.szProfileName);
-    m_settings.bTwoSided = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
 
     if (!CheckDiskSpace()) {
-        // Nothing is sent: the dialog stays usable, without the wait cursor,
-        // and the device gets its names back.
+        // Nothing is sent: the dialog stays usable, without the wait cursor.
         SetBusyState(0);
-        pDevice->ReleaseProfileNames(names.get());
         return;
     }
     BeginJob(FALSE);
-    pDevice->ReleaseProfileNames(names.get());
+}
+
+void CTwainNetDlg::WriteChoicesToRecord(bool bKeepUnselected) {
+    const std::string strPreset = ScanPresetName(m_cbPreset.Hwnd() ? m_cbPreset.Text() : std::string());
+    nortw::StringAssignText(m_settings.strPresetName, strPreset.c_str());
+    // A list without a selection gives -1, or keeps the record's value.
+    const auto take = [this, bKeepUnselected](const nortw::win::ComboBox& list, int32_t& nValue) {
+        const std::optional<int32_t> selected = SelectedValueIfAny(list);
+        if (selected || !bKeepUnselected) nValue = selected.value_or(CB_ERR);
+    };
+    take(m_cbContentType, m_settings.nContentType);
+    m_settings.nBrightness = m_nBrightness;
+    m_settings.nContrast = m_nContrast;
+    take(m_cbColorDepth, m_settings.nBitDepth);
+    take(m_cbPaperSize, m_settings.nPaperSize);
+    take(m_cbResolution, m_settings.nResolution);
+    take(m_cbOrientation, m_settings.nOrientation);
+    m_settings.bTwoSided = m_chkTwoSided.Hwnd() && m_chkTwoSided.IsEnabled() && m_chkTwoSided.IsChecked() ? 1 : 0;
 }
 
 std::string CTwainNetDlg::ReadAccountName() {
@@ -191,7 +226,11 @@ std::string CTwainNetDlg::ReadAccountName() {
     if (!GetUserNameW(szName, &nChars)) return std::string();
     szName[256] = L'\0';
     const std::wstring strName(szName);
-    const std::u16string filtered =
+    const std::u16string allowed =
         nortw::RemoveDisallowedNameChars(std::u16string(strName.begin(), strName.end()));
-    return nortw::win::Narrow(std::wstring(filtered.begin(), filtered.end()));
+    // Letters the code page lacks would reach the device as question marks.
+    std::wstring strCarried;
+    for (char16_t c : allowed)
+        if (CarriedByCodePage(c)) strCarried += static_cast<wchar_t>(c);
+    return nortw::win::Narrow(strCarried);
 }

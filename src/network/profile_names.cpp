@@ -67,9 +67,17 @@ DefaultProfileName PrismDefaultProfileName(std::string_view accountName, const s
     result.profileName = CutToBytes(accountName, kPrismProfileNameMaxLength, isLeadByte);
     result.fullProfileName = result.profileName;
     if (!ContainsProfileName(taken, result.fullProfileName)) return result;
-    const std::string base =
-        CutToBytes(result.profileName, kPrismProfileNameMaxLength - kProfileNumberRoom, isLeadByte);
-    return FirstFreeNumbered(base, taken, [](const std::string& profile) { return profile; });
+    // The base gives way to the number: from 100 on it needs one byte more
+    // to stay within the device's limit.
+    const std::string name = result.profileName;
+    for (unsigned n = 1;; ++n) {
+        const std::string suffix = ProfileNumberSuffix(n);
+        const size_t nRoom = suffix.size() < kPrismProfileNameMaxLength ? kPrismProfileNameMaxLength - suffix.size() : 0;
+        result.nNumber = n;
+        result.profileName = CutToBytes(name, nRoom, isLeadByte) + suffix;
+        result.fullProfileName = result.profileName;
+        if (!ContainsProfileName(taken, result.fullProfileName)) return result;
+    }
 }
 
 DefaultProfileName OtherDefaultProfileName(std::string_view base, std::string_view userName,
@@ -79,12 +87,17 @@ DefaultProfileName OtherDefaultProfileName(std::string_view base, std::string_vi
                              [&user](const std::string& profile) { return FullProfileName(user, profile); });
 }
 
-EditFilterResult FilterNameEdit(std::u16string_view text, size_t selectionStart) {
+EditFilterResult FilterNameEdit(std::u16string_view text, size_t selectionStart, const CharCarriedFn& carries) {
     const FilteredName filtered = FilterNameText(text, text.size());
     EditFilterResult result;
-    result.text = filtered.text;
     result.removed = filtered.removed;
-    result.caret = selectionStart > filtered.removed ? selectionStart - filtered.removed : 0;
+    for (char16_t c : filtered.text) {
+        if (carries && !carries(c))
+            ++result.removed;
+        else
+            result.text += c;
+    }
+    result.caret = selectionStart > result.removed ? selectionStart - result.removed : 0;
     if (result.caret > result.text.size()) result.caret = result.text.size();
     return result;
 }

@@ -23,8 +23,6 @@ namespace nortw {
 constexpr size_t kUserNameMaxLength = 31;
 constexpr size_t kProfileNameMaxLength = 31;
 constexpr size_t kPrismProfileNameMaxLength = 8;
-// Room kept for " NN" when a PRISM default name needs a number.
-constexpr size_t kProfileNumberRoom = 3;
 // Characters the system is asked for when the account name is read.
 constexpr size_t kAccountNameMaxLength = 256;
 // Characters an edit's text is read with by the typing filter.
@@ -79,7 +77,11 @@ struct EditFilterResult {
     size_t caret = 0;
     size_t removed = 0;  // 0: the edit is left alone
 };
-EditFilterResult FilterNameEdit(std::u16string_view text, size_t selectionStart);
+// carries, when given, tells whether a character survives the trip into the
+// ANSI code page the device gets the name in; one that does not goes too.
+using CharCarriedFn = std::function<bool(char16_t)>;
+EditFilterResult FilterNameEdit(std::u16string_view text, size_t selectionStart,
+                                const CharCarriedFn& carries = CharCarriedFn());
 
 // Send may be pressed when the profile name is not blank, the user name is
 // not blank or its edit is disabled, and a device is named.

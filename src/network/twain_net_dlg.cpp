@@ -172,6 +172,8 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
         CallCloseCallback();
         return;
     }
+    // A second showing starts afresh: the search is for this showing only.
+    m_bSearchDevice = false;
     bool bFound = false;
     if (m_settings.pDevice) {
         m_settings.pDevice->GetDeviceName(m_szDeviceName, sizeof m_szDeviceName);
@@ -189,7 +191,9 @@ void CTwainNetDlg::ShowDialog(int nArg, BOOL bModal, HWND hParent) {
             bFound = true;
         } else {
             for (;;) {
-                CFailureDlg failure(m_szDeviceName, nullptr);
+                // Owned by the host's window, as the dialog itself will be:
+                // the host's window waits meanwhile.
+                CFailureDlg failure(m_szDeviceName, hParent);
                 m_pFailureDlg = &failure;
                 const INT_PTR nResult = failure.DoModal();
                 m_pFailureDlg = nullptr;
@@ -267,12 +271,20 @@ BOOL CTwainNetDlg::OnInitDialog() {
     SetWindowTextW(Item(IDC_NET_DEVICE_NAME), L"");
     PrepareAdjustmentPreview();
     for (int nId : kEllipsisTexts) AddStyle(Item(nId), SS_WORDELLIPSIS, true);
-    if (!m_bSearchDevice) ShowDeviceName();
+    // Without a device the text says so from the start: a modal dialog's
+    // ShowDialog goes on only once the window has gone.
+    if (!m_bSearchDevice)
+        ShowDeviceName();
+    else
+        SetWindowTextW(Item(IDC_NET_DEVICE_NAME), nortw::win::LoadTextW(IDS_NET_NO_DEVICE).c_str());
     SetWindowTextW(Item(IDC_NET_MORE), nortw::win::LoadTextW(IDS_NET_MORE).c_str());
     RegisterToolTips();
     ShowDevicePicture(nortw::win::WindowDpi(Hwnd()));
     PlaceDialog();
     ExchangeData(nortw::win::Direction::ToControls);
+    // Send as the names and the device allow from the start: an account
+    // name with nothing the device can take leaves the user name empty.
+    EnableControl(IDC_NET_SEND, CanSend() ? TRUE : FALSE);
     if (m_bSearchDevice)
         PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_NET_CHANGE_DEVICE, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Item(IDC_NET_CHANGE_DEVICE)));
@@ -333,7 +345,8 @@ void CTwainNetDlg::OnBnClickedBtnChangeDevice() {
     if (!m_pScanCore) return;
     m_pDiscoveryDlg->SetScanCore(m_pScanCore);
     m_pDiscoveryDlg->SetDevice(m_settings.pDevice);
-    const INT_PTR nResult = m_pDiscoveryDlg->DoModal(nullptr);
+    // Owned by this dialog, which its loop disables meanwhile.
+    const INT_PTR nResult = m_pDiscoveryDlg->DoModal(Hwnd());
     TakeSearchResult(nResult, m_pDiscoveryDlg->GetDevice(), m_pDiscoveryDlg->GetChosenDeviceName());
 }
 
@@ -341,8 +354,19 @@ void CTwainNetDlg::TakeSearchResult(INT_PTR nResult, ScanDevice* pSearchDevice, 
     if (nResult == IDOK) {
         m_settings.pDevice = pSearchDevice;
         memset(m_szDeviceName, 0, sizeof m_szDeviceName);
-        if (pszChosenName) lstrcpynA(m_szDeviceName, pszChosenName, sizeof m_szDeviceName);
+        // The device's own name, as when it is handed in: a device chosen by
+        // its typed address would otherwise show the address.
+        if (pSearchDevice) {
+            pSearchDevice->GetDeviceName(m_szDeviceName, sizeof m_szDeviceName);
+            m_szDeviceName[sizeof m_szDeviceName - 1] = '\0';
+        }
+        if (!m_szDeviceName[0] && pszChosenName) lstrcpynA(m_szDeviceName, pszChosenName, sizeof m_szDeviceName);
         ShowDeviceName();
+        // The lists are rebuilt from the record: it gets what the user chose
+        // first, so the choices and the preset in force survive the switch
+        // where the new device offers them.
+        ExchangeData(nortw::win::Direction::FromControls);
+        WriteChoicesToRecord(true);
         FillSettingLists();
     } else if (pSearchDevice != m_settings.pDevice) {
         // The search closed the device it was handed and opened none: the

@@ -70,6 +70,10 @@ public:
     static std::string ReadAccountName();
     // More of the profile (net_profile.cpp).
     void CopyProfileNameToRecord();
+    // The choices shown, preset name included, into m_settings (as Send
+    // hands them over); with bKeepUnselected a list without a selection
+    // leaves the record's value instead of -1.
+    void WriteChoicesToRecord(bool bKeepUnselected);
     std::string BuildFullProfileName();
     // The typing filter of the user and profile name edits.
     void FilterNameEdit(int nCtrlId);

@@ -36,8 +36,10 @@ int32_t TruncToInt32(double v) {
 }
 
 PaneMetrics MakePaneMetrics(int32_t nLogPixelsX, int32_t nLogPixelsY) {
-    return PaneMetrics{30 * nLogPixelsY / 96, 7 * nLogPixelsY / 96, 16 * nLogPixelsY / 96,
-                       12 * nLogPixelsX / 96};
+    // In 64 bits: a system may report any 32-bit resolution.
+    const auto scaled = [](int64_t nBase, int32_t nDpi) { return SaturateToInt32(nBase * nDpi / 96); };
+    return PaneMetrics{scaled(30, nLogPixelsY), scaled(7, nLogPixelsY), scaled(16, nLogPixelsY),
+                       scaled(12, nLogPixelsX)};
 }
 
 PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClientWidth, int32_t nLogPixelsX,
@@ -48,22 +50,27 @@ PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClie
 
     // Room for the page; a pane smaller than its margins would give a zero or
     // negative room and with it an infinite or negative scale.
-    int32_t roomV = nWindowHeight - 2 - metrics.nBarReserve;
-    int32_t roomH = nWindowWidth - 2;
+    // Sums and differences in 64 bits, brought back into range: window sizes
+    // and metrics may be anything the system reports.
+    int32_t roomV = SaturateToInt32(int64_t{nWindowHeight} - 2 - metrics.nBarReserve);
+    int32_t roomH = SaturateToInt32(int64_t{nWindowWidth} - 2);
     if (roomV < 1) roomV = 1;
     if (roomH < 1) roomH = 1;
     const double byLength = kPreviewPageLength * lay.nDpiV / roomV;
     const double byWidth = kPreviewPageWidth * lay.nDpiH / roomH;
     lay.dScale = byWidth > byLength ? byWidth : byLength;
 
-    lay.rcBar = Rect{1, nWindowHeight - 2 - metrics.nBarHeight, nWindowWidth, nWindowHeight};
+    lay.rcBar = Rect{1, SaturateToInt32(int64_t{nWindowHeight} - 2 - metrics.nBarHeight), nWindowWidth, nWindowHeight};
 
     const int32_t wp = TruncToInt32(kPreviewPageWidth * lay.nDpiH / lay.dScale);
     const int32_t hp = TruncToInt32(kPreviewPageLength * lay.nDpiV / lay.dScale);
-    int32_t left = (nClientWidth - wp) / 2;
+    int32_t left = SaturateToInt32((int64_t{nClientWidth} - wp) / 2);
     if (left < 0) left = 0;
-    lay.rcPage = Rect{left, metrics.nTopMargin, left + wp, metrics.nTopMargin + hp};
-    lay.rcFrame = lay.rcPage.Inflated(4);
+    lay.rcPage = Rect{left, metrics.nTopMargin, SaturateToInt32(int64_t{left} + wp),
+                      SaturateToInt32(int64_t{metrics.nTopMargin} + hp)};
+    const Rect& p = lay.rcPage;
+    lay.rcFrame = Rect{SaturateToInt32(int64_t{p.left} - 4), SaturateToInt32(int64_t{p.top} - 4),
+                       SaturateToInt32(int64_t{p.right} + 4), SaturateToInt32(int64_t{p.bottom} + 4)};
     return lay;
 }
 

@@ -259,7 +259,9 @@ void CStatusDialog::OnCancel() {
             const bool bCallback = m_pfnCancelCallback != nullptr;
             if (bCallback) SetBusyState(kBusyWaitCursor);
             m_nTransfer = 0;
-            if (m_hParent && IsWindow(m_hParent)) EnableWindow(m_hParent, TRUE);
+            // The network dialog stays disabled: the job runs until the host
+            // reports its end, and a second Send inside it would nest a scan
+            // in the running one.
             if (bCallback) CallCancelCallback();
         }
     }

@@ -30,13 +30,14 @@ const StatusDialogRow& StatusDialogRowFor(int32_t nCode) {
 
 StackedRects StackTexts(int32_t nLeft, int32_t nRight, int32_t nTop, const int32_t (&anHeights)[3],
                         int32_t nMinHeight, int32_t nGap) {
+    // In 64 bits, saturated: the rectangle above comes from the system's metrics.
     StackedRects r;
     Rect* const out[3] = {&r.a, &r.b, &r.c};
-    int32_t y = nTop;
+    int64_t y = nTop;
     for (int i = 0; i < 3; ++i) {
-        const int32_t h = anHeights[i] > nMinHeight ? anHeights[i] : nMinHeight;
+        const int64_t h = anHeights[i] > nMinHeight ? anHeights[i] : nMinHeight;
         y += nGap;
-        *out[i] = Rect{nLeft, y, nRight, y + h};
+        *out[i] = Rect{nLeft, SaturateToInt32(y), nRight, SaturateToInt32(y + h)};
         y += h;
     }
     return r;

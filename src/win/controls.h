@@ -65,8 +65,12 @@ public:
     // CB_ERR (-1) when nothing is selected.
     int CurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
     // Returns CB_ERR both for a bad index and for -1, which clears the
-    // selection successfully. Sends no CBN_SELCHANGE.
+    // selection successfully. Sends no CBN_SELCHANGE. An index outside the
+    // list clears the selection as Windows does (Wine's list keeps the old
+    // one), so a caller's range fault shows the same everywhere.
     int SetCurSel(int nIndex) const {
+        const int nCount = Count();
+        if (nIndex < 0 || nCount < 0 || nIndex >= nCount) nIndex = -1;
         return static_cast<int>(Send(CB_SETCURSEL, static_cast<WPARAM>(nIndex)));
     }
 

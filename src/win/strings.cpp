@@ -52,6 +52,10 @@ std::string Narrow(const std::wstring& str) {
     return FromWide(CP_ACP, str);
 }
 
+bool FitsAnsiCodePage(const std::wstring& str) {
+    return Widen(Narrow(str)) == str;
+}
+
 std::wstring FromCodePage1252(const std::string& str) {
     return ToWide(1252, str);
 }

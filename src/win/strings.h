@@ -22,6 +22,9 @@ std::string LoadTextUtf8(UINT nId);
 // ANSI code page <-> UTF-16; characters the code page lacks become '?'.
 std::wstring Widen(const std::string& str);
 std::string Narrow(const std::wstring& str);
+// True when the text comes back unchanged from the ANSI code page: Narrow
+// turns what the code page lacks into "?" or a look-alike.
+bool FitsAnsiCodePage(const std::wstring& str);
 // Bytes of code page 1252 (texts built into the plain logic) to UTF-16.
 std::wstring FromCodePage1252(const std::string& str);
 // UTF-8 <-> UTF-16; invalid sequences become U+FFFD.

@@ -79,6 +79,14 @@ struct PrismCase {
     unsigned number;
 };
 
+// The eight-byte name and the numbered ones from 1 to nLast, as a device
+// holds them.
+std::vector<std::string> PrismTakenUpTo(const std::string& account, unsigned nLast) {
+    std::vector<std::string> taken{account.substr(0, 8)};
+    for (unsigned n = 1; n <= nLast; ++n) taken.push_back(account.substr(0, 5) + ProfileNumberSuffix(n));
+    return taken;
+}
+
 TEST(PrismDefaultNameTest, EightBytesOrFivePlusTheFirstFreeNumber) {
     const PrismCase cases[] = {
         {"twelve letters, free", "Maximilianus", {}, "Maximili", 1},
@@ -90,6 +98,8 @@ TEST(PrismDefaultNameTest, EightBytesOrFivePlusTheFirstFreeNumber) {
          {"Maximili", "Maxim 01", "Maxim 02", "Maxim 03", "Maxim 04", "Maxim 05", "Maxim 06", "Maxim 07", "Maxim 08",
           "Maxim 09"},
          "Maxim 10", 10},
+        // From 100 on the base gives a byte to the number: still eight.
+        {"ninety-nine taken", "Maximilianus", PrismTakenUpTo("Maximilianus", 99), "Maxi 100", 100},
         // A shorter base keeps all of itself.
         {"short name taken", "jo", {"jo"}, "jo 01", 1},
         {"exactly eight", "Hannelor", {}, "Hannelor", 1},
@@ -177,6 +187,26 @@ TEST(NameEditFilterTest, RemovesAndPutsTheCaretBack) {
     };
     for (const EditCase& c : cases) {
         const EditFilterResult got = FilterNameEdit(c.text, c.selStart);
+        EXPECT_EQ(got.text, c.expectedText) << c.what;
+        EXPECT_EQ(got.caret, c.expectedCaret) << c.what;
+        EXPECT_EQ(got.removed, c.expectedRemoved) << c.what;
+    }
+}
+
+// A code page that carries ASCII and Latin-1 only, as 1252 does for these.
+bool CarriedByLatin1(char16_t c) {
+    return c < 0x100;
+}
+
+TEST(NameEditFilterTest, DropsWhatTheCodePageCannotCarry) {
+    const EditCase cases[] = {
+        {"Cyrillic letter typed at the end", u"Scan\u0416", 5, u"Scan", 4, 1},
+        {"a whole name outside", u"\u0418\u0432\u0430\u043D", 4, u"", 0, 4},
+        {"disallowed and uncarried together", u"a/\u0416b", 3, u"ab", 1, 2},
+        {"umlauts are carried", u"M\u00FCller", 6, u"M\u00FCller", 6, 0},
+    };
+    for (const EditCase& c : cases) {
+        const EditFilterResult got = FilterNameEdit(c.text, c.selStart, CarriedByLatin1);
         EXPECT_EQ(got.text, c.expectedText) << c.what;
         EXPECT_EQ(got.caret, c.expectedCaret) << c.what;
         EXPECT_EQ(got.removed, c.expectedRemoved) << c.what;

@@ -139,6 +139,26 @@ TEST(PageLayout, MetricsScaleWithTheScreen) {
     EXPECT_EQ(m120.nLeftOffset, 15);
 }
 
+// Any 32-bit value the system reports: the results saturate instead of
+// overflowing (UBSan reports an overflow in this build).
+TEST(PageLayout, ExtremeMetricsAndSizesSaturate) {
+    const nortw::PaneMetrics big = nortw::MakePaneMetrics(INT32_MAX, INT32_MAX);
+    // 30 * INT32_MAX overflows in 32 bits; the quotient fits.
+    EXPECT_EQ(big.nBarReserve, 671088639);
+    EXPECT_EQ(big.nLeftOffset, 268435455);
+    const nortw::PaneMetrics low = nortw::MakePaneMetrics(INT32_MIN, INT32_MIN);
+    EXPECT_EQ(low.nBarReserve, -671088640);
+    const int32_t sizes[] = {INT32_MIN, -1, 0, 280, INT32_MAX};
+    for (const nortw::PaneMetrics& m : {big, low, nortw::MakePaneMetrics(96, 96)})
+        for (int32_t w : sizes)
+            for (int32_t h : sizes) {
+                const PageLayout lay = nortw::LayoutPage(w, h, w, INT32_MAX, INT32_MAX, m);
+                EXPECT_GE(lay.rcPage.right, lay.rcPage.left) << w << "x" << h;
+                EXPECT_LE(lay.rcFrame.left, lay.rcPage.left) << w << "x" << h;
+                EXPECT_GE(lay.rcFrame.bottom, lay.rcPage.bottom) << w << "x" << h;
+            }
+}
+
 TEST(PageLayout, TallPaneScalesByTheLength) {
     const PageLayout lay = nortw::LayoutPage(280, 396, 280, 96, 96, nortw::MakePaneMetrics(96, 96));
     EXPECT_DOUBLE_EQ(lay.dScale, 11.7 * 96 / 364);

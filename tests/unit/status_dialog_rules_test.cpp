@@ -30,6 +30,20 @@ TEST(StackTextsTest, EachTextAsTallAsItNeedsUnderTheLineAbove) {
     EXPECT_EQ(tight.c, (Rect{0, 20, 50, 25}));
 }
 
+TEST(StackTextsTest, RectanglesAtInt32sEndsSaturate) {
+    // Near the bottom end the stack stops at INT32_MAX instead of wrapping.
+    const StackedRects low = StackTexts(0, 10, INT32_MAX - 10, {30, 30, 30}, 0, 24);
+    EXPECT_EQ(low.a, (Rect{0, INT32_MAX, 10, INT32_MAX}));
+    EXPECT_EQ(low.c, (Rect{0, INT32_MAX, 10, INT32_MAX}));
+    // Heights as large as the range allows.
+    const StackedRects tall = StackTexts(0, 10, INT32_MIN, {INT32_MAX, INT32_MAX, INT32_MAX}, 0, 0);
+    EXPECT_EQ(tall.a, (Rect{0, INT32_MIN, 10, -1}));
+    EXPECT_EQ(tall.c, (Rect{0, INT32_MAX - 1, 10, INT32_MAX}));
+    // Just inside: the last rectangle still fits exactly.
+    const StackedRects fits = StackTexts(0, 10, INT32_MAX - 3 * 10 - 3, {10, 10, 10}, 0, 1);
+    EXPECT_EQ(fits.c, (Rect{0, INT32_MAX - 10, 10, INT32_MAX}));
+}
+
 TEST(CaptionInsertTest, BlankOnlyBesideANonEmptyName) {
     EXPECT_EQ(MakerInsert(L"Norvane"), L"Norvane ");
     EXPECT_EQ(SeriesInsert(L"Vela Series"), L" Vela Series");

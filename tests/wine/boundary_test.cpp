@@ -190,8 +190,8 @@ TEST_F(BoundaryTest, ShowingWithoutScanCoreOrCloseCallbackIsHarmless) {
 }
 
 // The parent is the host's framework window object, whose layout is the
-// host's; the module must not read it.
-TEST_F(BoundaryTest, TheParentObjectIsNeverRead) {
+// host's: memory that cannot be read is not touched (a read would fault).
+TEST_F(BoundaryTest, AnUnreadableParentObjectIsNotRead) {
     void* pNoAccess = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
     ASSERT_NE(pNoAccess, nullptr);
     UiInstance ui(module(), false);

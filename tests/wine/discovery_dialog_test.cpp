@@ -449,7 +449,14 @@ TEST_F(DiscoveryDialogTest, AFailingOpenShowsTheMessageAndCancelThenReturnsWitho
             harness::TypeChars(GetDlgItem(hDlg, IDC_DISC_ADDRESS), L"10.9.9.9");
         }),
         Press(IDOK),
-        [&](HWND hDlg) { return !answerer.MessageBoxes().empty() && IsWindowEnabled(hDlg); },
+        // Until the failed open's handling is over: the box answered, the
+        // dialog usable and the focus where that handling puts it. A
+        // reading at a fixed moment raced the window manager's activation
+        // under load.
+        [&](HWND hDlg) {
+            return !answerer.MessageBoxes().empty() && IsWindowEnabled(hDlg) && Enabled(hDlg, IDCANCEL) &&
+                   GetFocus() == GetDlgItem(hDlg, IDC_DISC_ADDRESS);
+        },
         Do([&](HWND hDlg) {
             bCancel = Enabled(hDlg, IDCANCEL);
             nFocus = GetDlgCtrlID(GetFocus());

@@ -144,10 +144,36 @@ TEST_F(DiscoveryNetDlgTest, OkTakesOverTheDeviceAndItsNameAndRebuildsTheLists) {
     harness::Pump(50);
     EXPECT_TRUE(bNetDisabled) << "the network dialog waits while its search is open";
     EXPECT_TRUE(IsWindowEnabled(Net()));
-    EXPECT_EQ(harness::ReadText(Item(IDC_NET_DEVICE_NAME)), L"192.168.10.45");
+    // The device's own name, not the address the row handed to the open.
+    EXPECT_EQ(harness::ReadText(Item(IDC_NET_DEVICE_NAME)), L"Vela MF 2100");
     EXPECT_EQ(RecordDevice(), m_core.NetworkDevice(2));
     EXPECT_EQ(DepthEntries(), nDepthsBefore - 1) << "the lists follow the new device";
     EXPECT_EQ(m_core.OpenCount(), 1);
+}
+
+// The lists are rebuilt for the new device from what the user had chosen:
+// a preset in force stays in force with its values where the new device
+// offers them.
+TEST_F(DiscoveryNetDlgTest, APresetInForceSurvivesTheDeviceChange) {
+    const std::string strPreset = std::string(harness::kProductKey) + "\\Presets\\UserPresets\\Buero";
+    harness::RegWriteDword(HKEY_CURRENT_USER, strPreset, "ColorDepth", 8);
+    harness::RegWriteDword(HKEY_CURRENT_USER, strPreset, "Resolution", 300);
+    harness::RegWriteDword(HKEY_CURRENT_USER, strPreset, "PaperSize", 4);
+    harness::RegWriteDword(HKEY_CURRENT_USER, strPreset, "ContentType", 2);
+    Show();
+    HWND hPreset = Item(IDC_NET_PRESET);
+    ASSERT_TRUE(harness::ChooseComboText(hPreset, "Buero"));
+    ASSERT_EQ(harness::ComboSelValue(Item(IDC_NET_DEPTH)), 8);
+    SearchSteps steps({SearchDone(), Do([](HWND hSearch) { SelectRow(hSearch, 1); }), Press(IDOK)});
+    ChangeDevice();
+    ASSERT_TRUE(harness::PumpUntil([&] { return steps.Done() && !harness::FindWindowOfThread(&IsSearchDialog); }));
+    harness::Pump(50);
+    EXPECT_EQ(RecordDevice(), m_core.NetworkDevice(1));
+    EXPECT_EQ(harness::ReadText(hPreset), L"Buero");
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_NET_DEPTH)), 8);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_NET_RESOLUTION)), 300);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_NET_PAPER)), 4);
+    EXPECT_EQ(harness::ComboSelValue(Item(IDC_NET_CONTENT_TYPE)), 2);
 }
 
 TEST_F(DiscoveryNetDlgTest, CancelAfterAFailedOpenLeavesTheDialogWithoutADevice) {

@@ -303,3 +303,23 @@ TEST_F(LogCodeTest, AReparsePointUnderTheLogsNameGetsNoLine) {
     WriteLog("after");
     EXPECT_EQ(harness::LogTexts(), std::vector<std::string>{"after"});
 }
+
+// A second name for the log file (a hard link made elsewhere, to read what
+// the module writes or to grow another file): the file gets no line while it
+// has two names, and gets lines again once it has one.
+TEST_F(LogCodeTest, ALogFileWithASecondNameGetsNoLine) {
+    harness::SetLogSwitch(1);
+    InitLog();
+    ASSERT_EQ(g_bLogEnabled, 1);
+    harness::DeleteLog();
+    WriteLog("first");
+    ASSERT_EQ(harness::LogTexts(), std::vector<std::string>{"first"});
+    const std::string strOther = harness::TempDir() + "second-name.txt";
+    DeleteFileA(strOther.c_str());
+    ASSERT_TRUE(CreateHardLinkA(strOther.c_str(), harness::LogPath().c_str(), nullptr));
+    WriteLog("through two names");
+    EXPECT_EQ(harness::LogTexts(), std::vector<std::string>{"first"});
+    ASSERT_TRUE(DeleteFileA(strOther.c_str()));
+    WriteLog("one name again");
+    EXPECT_EQ(harness::LogTexts(), (std::vector<std::string>{"first", "one name again"}));
+}

@@ -317,6 +317,56 @@ TEST_F(NetHostTest, RememberedNameEndsInsideItsBuffer) {
     }
 }
 
+// A modal dialog without a device says so while it is up, and its device
+// search is owned by it.
+TEST_F(NetHostTest, AModalDialogWithoutDeviceShowsTheNoDeviceText) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "");
+    Prepare(core, record);
+    sim::Callbacks().onEvent = [this](const sim::CallbackEvent& ev) {
+        if (ev.kind == sim::CallbackKind::Close) ui()->CloseDialog();
+    };
+    std::wstring strShown;
+    HWND hDialog = nullptr, hSearchOwner = nullptr;
+    harness::BoxAnswerer answerer;
+    answerer.Handle("Netzwerkgerät suchen", [&](HWND hSearch, const harness::SeenBox&) {
+        hSearchOwner = GetWindow(hSearch, GW_OWNER);
+        hDialog = ui()->GetWindowHandle();
+        strShown = TextOf(GetDlgItem(hDialog, IDC_NET_DEVICE_NAME));
+        PostMessageA(hSearch, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        // Once the search is gone, the host's user cancels the dialog.
+        PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    ui()->ShowUI(FALSE, TRUE, nullptr);
+    sim::Callbacks().onEvent = nullptr;
+    EXPECT_EQ(strShown, harness::ResourceText(IDS_NET_NO_DEVICE));
+    EXPECT_NE(hDialog, nullptr);
+    EXPECT_EQ(hSearchOwner, hDialog);
+    EXPECT_EQ(ui()->GetWindowHandle(), nullptr);
+}
+
+// Shown a second time with a device in the record, the dialog names it and
+// does not search again, though the first showing had no device.
+TEST_F(NetHostTest, ASecondShowingWithADeviceNamesItAndDoesNotSearch) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "");
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(harness::PumpUntil([this] { return m_answerer->Count("Netzwerkgerät suchen") == 1; }));
+    ASSERT_TRUE(ui()->CloseDialog());
+
+    record->pDevice = core.NetworkDevice(0);
+    ui()->SetScanSettings(record.get());
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    ASSERT_TRUE(IsWindow(ui()->GetWindowHandle()));
+    harness::Pump(100);
+    EXPECT_EQ(harness::Utf8(TextOf(Item(IDC_NET_DEVICE_NAME))), kDeviceName);
+    EXPECT_EQ(m_answerer->Count("Netzwerkgerät suchen"), 1u) << "searched again";
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_NET_SEND)));
+}
+
 TEST_F(NetHostTest, CancelOnlyCallsTheCloseCallback) {
     sim::SimCore core(sim::TypicalCore());
     sim::HostRecord record;

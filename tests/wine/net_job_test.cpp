@@ -10,6 +10,7 @@
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wctype.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,12 @@ std::string AccountName() {
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+std::wstring FromAnsi(const char* psz) {
+    wchar_t sz[300] = {};
+    MultiByteToWideChar(CP_ACP, 0, psz, -1, sz, 299);
+    return sz;
 }
 
 std::wstring TextOf(HWND h) {
@@ -224,6 +231,67 @@ TEST_F(NetJobTest, TypingFilterAndTheSendButton) {
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_NET_SEND)));
 }
 
+// The device gets the names in the ANSI code page: a letter it cannot carry
+// is refused as it is typed, so the name sent is the one shown. Letters the
+// code page has (umlauts in 1252, kana in 932) stay.
+TEST_F(NetJobTest, NamesKeepOnlyWhatTheCodePageCarries) {
+    Show(Device(0));
+    struct Case {
+        int nEdit;
+        std::wstring strTyped;
+    };
+    const Case cases[] = {
+        {IDC_NET_PROFILE, L"Scan\u0416"},             // Cyrillic Zhe
+        {IDC_NET_USER, L"\u0418\u0432\u0430\u043D"},  // "Ivan" in Cyrillic
+        {IDC_NET_PROFILE, L"B\u00FCro \u20AC"},       // u umlaut, euro sign
+        {IDC_NET_USER, L"\u65E5\u672C"},             // two kanji
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(harness::Utf8(c.strTyped));
+        SetEditText(c.nEdit, L"");
+        harness::TypeChars(Item(c.nEdit), c.strTyped);
+        // What the code page holds of the text, character by character.
+        std::wstring strCarried;
+        for (wchar_t ch : c.strTyped) {
+            char sz[8] = {};
+            BOOL bDefault = FALSE;
+            const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &ch, 1, sz, sizeof sz, nullptr, &bDefault);
+            if (n > 0 && !bDefault) strCarried += ch;
+        }
+        EXPECT_EQ(TextOf(Item(c.nEdit)), strCarried);
+    }
+    SetEditText(IDC_NET_USER, L"hans");
+    SetEditText(IDC_NET_PROFILE, L"");
+    harness::TypeChars(Item(IDC_NET_PROFILE), L"Scan\u0416");
+    const std::wstring strShown = TextOf(Item(IDC_NET_PROFILE));
+    ASSERT_TRUE(IsWindowEnabled(Item(IDC_NET_SEND)));
+    Send();
+    ASSERT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u);
+    EXPECT_EQ(FromAnsi((*m_record)->szProfileName), L"hans:" + strShown);
+    ASSERT_TRUE(JobDone());
+}
+
+// An account name the code page cannot carry is not handed on as question
+// marks: what is left of it, possibly nothing, is the user name. The run
+// with a Cyrillic account name (CMakeLists.txt) shows it under 1252.
+TEST_F(NetJobTest, AnAccountNameOutsideTheCodePageLosesOnlyWhatCannotBeCarried) {
+    Show(Device(0));
+    wchar_t szAccount[260] = {};
+    DWORD n = 257;
+    ASSERT_TRUE(GetUserNameW(szAccount, &n));
+    std::wstring strCarried;
+    for (const wchar_t* p = szAccount; *p; ++p) {
+        char sz[8] = {};
+        BOOL bDefault = FALSE;
+        const int nBytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, p, 1, sz, sizeof sz, nullptr, &bDefault);
+        if (nBytes > 0 && !bDefault && (*p > 0x7F || iswalnum(*p) || *p == L' ' || *p == L'-' || *p == L'.'))
+            strCarried += *p;
+    }
+    EXPECT_EQ(TextOf(Item(IDC_NET_USER)), strCarried);
+    EXPECT_EQ(TextOf(Item(IDC_NET_USER)).find(L'?'), std::wstring::npos);
+    EXPECT_EQ(IsWindowEnabled(Item(IDC_NET_SEND)) != FALSE, !strCarried.empty());
+}
+
 // --- Send ------------------------------------------------------------------
 
 TEST_F(NetJobTest, SendFillsTheRecordAndLeavesTheRestAlone) {
@@ -381,6 +449,50 @@ TEST_F(NetJobTest, CancelAsksOnlyDuringATransfer) {
     EXPECT_EQ(m_job.Reported().back(), CLOSESTATUS);
     EXPECT_EQ(StatusWindow(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(Dlg()));
+}
+
+// A host that only notes the cancel and stops the device some time later:
+// until it reports the end the dialog stays disabled, and a Send that still
+// reaches it (a posted command) starts no second job inside the first.
+TEST_F(NetJobTest, ACancelTheHostFinishesLaterKeepsTheDialogOutOfReach) {
+    m_config.dwWalkMs = 60000;
+    Show(Device(0));
+    sim::SimDevice* pDevice = Device(0);
+    size_t nCancels = 0;
+    sim::Callbacks().onEvent = [this, pDevice, &nCancels](const sim::CallbackEvent& e) {
+        if (e.kind == sim::CallbackKind::Scan) {
+            ui()->GetScanSettings(m_record->get());
+            m_job.Start(m_config, [this](int nStatus, int nValue) { ui()->UpdateScanStatus(nStatus, nValue); },
+                        pDevice, (*m_record)->szProfileName);
+        } else if (e.kind == sim::CallbackKind::Cancel) {
+            ++nCancels;  // the device is told; it stops later
+        }
+    };
+    harness::BoxAnswerer yes;
+    const std::string strQuestion = harness::Utf8(harness::ResourceText(IDS_CANCEL_QUESTION));
+    yes.Answer(strQuestion, IDYES);
+    Send();
+    ASSERT_TRUE(harness::PumpUntil([] { return StatusWindow() && IsWindowVisible(StatusWindow()); }));
+    harness::ClickButton(GetDlgItem(StatusWindow(), IDCANCEL));
+    ASSERT_EQ(nCancels, 1u);
+    ASSERT_TRUE(m_job.Running());
+    EXPECT_FALSE(IsWindowEnabled(Dlg())) << "enabled while the job still runs";
+
+    PostMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_NET_SEND, BN_CLICKED), reinterpret_cast<LPARAM>(Item(IDC_NET_SEND)));
+    harness::PumpPending();
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 1u) << "a scan callback inside the running job";
+    EXPECT_FALSE(IsWindowEnabled(Dlg()));
+
+    // The device has stopped: the host reports the end.
+    m_job.Cancel();
+    ASSERT_TRUE(JobDone());
+    EXPECT_EQ(m_job.Reported().back(), CLOSESTATUS);
+    EXPECT_TRUE(IsWindowEnabled(Dlg()));
+    // Now Send starts the next job.
+    m_config.dwWalkMs = 50;
+    Send();
+    EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 2u);
+    ASSERT_TRUE(JobDone());
 }
 
 // The host ends the job while the cancel question is open: the window goes

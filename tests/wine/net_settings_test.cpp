@@ -184,16 +184,42 @@ TEST_F(NetSettingsTest, FactoryPaperFollowsTheLocaleUnlessImported) {
         {"factory, A5 stored", &kFactory, 5, 0, bA4 ? 4 : 5},
         {"factory, imported", &kFactory, 0, 1, 0},
         {"user preset", &kUser, 0, -1, 0},
+        // The rule goes by the group the preset is in, not by its name.
+        {"user preset named as a factory one", &kUser, 5, -1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::pair<const char*, DWORD>> values{{"PaperSize", c.dwStored}};
         if (c.nImported >= 0) values.push_back({"IsImportedPreset", static_cast<DWORD>(c.nImported)});
+        if (c.pGroup == &kUser) Preset(kFactory, "Buero", {{"PaperSize", 0}});
         Preset(*c.pGroup, "Buero", values);
         Apply(*c.pGroup, "Buero");
         EXPECT_EQ(SelectedValue(Item(IDC_NET_PAPER)), c.nExpected);
-        harness::RegDeleteKeyTree(HKEY_CURRENT_USER, *c.pGroup + "\\Buero");
+        harness::RegDeleteKeyTree(HKEY_CURRENT_USER, kUser + "\\Buero");
+        harness::RegDeleteKeyTree(HKEY_CURRENT_USER, kFactory + "\\Buero");
     }
+    // A factory preset whose name is near the key length limit: its group
+    // is known from the path, without opening any key by an ANSI name.
+    const std::string strLong(200, 'F');
+    {
+        // Written through the W functions: the ANSI ones fail on such names
+        // under Wine.
+        const std::wstring strKey = harness::Wide(kFactory + "\\" + strLong);
+        HKEY hKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, strKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        const DWORD dwPaper = 5;
+        RegSetValueExW(hKey, L"PaperSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwPaper), sizeof dwPaper);
+        RegCloseKey(hKey);
+    }
+    Preset(kUser, "Zwischen", {{"PaperSize", 0}});
+    Apply(kUser, "Zwischen");
+    ASSERT_EQ(SelectedValue(Item(IDC_NET_PAPER)), 0);
+    Apply(kFactory, strLong);
+    EXPECT_EQ(SelectedValue(Item(IDC_NET_PAPER)), bA4 ? 4 : 5) << "a factory name of 200 characters";
+    RegDeleteTreeW(HKEY_CURRENT_USER, harness::Wide(kFactory + "\\" + strLong).c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, harness::Wide(kFactory + "\\" + strLong).c_str());
 }
 
 TEST_F(NetSettingsTest, PresetFallbacksAfterTheValues) {
@@ -222,6 +248,84 @@ TEST_F(NetSettingsTest, PresetFallbacksAfterTheValues) {
     EXPECT_EQ(Text(IDC_NET_PAPER_SUMMARY), harness::ResourceText(IDS_NET_PAPER_LETTER));
     EXPECT_EQ(SendMessageW(Item(IDC_NET_ORIENTATION), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageW(Item(IDC_NET_CONTENT_TYPE), CB_GETCURSEL, 0, 0), 0);
+}
+
+// Content types are entry values: the record's value and a preset's are
+// found by value whatever lstContentTypes holds, and one that no entry has
+// leaves the list at its top entry, never without a selection.
+TEST_F(NetSettingsTest, ContentTypesAreChosenByValue) {
+    struct Case {
+        std::vector<int32_t> contentTypes;
+        int32_t nRecord;    // the record's nContentType
+        int nShown;         // the value selected after start
+        DWORD dwPreset;     // a preset's ContentType
+        int nAfterPreset;   // the value selected after applying it
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, 2, 2, 1, 1},
+        {{1, 2}, 1, 1, 2, 2},
+        {{1, 2}, 2, 2, 1, 1},
+        {{1, 2}, 0, 1, 0, 1},    // no entry holds 0
+        {{2, 0}, 0, 0, 2, 2},
+        {{0, 1, 2}, 3, 0, 3, 0},  // the first value past the list's end
+        {{0, 1, 2}, -1, 0, 99, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "types " << c.contentTypes.size() << " record " << c.nRecord
+                                          << " preset " << c.dwPreset);
+        Show(true, [&](sim::CoreConfig&, sim::RecordSetup& caps) { caps.contentTypes = c.contentTypes; });
+        (*m_record)->nContentType = c.nRecord;
+        m_dlg->SetScanSettings(m_record->get());
+        m_dlg->FillSettingLists();
+        EXPECT_EQ(SelectedValue(Item(IDC_NET_CONTENT_TYPE)), c.nShown);
+        // Copied out as Send copies it, without any user action: the same
+        // word comes back.
+        m_dlg->WriteChoicesToRecord(false);
+        sim::HostRecord out;
+        m_dlg->GetScanSettings(out.get());
+        EXPECT_EQ(out->nContentType, c.nShown);
+        Preset(kUser, "Art", {{"ContentType", c.dwPreset}});
+        Apply(kUser, "Art");
+        EXPECT_EQ(SelectedValue(Item(IDC_NET_CONTENT_TYPE)), c.nAfterPreset);
+        EXPECT_FALSE(Text(IDC_NET_CONTENT_SUMMARY).empty());
+        Reset();
+    }
+}
+
+// Lists the device offers without the entries the fallbacks name: the
+// fallbacks stay inside the list.
+TEST_F(NetSettingsTest, FallbacksStayInsideShortLists) {
+    const bool bA4 = LocaleIsA4();
+    // One colour depth only: "the second entry" does not exist.
+    Show(true, [](sim::CoreConfig&, sim::RecordSetup& caps) { caps.bitDepths = {8}; });
+    Preset(kUser, "Ohne", {{"Resolution", 150}});
+    Apply(kUser, "Ohne");
+    EXPECT_EQ(SelectedValue(Item(IDC_NET_DEPTH)), 8);
+    EXPECT_EQ(Text(IDC_NET_DEPTH_SUMMARY), harness::ResourceText(IDS_NET_DEPTH_GREY));
+    Reset();
+    // Two depths: the second entry, as before.
+    Show(true, [](sim::CoreConfig&, sim::RecordSetup& caps) { caps.bitDepths = {24, 1}; });
+    Apply(kUser, "Ohne");
+    EXPECT_EQ(SelectedValue(Item(IDC_NET_DEPTH)), 1);
+    Reset();
+    // No Letter on the device: the locale's size, else the first entry.
+    struct PaperCase {
+        std::vector<int32_t> paper;
+        int nExpected;
+    };
+    const PaperCase papers[] = {
+        {{5, 4}, bA4 ? 4 : 5},
+        {{5, 6}, 5},
+        {{5, 0}, 0},
+    };
+    for (const PaperCase& c : papers) {
+        SCOPED_TRACE(c.paper.size());
+        Show(true, [&](sim::CoreConfig& config, sim::RecordSetup&) { config.networkDevices[0].paperCodes = c.paper; });
+        Apply(kUser, "Ohne");
+        EXPECT_EQ(SelectedValue(Item(IDC_NET_PAPER)), c.nExpected);
+        EXPECT_FALSE(Text(IDC_NET_PAPER_SUMMARY).empty());
+        Reset();
+    }
 }
 
 TEST_F(NetSettingsTest, PresetValuesReachTheControls) {

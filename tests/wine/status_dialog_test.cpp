@@ -439,7 +439,9 @@ TEST_F(StatusDialogTest, CancelAnsweredYesCancelsOnceWithTheWaitCursor) {
     EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Cancel), 1u);
     EXPECT_FALSE(dlg.InTransfer());
     EXPECT_EQ(dlg.BusyState(), 7);
-    EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+    // The job runs until the host reports its end: the owner stays out of
+    // reach, so no second job can start inside this one.
+    EXPECT_FALSE(IsWindowEnabled(m_hOwner));
     EXPECT_TRUE(IsWindow(dlg.Hwnd()));
     const std::vector<std::string> expected = {"+CStatusDialog::OnCancel()",
                                                "+CStatusDialog::OnCancel() Scan not complete",
@@ -473,7 +475,7 @@ TEST_F(StatusDialogTest, CancelAnsweredYesWithoutCallbackOnlyEndsTheTransfer) {
     EXPECT_EQ(answer.Count("abbrechen?"), 1u);
     EXPECT_FALSE(dlg.InTransfer());
     EXPECT_EQ(dlg.BusyState(), 0);
-    EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+    EXPECT_FALSE(IsWindowEnabled(m_hOwner));
 }
 
 TEST_F(StatusDialogTest, KeysOfTheHostsLoop) {

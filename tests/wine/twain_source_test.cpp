@@ -17,6 +17,16 @@ namespace {
 constexpr int kResolutionCombo = 2029;  // the local dialog's resolution list
 constexpr int kPaperCombo = 2033;       // and its paper list
 
+// How long one acquisition may take: with the dialog the driver plays the
+// user and the wait is real; without it the source scans at once, and a
+// hang is reported in seconds, not after a minute.
+constexpr DWORD kDialogWaitMs = 60000;
+constexpr DWORD kNoDialogWaitMs = 15000;
+
+DWORD WaitFor(bool bShowUI) {
+    return bShowUI ? kDialogWaitMs : kNoDialogWaitMs;
+}
+
 class TwainSource : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +41,7 @@ protected:
         twapp::AcquireOptions o;
         o.bShowUI = bShowUI;
         o.bMemory = bMemory;
-        o.dwTimeoutMs = 60000;
+        o.dwTimeoutMs = WaitFor(bShowUI);
         twapp::DialogDriver driver(&client, pImages);
         if (bShowUI) o.onIdle = [&driver] { driver.Step(); };
         std::string error;
@@ -342,6 +352,7 @@ TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
         client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75);
         std::vector<twapp::Image> images;
         twapp::AcquireOptions o;
+        o.dwTimeoutMs = WaitFor(false);
         ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
         EXPECT_EQ(images.size(), 1u);
         // Each message once, through the callback alone.
@@ -368,6 +379,7 @@ TEST(TwainRepeated, TenAcquisitionsLeaveNothingBehind) {
         twapp::AcquireOptions o;
         o.bShowUI = bShowUI;
         o.bMemory = bMemory;
+        o.dwTimeoutMs = WaitFor(bShowUI);
         twapp::DialogDriver driver(&client, &images);
         if (bShowUI) o.onIdle = [&driver] { driver.Step(); };
         ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 
 #include <stdexcept>
 #include <string>
@@ -356,7 +357,20 @@ TEST_F(WinLayerTest, ComboEntriesCarryValues) {
     // Clearing the selection succeeds but reports CB_ERR.
     EXPECT_EQ(cb.SetCurSel(-1), CB_ERR);
     EXPECT_EQ(cb.CurSel(), CB_ERR);
+    // An index outside the list clears the selection, as on Windows (Wine's
+    // list would keep the old one): the last entry in, the first index out.
+    const int nCount = cb.Count();
+    ASSERT_EQ(nCount, 3);
+    for (int nOut : {nCount, nCount + 1, 99, -2, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(nOut);
+        ASSERT_EQ(cb.SetCurSel(nCount - 1), nCount - 1);
+        EXPECT_EQ(cb.SetCurSel(nOut), CB_ERR);
+        EXPECT_EQ(cb.CurSel(), CB_ERR);
+    }
+    EXPECT_EQ(cb.SetCurSel(0), 0);
     cb.Clear();
+    EXPECT_EQ(cb.SetCurSel(0), CB_ERR) << "an empty list has no first entry";
+    EXPECT_EQ(cb.CurSel(), CB_ERR);
     EXPECT_EQ(cb.Count(), 0);
     EXPECT_EQ(cb.Value(0), static_cast<DWORD_PTR>(CB_ERR));
 }
