@@ -45,7 +45,7 @@ if(WIN32)
   # SSE2 arithmetic in 53-bit doubles, as MSVC builds for x86: x87's 80-bit
   # intermediates can move a truncated pixel coordinate by one.
   add_compile_options(-msse2 -mfpmath=sse)
-  set(NORTW_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 uuid)
+  set(NORTW_SYSTEM_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 oleaut32 uuid)
 else()
   set(NORTW_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()

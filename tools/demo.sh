@@ -20,8 +20,9 @@ build's output is shown only when it fails) and runs it.
                    dialog (vela-twain-app) instead of the demo host; the
                    images go to out/twain/ or the folder --out names, after
                    the ones already there; the other options are then the
-                   application's (--memory, --dpi N, --pixel bw|gray|rgb,
-                   --feeder, --duplex)
+                   TWAIN run's (--device URL, --no-dialog, --resolution DPI,
+                   --mode color|gray|bw, --source flatbed|feeder, --area
+                   L,T,W,H in mm; twain_app/run-twain-app.sh)
   --tour           run the demo host's unattended tour on your display
   --out DIR        folder for the scanned images, relative to where you run
                    the command (created when missing); default out/demo/

@@ -6,6 +6,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="$cross/wineprefix"
 # NorVela.ds scans with its simulator, never with a device on the network.
 export NORVELA_SIMULATOR=1
+# No search of the machine's own network: the discovery's tests run theirs
+# in namespaces of their own and turn it on there.
+export NORVELA_DISCOVERY=0
 # A server left from an earlier run belongs to another display.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true

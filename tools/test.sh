@@ -33,7 +33,12 @@ cmake -S tests/fuzz -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$fuzz" -j "$jobs"
 ctest --test-dir "$fuzz" --output-on-failure -j "$jobs"
 
-bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON
+# The eSCL end-to-end cases and the discovery's network tests run programs
+# of the native tree.
+native_bin=$native/bin
+case $native_bin in /*) ;; *) native_bin=$top/$native_bin ;; esac
+bash tools/configure-cross.sh "$cross" -DNORTW_WERROR=ON -DESCL_NATIVE_BIN="$native_bin" \
+  -DNORTW_NATIVE_DIR="$(dirname "$native_bin")"
 cmake --build "$cross" -j "$jobs"
 
 # Wine tests never show windows on the user's display: one Xvfb for the run.

@@ -17,17 +17,70 @@ namespace {
 
 struct Options {
     bool bList = false, bShowUI = false, bMemory = false, bPressScan = false, bFeeder = false, bDuplex = false;
-    int nDpi = 0, nPixelType = -1;
+    bool bPressPreview = false;  // with --press-scan: Preview first, Scan once it is done
+    int nAnswer = 0;             // --answer-boxes: IDYES or IDNO for every message box, its text printed
+    int nDpi = 0, nPixelType = -1, nCount = 0;
+    bool bFrame = false;
+    double dFrame[4] = {0, 0, 0, 0};  // left, top, right, bottom in inches
     std::string strOut = ".";
     std::string strMarker;  // written once the dialog is up, for a screenshot
     DWORD dwHoldMs = 0;     // how long the dialog stays up before Scan is pressed
 };
 
+// Message boxes of the source answered unattended: a box is a #32770
+// window with the text static 0xFFFF, complete when it is activated.
+int g_nAnswer = 0;
+HHOOK g_hBoxHook = nullptr;
+
+BOOL CALLBACK LongestText(HWND c, LPARAM p) {
+    wchar_t t[2048] = L"";
+    GetWindowTextW(c, t, 2048);
+    wchar_t* best = reinterpret_cast<wchar_t*>(p);
+    if (lstrlenW(t) > lstrlenW(best)) lstrcpyW(best, t);
+    return TRUE;
+}
+
+HWND g_hBox = nullptr;
+
+// Read once the box's loop runs: its text is set after it is activated.
+void CALLBACK ReadAndAnswer(HWND, UINT, UINT_PTR idTimer, DWORD) {
+    KillTimer(nullptr, idTimer);
+    HWND h = g_hBox;
+    g_hBox = nullptr;
+    if (!h || !IsWindow(h)) return;
+    // The longest text among the box's children is its message.
+    wchar_t w[2048] = L"";
+    EnumChildWindows(h, LongestText, reinterpret_cast<LPARAM>(w));
+    char utf8[6144] = "";
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, utf8, sizeof utf8, nullptr, nullptr);
+    for (char* p = utf8; *p; ++p)
+        if (*p == '\r' || *p == '\n') *p = ' ';
+    printf("message box: %s\n", utf8);
+    fflush(stdout);
+    const int id = GetDlgItem(h, g_nAnswer) ? g_nAnswer : GetDlgItem(h, IDOK) ? IDOK : IDCANCEL;
+    PostMessageA(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, id)));
+}
+
+LRESULT CALLBACK AnswerBoxes(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_ACTIVATE) {
+        HWND h = reinterpret_cast<HWND>(wParam);
+        char cls[16] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(h, 0xFFFF) && !g_hBox) {
+            g_hBox = h;
+            SetTimer(nullptr, 0, 50, ReadAndAnswer);
+        }
+    }
+    return CallNextHookEx(g_hBoxHook, nCode, wParam, lParam);
+}
+
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
-    "  --press-scan   with --ui: press Scan inside the dialog and close it after the images";
+    "  --press-scan   with --ui: press Scan inside the dialog and close it after the images\n"
+    "  --press-preview  the same, with Preview pressed first\n"
+    "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -37,9 +90,20 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--ui") o->bShowUI = true;
         else if (a == "--memory") o->bMemory = true;
         else if (a == "--press-scan") o->bPressScan = true;
+        else if (a == "--press-preview") o->bPressPreview = o->bPressScan = true;
+        else if (a == "--answer-boxes" && more) {
+            const std::string v = argv[++i];
+            if (v != "yes" && v != "no") return false;
+            o->nAnswer = v == "yes" ? IDYES : IDNO;
+        }
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
+        else if (a == "--count" && more) o->nCount = atoi(argv[++i]);
+        else if (a == "--frame" && more) {
+            o->bFrame = sscanf(argv[++i], "%lf,%lf,%lf,%lf", &o->dFrame[0], &o->dFrame[1], &o->dFrame[2], &o->dFrame[3]) == 4;
+            if (!o->bFrame) return false;
+        }
         else if (a == "--out" && more) o->strOut = argv[++i];
         else if (a == "--marker" && more) o->strMarker = argv[++i];
         else if (a == "--hold-ms" && more) o->dwHoldMs = strtoul(argv[++i], nullptr, 10);
@@ -113,6 +177,10 @@ int main(int argc, char** argv) {
     }
     if (o.bList) return 0;
     if (o.bShowUI) ShowWindowText(twain.Window(), shown + L"\r\nGe\u00f6ffnet: " + Wide(norvela::kProductName));
+    if (o.nAnswer) {
+        g_nAnswer = o.nAnswer;
+        g_hBoxHook = SetWindowsHookExA(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
+    }
     if (!twain.OpenSource(norvela::kProductName, &error)) {
         fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
         return 1;
@@ -122,6 +190,8 @@ int main(int argc, char** argv) {
     if (o.nDpi > 0) twain.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, o.nDpi);
     if (o.bFeeder) twain.SetCap(CAP_FEEDERENABLED, TWTY_BOOL, 1);
     if (o.bDuplex) twain.SetCap(CAP_DUPLEXENABLED, TWTY_BOOL, 1);
+    if (o.nCount > 0) twain.SetCap(CAP_XFERCOUNT, TWTY_INT16, o.nCount);
+    if (o.bFrame) twain.SetFrameCap(o.dFrame[0], o.dFrame[1], o.dFrame[2], o.dFrame[3]);
 
     twapp::AcquireOptions a;
     a.bShowUI = o.bShowUI;
@@ -130,7 +200,33 @@ int main(int argc, char** argv) {
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
+    if (o.bPressPreview) {
+        driver.SetBeforeScan([](HWND dlg) {
+            // Preview (button 2011) disables the dialog until its job is over.
+            const int kPreviewButton = 2011;
+            PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPreviewButton, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, kPreviewButton)));
+            bool bDisabled = false;
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 30000;) {
+                MSG msg;
+                while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+                if (!IsWindowEnabled(dlg)) bDisabled = true;
+                else if (bDisabled) break;
+                Sleep(10);
+            }
+        });
+    }
+    LARGE_INTEGER t0, t1, freq;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
     const bool ok = twain.Acquire(a, &images, &error);
+    QueryPerformanceCounter(&t1);
+    // From enabling the source to the last image in hand, for the benchmarks.
+    printf("acquired %u image(s) in %.1f ms\n", static_cast<unsigned>(images.size()),
+           1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
     twain.CloseSource();
     twain.CloseManager();
     const unsigned nFirst = NextImageNumber(o.strOut);

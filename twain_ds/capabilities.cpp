@@ -185,7 +185,9 @@ Settings Capabilities::Defaults() const {
     const std::vector<double> dpi = Resolutions(s.nBitDepth);
     if (!dpi.empty() && !Contains(dpi, s.dResolution)) s.dResolution = dpi.front();
     s.dYResolution = s.dResolution;
-    if (!m_facts.paperSizes.empty() && !Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
+    // A bed smaller than every paper size scans its whole area.
+    if (m_facts.paperSizes.empty()) s.nPaperSize = TWSS_NONE;
+    else if (!Contains(m_facts.paperSizes, s.nPaperSize)) s.nPaperSize = m_facts.paperSizes[0];
     double w = m_facts.dBedWidth, h = m_facts.dBedHeight;
     if (!PaperInches(s.nPaperSize, &w, &h)) s.nPaperSize = TWSS_NONE;
     s.frame = Frame{0, 0, w, h};

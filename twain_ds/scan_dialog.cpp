@@ -32,6 +32,7 @@ ScanDialog::ScanDialog(HWND hOwner, Scanner* pScanner, Events events)
 
 ScanDialog::~ScanDialog() {
     if (m_bJobMine) m_pScanner->AbandonJob();
+    m_pScanner->CancelSearches();
     if (m_pGui) {
         m_pGui->CloseDialog();
         m_pfnDestroy(m_pGui);

@@ -52,6 +52,9 @@ public:
     // from WM_APP + 0x60 up, and its timers take ids of its own (the
     // simulator's job timer is SimScanner::kJobTimer).
     virtual bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
+    // Ends at once whatever search of the network runs for the dialog, so
+    // the dialog's search thread returns before the dialog goes.
+    virtual void CancelSearches() {}
 
     // The acquisition with the negotiated settings.
     virtual Result BeginAcquisition(const Settings& s, std::string* pError) = 0;

@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include "controls/help_popup.h"
+#include "controls/slider_value_label.h"
 #include "log/log.h"
 #include "resources/ids_advance.h"
+#include "win/dpi.h"
 #include "win/handles.h"
 #include "win/module.h"
 #include "win/strings.h"
@@ -86,8 +88,11 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
         static_cast<HBITMAP>(LoadImageA(nortw::win::ModuleInstance(), MAKEINTRESOURCEA(IDB_ADVANCE_SAMPLE),
                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (loaded) {
-        m_displayDib = CopyToDib32(loaded.get(), &m_pDisplayBits);
-        m_sourceDib = CopyToDib32(loaded.get(), &m_pSourceBits);
+        // At the window's DPI, smoothly scaled (a plain copy at 96 dpi).
+        const nortw::win::Bitmap scaled = nortw::win::BitmapAtDpi(loaded.get(), nortw::win::WindowDpi(Hwnd()));
+        HBITMAP hSample = scaled ? scaled.get() : loaded.get();
+        m_displayDib = CopyToDib32(hSample, &m_pDisplayBits);
+        m_sourceDib = CopyToDib32(hSample, &m_pSourceBits);
     }
     // Without both copies the control keeps the template's picture.
     if (!m_displayDib || !m_sourceDib) ReleaseSample();
@@ -95,8 +100,10 @@ BOOL CNorAdvanceDialog::OnInitDialog() {
 
     InitSlider(m_sliderBrightness, true, false, true);
     InitSlider(m_sliderContrast, false, false, true);
+    MakeValueLabels();
     SetWindowTextW(Hwnd(), nortw::win::LoadTextW(IDS_ADV_TITLE).c_str());
     UpdateSampleFromSliders();
+    m_accessibility.Attach(Hwnd());
     return TRUE;
 }
 
@@ -138,6 +145,33 @@ void CNorAdvanceDialog::FitSampleFrame() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CNorAdvanceDialog::MakeValueLabels() {
+    // The numbers stand at the right end of each label's line, over the
+    // slider's end; the label keeps the rest of its line.
+    struct Place {
+        int nLabelId, nValueId, nTop;
+    };
+    static constexpr Place kPlaces[] = {{IDC_ADV_BRIGHTNESS_LABEL, IDC_ADV_BRIGHTNESS_VALUE, 7},
+                                        {IDC_ADV_CONTRAST_LABEL, IDC_ADV_CONTRAST_VALUE, 52}};
+    constexpr int kValueLeft = 215, kValueWidth = 40, kHeight = 8, kLabelLeft = 106;
+    for (const Place& p : kPlaces) {
+        if (!GetDlgItem(Hwnd(), p.nValueId))
+            nortw::CreateValueLabel(Hwnd(), p.nValueId, RECT{kValueLeft, p.nTop, kValueWidth, kHeight});
+        if (HWND hLabel = GetDlgItem(Hwnd(), p.nLabelId)) {
+            RECT rc = {kLabelLeft, p.nTop, kValueLeft - 2, p.nTop + kHeight};
+            MapDialogRect(Hwnd(), &rc);
+            SetWindowPos(hLabel, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    ShowValues();
+}
+
+void CNorAdvanceDialog::ShowValues() {
+    nortw::ShowSliderValue(GetDlgItem(Hwnd(), IDC_ADV_BRIGHTNESS_VALUE), m_sliderBrightness.Pos());
+    nortw::ShowSliderValue(GetDlgItem(Hwnd(), IDC_ADV_CONTRAST_VALUE), m_sliderContrast.Pos());
+}
+
 void CNorAdvanceDialog::FocusControl(HWND hCtl) {
     // Through the dialog manager, so the default button follows the focus.
     SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hCtl), TRUE);
@@ -151,6 +185,13 @@ bool CNorAdvanceDialog::OnNotify(NMHDR* pHdr, LRESULT& lResult) {
     UpdateSampleFromSliders();
     lResult = CDRF_DODEFAULT;
     return true;
+}
+
+bool CNorAdvanceDialog::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT&) {
+    // A slider moved by its keys or the mouse: the number follows at once,
+    // also while the dialog is not yet painted.
+    if (nMsg == WM_HSCROLL) ShowValues();
+    return false;
 }
 
 void CNorAdvanceDialog::OnOK() {
@@ -196,6 +237,7 @@ void CNorAdvanceDialog::InitSlider(CNorSliderCtrl& slider, bool bBrightness, boo
 }
 
 void CNorAdvanceDialog::UpdateSampleFromSliders() {
+    ShowValues();
     UpdateSample(nortw::BrightnessIndexFromPosition(m_sliderBrightness.Pos()), m_sliderContrast.Pos());
 }
 

@@ -9,6 +9,7 @@
 #include "controls/nor_button.h"
 #include "controls/nor_slider_ctrl.h"
 #include "controls/sample_render.h"
+#include "win/accessible.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/handles.h"
@@ -46,6 +47,7 @@ protected:
     void OnCancel() override;
     void OnDestroy() override;
     bool OnHelp(const HELPINFO& info) override;
+    bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
 private:
     void InitSlider(CNorSliderCtrl& slider, bool bBrightness, bool bUseDefault, bool bSetRange);
@@ -55,6 +57,9 @@ private:
     void ReleaseSample();
     void FocusControl(HWND hCtl);
     void FitSampleFrame();
+    // The numbers beside the sliders.
+    void MakeValueLabels();
+    void ShowValues();
 
 public:
     CNorSliderCtrl m_sliderBrightness;
@@ -80,4 +85,5 @@ private:
     // deleted bitmap.
     HBITMAP m_hTemplateImage = nullptr;
     bool m_bImageSet = false;
+    nortw::win::DialogAccessibility m_accessibility;
 };

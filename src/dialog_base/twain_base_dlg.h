@@ -15,6 +15,7 @@
 #include "dialog_base/preset_prefetch.h"
 #include "dialog_base/scan_choice.h"
 #include "dialog_base/setting_rules.h"
+#include "win/accessible.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 
@@ -84,6 +85,10 @@ public:
     void ReadPresetNamesAhead();
 
 protected:
+    // Names, values and roles of the controls for screen readers; each dialog
+    // attaches it once its controls stand.
+    nortw::win::DialogAccessibility m_accessibility;
+
     BOOL OnInitDialog() override;
     // The preset name a scan hands to the host: the list's text when it names
     // one of its entries (case ignored, as the combo box ignores it), else

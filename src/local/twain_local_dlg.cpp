@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "common/host_list.h"
 #include "controls/about_dlg.h"
 #include "controls/help_popup.h"
+#include "dialog_base/device_failure.h"
+#include "dialog_base/fit_check_box.h"
 #include "dialog_base/list_fill.h"
 #include "dialog_base/name_filter.h"
 #include "dialog_base/paper_catalog.h"
@@ -19,7 +24,9 @@
 #include "resources/ids_dialog_base.h"
 #include "resources/ids_local.h"
 #include "status/indicator.h"
+#include "win/dpi.h"
 #include "win/handles.h"
+#include "win/module.h"
 #include "win/message_box.h"
 #include "win/strings.h"
 
@@ -143,7 +150,7 @@ void CTwainLocalDlg::FollowScanSource() {
         EnableControl(IDC_LOCAL_PREVIEW, FALSE);
         m_wndPreview.SetUnavailable(true);
     } else {
-        EnableControl(IDC_LOCAL_PREVIEW, TRUE);
+        EnableControl(IDC_LOCAL_PREVIEW, m_bNoScanner ? FALSE : TRUE);
         m_wndPreview.SetUnavailable(false);
     }
 }
@@ -186,8 +193,8 @@ void CTwainLocalDlg::PopulateScanner() {
         } else if (!list.IsMade()) {
             WriteLog("CTwainLocalDlg::PopulateScanner() -> no memory for the list");
         } else {
+            m_scannerNames.clear();
             if (m_pScanCore->EnumScanners(list.get(), 0)) {
-                m_scannerNames.clear();
                 nortw::ListForEach(*list, [this](const ScannerEntry& entry) {
                     // The host need not terminate the name inside its field.
                     std::string strName(entry.szName, strnlen(entry.szName, sizeof entry.szName));
@@ -201,8 +208,23 @@ void CTwainLocalDlg::PopulateScanner() {
             }
             m_pScanCore->ReleaseScannerList(list.get());
         }
+        ShowWhetherScannersExist();
         WriteLog("-CTwainLocalDlg::PopulateScanner()");
     }
+}
+
+void CTwainLocalDlg::ShowWhetherScannersExist() {
+    m_bNoScanner = m_scannerNames.empty();
+    if (!m_cbScanner.Hwnd()) return;
+    if (m_bNoScanner && m_cbScanner.Count() == 0) {
+        // The one entry says why nothing can be scanned; it is no scanner's
+        // name, so Scan would never open it (IsOpenableScannerName).
+        SendMessageW(m_cbScanner.Hwnd(), CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(nortw::win::LoadTextW(IDS_LOCAL_NO_SCANNER).c_str()));
+        m_cbScanner.SetCurSel(0);
+    }
+    EnableControl(IDOK, m_bNoScanner ? FALSE : TRUE);
+    EnableControl(IDC_LOCAL_PREVIEW, (m_bNoScanner || m_cbScanSource.CurSel() > 0) ? FALSE : TRUE);
 }
 
 BOOL CTwainLocalDlg::ChangeDevice(const char* pszName) {
@@ -234,8 +256,7 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
             // An entry the list got from elsewhere (another process can add
             // one), or longer than a scanner entry holds: never opened.
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->name not from EnumScanners, not opened");
-            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                                       MB_ICONEXCLAMATION);
+            nortw::ReportDeviceOffline(Hwnd(), strName);
         } else if (ChangeDevice(strName.c_str())) {
             memcpy(m_szDeviceName, strName.c_str(), strName.size() + 1);
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned TRUE");
@@ -243,8 +264,7 @@ BOOL CTwainLocalDlg::DeviceStatusChange() {
         } else {
             m_szDeviceName[0] = '\0';
             WriteLog("CTwainLocalDlg::DeviceStatusChange()->ChangeDevice returned FALSE");
-            nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                                       MB_ICONEXCLAMATION);
+            nortw::ReportDeviceOffline(Hwnd(), strName);
         }
     }
     WriteLog("-CTwainLocalDlg::DeviceStatusChange()");
@@ -327,10 +347,56 @@ BOOL CTwainLocalDlg::OnInitDialog() {
     const std::wstring strCaption = FormatCaption(nortw::win::LoadTextW(IDS_LOCAL_CAPTION));
     if (!strCaption.empty()) SetWindowTextW(Hwnd(), strCaption.c_str());
     PopulateScanner();
+    // The template's box is too narrow for its text in most fonts.
+    nortw::FitCheckBoxText(Hwnd(), IDC_LOCAL_TWO_SIDED, IDC_LOCAL_SOURCE_GROUP);
     m_wndPreview.CreateBuffers();
     RefreshPreview();
     ExchangeData(nortw::win::Direction::ToControls);
+    FitBanner();
+    // The pane answers for itself.
+    m_accessibility.Attach(Hwnd(), {m_wndPreview.Hwnd()});
     return TRUE;
+}
+
+void CTwainLocalDlg::OnDpiChanged(UINT nDpi) {
+    FitBanner();
+    // The pane's bar, margins and handles at the new DPI; the selection goes
+    // back to the paper, as after a change of paper.
+    m_wndPreview.SetDpi(nDpi);
+    m_wndPreview.CreateBuffers();
+    RefreshPreview();
+}
+
+void CTwainLocalDlg::FitBanner() {
+    HWND hBanner = nullptr;
+    for (HWND hChild = GetWindow(Hwnd(), GW_CHILD); hChild && !hBanner; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
+        wchar_t szClass[16] = L"";
+        GetClassNameW(hChild, szClass, 16);
+        if (lstrcmpiW(szClass, L"Static") == 0 && (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+            hBanner = hChild;
+    }
+    if (!hBanner) return;
+    RECT rcClient = {}, rcBanner = {};
+    GetClientRect(Hwnd(), &rcClient);
+    GetWindowRect(hBanner, &rcBanner);
+    MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&rcBanner), 2);
+    nortw::win::Bitmap loaded(static_cast<HBITMAP>(LoadImageW(nortw::win::ModuleInstance(),
+                                                              MAKEINTRESOURCEW(IDB_LOCAL_BANNER), IMAGE_BITMAP, 0, 0,
+                                                              LR_CREATEDIBSECTION)));
+    BITMAP bm = {};
+    if (!loaded || !GetObjectW(loaded.get(), sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight == 0) return;
+    // The banner covers the width and the rest of the height below its top
+    // at any DPI: scaled as far as the larger need, never below its own size
+    // (at 96 dpi it is shown as it is).
+    const int nHeight = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+    const double dScale = std::max({1.0, static_cast<double>(rcClient.right) / bm.bmWidth,
+                                    static_cast<double>(rcClient.bottom - rcBanner.top) / nHeight});
+    if (dScale <= 1.0) return;
+    const UINT nDpi = static_cast<UINT>(std::ceil(nortw::win::kDefaultDpi * dScale));
+    m_banner = nortw::win::BitmapAtDpi(loaded.get(), nDpi);
+    if (!m_banner) return;
+    // The template's bitmap goes now; the scaled one is the dialog's own.
+    if (HGDIOBJ hOld = nortw::win::Static(hBanner).SetBitmap(m_banner.get())) DeleteObject(hOld);
 }
 
 // The banner's static loaded its bitmap from the template and does not free
@@ -342,8 +408,10 @@ void CTwainLocalDlg::OnDestroy() {
         GetClassNameA(hChild, szClass, sizeof szClass);
         if (lstrcmpiA(szClass, "Static") != 0 || (GetWindowLongW(hChild, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
             continue;
-        if (HGDIOBJ hOld = nortw::win::Static(hChild).SetBitmap(nullptr)) DeleteObject(hOld);
+        HGDIOBJ hOld = nortw::win::Static(hChild).SetBitmap(nullptr);
+        if (hOld && hOld != m_banner.get()) DeleteObject(hOld);
     }
+    m_banner.reset();
     CTwainBaseDlg::OnDestroy();
 }
 

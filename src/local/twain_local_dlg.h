@@ -13,6 +13,7 @@
 #include "controls/nor_combo_box.h"
 #include "dialog_base/twain_base_dlg.h"
 #include "preview/prev_box_wnd.h"
+#include "win/handles.h"
 
 class CIndicator;
 
@@ -36,6 +37,9 @@ public:
     // Lists the attached scanners through the scan core and selects the open
     // one.
     void PopulateScanner();
+    // With no scanner listed, the list says so and Scan and Preview are
+    // disabled; otherwise both follow the scan source as usual.
+    void ShowWhetherScannersExist();
     // Closes the open device and opens the named one, under the wait cursor.
     BOOL ChangeDevice(const char* pszName);
     // Makes the scanner chosen in the list the open device; false (after
@@ -68,6 +72,8 @@ protected:
     void OnOK() override;
     bool OnHelp(const HELPINFO& info) override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    // The banner and the pane are made again for the new DPI.
+    void OnDpiChanged(UINT nDpi) override;
 
     void OnScan();
     void OnPreview();
@@ -75,6 +81,9 @@ protected:
     // Brightness and contrast dialog.
     void OnAdvanced();
     void OnPaint();
+    // The banner along the bottom fills the width and the height below it at
+    // the window's DPI.
+    void FitBanner();
     // The selected paper, in its own unit, to the pane; a paper without
     // dimensions (or none selected) as the source's whole area.
     void GivePaperToPane();
@@ -88,6 +97,11 @@ public:
     CIndicator* m_pIndicator = nullptr;  // the running job's progress window; owned
     // The names the last EnumScanners returned: only these are opened.
     std::vector<std::string> m_scannerNames;
+    // No scanner to list: the list shows why, Scan and Preview stay disabled.
+    bool m_bNoScanner = false;
     CNorAdvanceDialog m_dlgAdvanced;
     CPrevBoxWnd m_wndPreview;
+    // The banner scaled to the window's DPI (none at 96 dpi, where the
+    // template's is shown).
+    nortw::win::Bitmap m_banner;
 };

@@ -6,6 +6,7 @@
 #include "controls/sample_render.h"
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
+#include "win/dpi.h"
 #include "win/module.h"
 
 void CTwainNetDlg::PrepareAdjustmentPreview() {
@@ -14,8 +15,11 @@ void CTwainNetDlg::PrepareAdjustmentPreview() {
                                                               MAKEINTRESOURCEA(IDB_NET_SAMPLE), IMAGE_BITMAP, 0, 0,
                                                               LR_CREATEDIBSECTION)));
     if (!loaded) return;
-    m_hPreviewShown = CreateDibCopy(loaded.get(), &m_pPreviewShownBits);
-    m_hPreviewSource = CreateDibCopy(loaded.get(), &m_pPreviewSourceBits);
+    // At the window's DPI, smoothly scaled (a plain copy at 96 dpi).
+    const nortw::win::Bitmap scaled = nortw::win::BitmapAtDpi(loaded.get(), nortw::win::WindowDpi(Hwnd()));
+    HBITMAP hSample = scaled ? scaled.get() : loaded.get();
+    m_hPreviewShown = CreateDibCopy(hSample, &m_pPreviewShownBits);
+    m_hPreviewSource = CreateDibCopy(hSample, &m_pPreviewSourceBits);
     if (!m_hPreviewShown || !m_hPreviewSource) {
         ReleaseAdjustmentPreview();
         return;

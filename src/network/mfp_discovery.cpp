@@ -6,6 +6,7 @@
 
 #include "common/host_list.h"
 #include "controls/help_popup.h"
+#include "dialog_base/device_failure.h"
 #include "dialog_base/name_filter.h"
 #include "log/log.h"
 #include "resources/resource.h"
@@ -526,8 +527,7 @@ void CMfpDiscovery::OnOK() {
         return;
     }
     SetBusyState(0);
-    nortw::win::ShowMessageBox(Hwnd(), IDS_DEVICE_OPEN_FAILED, IDS_DEVICE_OPEN_FAILED_CAPTION, MB_OK,
-                               MB_ICONEXCLAMATION);
+    nortw::ReportDeviceOffline(Hwnd(), m_szDeviceName);
     // The window may have gone while the box was open.
     if (Hwnd()) {
         m_btnCancel.Enable(true);

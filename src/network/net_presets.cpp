@@ -13,6 +13,7 @@
 #include "network/net_setting_rules.h"
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
+#include "win/locale_numbers.h"
 #include "win/registry_key.h"
 #include "win/strings.h"
 
@@ -141,10 +142,12 @@ LONG CTwainNetDlg::ApplyPresetFromKey(HKEY hRoot, const char* pszKeyPath) {
         OnContentTypeChanged();
     }
     if (!bPaper && m_cbPaperSize.Hwnd()) {
-        // Letter by its text (the search ignores case); a device without it
+        // Letter by its text (the search ignores case; the entries show their
+        // numbers with the user's decimal separator); a device without it
         // gets the locale's size, then the first entry, as the local dialog
         // does: Send must never hand over no paper size at all.
-        int nPos = m_cbPaperSize.FindExact(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER));
+        const std::wstring strLetter = nortw::win::WithUserDecimalSeparator(nortw::win::LoadTextW(IDS_NET_PAPER_LETTER));
+        int nPos = m_cbPaperSize.FindExact(strLetter);
         if (nPos == CB_ERR) nPos = FindValue(m_cbPaperSize, LocaleUsesA4() ? nortw::kPaperA4 : nortw::kPaperLetter);
         if (nPos == CB_ERR && m_cbPaperSize.Count() > 0) nPos = 0;
         m_cbPaperSize.SetCurSel(nPos);

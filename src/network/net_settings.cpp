@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "common/host_list.h"
+#include "controls/slider_value_label.h"
 #include "dialog_base/list_fill.h"
 #include "log/log.h"
 #include "network/net_setting_rules.h"
 #include "network/twain_net_dlg.h"
 #include "resources/ids_network.h"
 #include "resources/ids_presets.h"
+#include "win/locale_numbers.h"
 #include "win/strings.h"
 
 using nortw::win::ComboBox;
@@ -43,10 +45,12 @@ std::wstring EntryTextW(const ComboBox& list, int nIndex) {
     return s;
 }
 
-// Appends entries as UTF-16: from their string resource where they have one.
+// Appends entries as UTF-16: from their string resource where they have one,
+// its numbers with the user's decimal separator.
 void AppendEntriesW(const ComboBox& list, const std::vector<nortw::ListEntry>& entries) {
     for (const nortw::ListEntry& e : entries) {
-        std::wstring strText = e.nTextId ? nortw::win::LoadTextW(e.nTextId) : std::wstring();
+        std::wstring strText =
+            e.nTextId ? nortw::win::WithUserDecimalSeparator(nortw::win::LoadTextW(e.nTextId)) : std::wstring();
         if (strText.empty()) strText = nortw::win::Widen(e.strText);
         const LRESULT nIndex =
             SendMessageW(list.Hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(strText.c_str()));
@@ -201,6 +205,7 @@ void CTwainNetDlg::OnSliderDrawn(int nCtrlId) {
     const CNorSliderCtrl& slider = bBrightness ? m_sliderBrightness : m_sliderContrast;
     if (!slider.Hwnd()) return;
     const int nPos = slider.Pos();
+    nortw::ShowSliderValue(Item(bBrightness ? IDC_NET_BRIGHTNESS_VALUE : IDC_NET_CONTRAST_VALUE), nPos);
     int& nLast = bBrightness ? m_nLastBrightness : m_nLastContrast;
     if (nPos == nLast) {
         m_bSettingsTouched = 0;

@@ -285,6 +285,7 @@ BOOL CTwainNetDlg::OnInitDialog() {
     // Send as the names and the device allow from the start: an account
     // name with nothing the device can take leaves the user name empty.
     EnableControl(IDC_NET_SEND, CanSend() ? TRUE : FALSE);
+    m_accessibility.Attach(Hwnd());
     if (m_bSearchDevice)
         PostMessageA(Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_NET_CHANGE_DEVICE, BN_CLICKED),
                      reinterpret_cast<LPARAM>(Item(IDC_NET_CHANGE_DEVICE)));

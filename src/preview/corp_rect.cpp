@@ -121,6 +121,25 @@ void CCorpRect::MoveRect() {
     m_ptAnchor = m_ptCurrent;
 }
 
+void CCorpRect::Nudge(int32_t dx, int32_t dy, bool bResize) {
+    if (!bResize) {
+        const nortw::Point ptAnchor = m_ptAnchor, ptCurrent = m_ptCurrent;
+        m_ptAnchor = nortw::Point{0, 0};
+        m_ptCurrent = nortw::Point{dx, dy};
+        MoveRect();
+        m_ptAnchor = ptAnchor;
+        m_ptCurrent = ptCurrent;
+        return;
+    }
+    auto side = [](int64_t v, int64_t nNear, int64_t nBound) {
+        if (v > nBound) v = nBound;
+        if (v < nNear + 1) v = nNear + 1;
+        return nortw::SaturateToInt32(v);
+    };
+    m_rcRect.right = side(int64_t{m_rcRect.right} + dx, m_rcRect.left, m_rcBounds.right);
+    m_rcRect.bottom = side(int64_t{m_rcRect.bottom} + dy, m_rcRect.top, m_rcBounds.bottom);
+}
+
 void CCorpRect::DragStep(nortw::Point* pPoint) {
     Track(pPoint);
     switch (m_nDragMode) {
@@ -223,13 +242,13 @@ void CCorpRect::DrawFrame(InvertList* pOps, bool bErasePrevious) {
     if (bErasePrevious) memcpy(old, m_handles, sizeof(old));
     UpdateHandles();
     if (bErasePrevious) {
-        for (const Handle& h : old) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps);
+        for (const Handle& h : old) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps, m_nHandleHalf);
         const Rect both[2] = {m_rcPrevFrame, m_rcRect};
         nortw::AppendOutlineXor(both, 2, InvertBrush::kPatternA, pOps);
     } else {
         nortw::AppendOutline(m_rcRect, InvertBrush::kPatternA, pOps);
     }
-    for (const Handle& h : m_handles) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps);
+    for (const Handle& h : m_handles) nortw::AppendHandleBlock(Point{h.x, h.y}, pOps, m_nHandleHalf);
     m_rcPrevFrame = m_rcRect;
 }
 

@@ -78,6 +78,13 @@ public:
     // One step of a drag: Track, then the drag mode's operation.
     void DragStep(nortw::Point* pPoint);
 
+    // The keyboard's step: moves the selection by (dx, dy), stopping on the
+    // bounds with its size kept, or with bResize moves its right and bottom
+    // sides, which stay inside the bounds and at least a pixel beyond the
+    // left and top sides. Points, hit kind and handle id stay as they are, so
+    // the next mouse drag starts as it would have.
+    void Nudge(int32_t dx, int32_t dy, bool bResize);
+
     // Appends to *pOps what the frame inverts: the outline in pattern A and
     // the eight handles. With bErasePrevious the previous frame's outline and
     // handles are taken away in the same list. The previous frame becomes the
@@ -103,6 +110,8 @@ public:
     int32_t m_nHandleId;
     Handle m_handles[8];
     nortw::Rect m_rcBounds;  // the page area
+    // Half the side of a handle's block, at the pane's DPI (4 at 96 dpi).
+    int32_t m_nHandleHalf = nortw::kHandleHalf;
 
 private:
     void ClampRectToBounds();

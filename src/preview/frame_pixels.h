@@ -57,13 +57,15 @@ inline void AppendOutline(const Rect& rc, InvertBrush brush, InvertList* pOps) {
     AppendOutlineXor(&rc, 1, brush, pOps);
 }
 
-// The 8 x 8 block of a handle at pt: (x - 4, y - 4) to (x + 3, y + 3).
-// A handle at the edge of int32's range keeps the part of its block inside it.
-inline void AppendHandleBlock(Point pt, InvertList* pOps) {
+// The block of a handle at pt, nHalf pixels to each side: (x - 4, y - 4) to
+// (x + 3, y + 3) at 96 dpi, twice as large at 192. A handle at the edge of
+// int32's range keeps the part of its block inside it.
+constexpr int32_t kHandleHalf = 4;
+inline void AppendHandleBlock(Point pt, InvertList* pOps, int32_t nHalf = kHandleHalf) {
     const int64_t x = pt.x, y = pt.y;
-    pOps->push_back(InvertOp{
-        Rect{SaturateToInt32(x - 4), SaturateToInt32(y - 4), SaturateToInt32(x + 4), SaturateToInt32(y + 4)},
-        InvertBrush::kSolid});
+    pOps->push_back(InvertOp{Rect{SaturateToInt32(x - nHalf), SaturateToInt32(y - nHalf), SaturateToInt32(x + nHalf),
+                                  SaturateToInt32(y + nHalf)},
+                             InvertBrush::kSolid});
 }
 
 // Sum of the areas of the list's rectangles (overlaps counted twice).

@@ -8,6 +8,7 @@
 #include "preview/prev_box_wnd.h"
 #include "preview/preview_image.h"
 #include "resources/resource.h"
+#include "win/dpi.h"
 #include "win/strings.h"
 
 using nortw::Rect;
@@ -84,9 +85,11 @@ void CPrevBoxWnd::DrawNotes(HDC hDC) {
         lengths[i] = texts[i].size();
     }
     Rect rects[3];
-    nortw::LayoutNotes(lengths, 3, m_rcClient.right, rects);
+    // 17 pixels a line at 96 dpi, as the font grows with the DPI.
+    const int32_t nLine = nortw::win::ScaleToWindow(17, m_hWnd);
+    nortw::LayoutNotes(lengths, 3, m_rcClient.right, rects, nLine);
 
-    const nortw::win::Font font = MakeFont(17, 600);
+    const nortw::win::Font font = MakeFont(nLine, 600);
     const nortw::win::SelectedObject selectFont(hDC, font.get());
     const COLORREF crOld = SetTextColor(hDC, RGB(129, 129, 129));
     const int nOldMode = SetBkMode(hDC, TRANSPARENT);

@@ -1,26 +1,29 @@
 // The pane's painting: each repaint is told by its rectangle (a marching
 // tick, a frame step, the bar, or everything from the buffers).
+#include <oleacc.h>
+
 #include "preview/frame_gdi.h"
 #include "preview/prev_box_wnd.h"
 #include "resources/resource.h"
+#include "win/dpi.h"
+#include "win/locale_numbers.h"
 #include "win/strings.h"
 
 using nortw::Rect;
 
 namespace {
 
-// The user's country code chooses inches or centimetres for the readout.
-int32_t UserCountryCode() {
-    char sz[16] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, sz, sizeof(sz)) <= 0) return -1;
-    return nortw::ParseCountryCode(sz);
-}
-
 void Copy(HDC hTo, HDC hFrom, const Rect& rc) {
     if (!rc.IsEmpty()) BitBlt(hTo, rc.left, rc.top, rc.Width(), rc.Height(), hFrom, rc.left, rc.top, SRCCOPY);
 }
 
 }  // namespace
+
+int32_t CPrevBoxWnd::UserCountryCode() {
+    char sz[16] = {};
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, sz, sizeof(sz)) <= 0) return -1;
+    return nortw::ParseCountryCode(sz);
+}
 
 bool CPrevBoxWnd::UpdateIsFrameAndBar(const Rect& rcFrame, const Rect& rcBar) const {
     nortw::win::Region update(CreateRectRgn(0, 0, 0, 0));
@@ -82,10 +85,24 @@ void CPrevBoxWnd::OnPaint() {
             m_bFrameMarched = false;
             if (!m_bUnavailable && (m_selection.m_bExists || m_selection.m_bDragging)) DrawFrame(hDC, false);
             DrawReadoutBar(hDC);
+            if (m_bFocused) DrawFocus(hDC);
             break;
         }
     }
     if (bFrameAndBar) DrawReadoutBar(hDC);
+}
+
+void CPrevBoxWnd::DrawFocus(HDC hDC) {
+    // Around the page, outside the frame area that the frame's drawing steps
+    // touch, so only a full repaint draws it; around the notes while they
+    // show.
+    const Rect rcClient = nortw::ToRect(m_rcClient);
+    const int32_t nGap = nortw::win::ScaleToWindow(2, m_hWnd);
+    const Rect rc =
+        m_bUnavailable ? rcClient.Inflated(-nGap) : nortw::Intersect(m_layout.rcFrame.Inflated(nGap), rcClient);
+    if (rc.IsEmpty()) return;
+    const RECT r = nortw::ToRECT(rc);
+    DrawFocusRect(hDC, &r);
 }
 
 void CPrevBoxWnd::DrawPage(HDC hDC) {
@@ -125,7 +142,7 @@ void CPrevBoxWnd::MarchFrame(HDC hDC) {
     nortw::InvertOnDC(hDC, m_ops, m_layout.rcFrame);
 }
 
-void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
+nortw::Readout CPrevBoxWnd::CurrentReadout() {
     if (!m_bTextsLoaded) {
         static const UINT kIds[6] = {IDS_PREVIEW_TITLE,       IDS_PREVIEW_UNAVAILABLE, IDS_PREVIEW_INCHES,
                                      IDS_PREVIEW_CENTIMETRES, IDS_PREVIEW_KILOBYTES,   IDS_PREVIEW_MEGABYTES};
@@ -134,9 +151,24 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     }
     const nortw::ReadoutTexts texts = {m_texts[0].c_str(), m_texts[1].c_str(), m_texts[2].c_str(),
                                        m_texts[3].c_str(), m_texts[4].c_str(), m_texts[5].c_str()};
-    const nortw::ReadoutInput in = {m_bUnavailable, m_selection.m_rcRect, m_layout.dScale,   m_layout.nDpiH,
-                                    m_layout.nDpiV, UserCountryCode(),    m_nScanResolution, m_nBitsPerPixel};
-    nortw::Readout readout = nortw::FormatReadout(in, texts);
+    const std::string strDecimal = nortw::win::ToUtf8(nortw::win::UserDecimalSeparator());
+    const nortw::ReadoutInput in = {m_bUnavailable,     m_selection.m_rcRect, m_layout.dScale,
+                                    m_layout.nDpiH,     m_layout.nDpiV,       UserCountryCode(),
+                                    m_nScanResolution,  m_nBitsPerPixel,      strDecimal.c_str()};
+    return nortw::FormatReadout(in, texts);
+}
+
+nortw::win::AccessibleFacts CPrevBoxWnd::AccessibleFacts() {
+    const nortw::Readout readout = CurrentReadout();
+    nortw::win::AccessibleFacts facts;
+    facts.strName = nortw::win::FromUtf8(readout.strTitle);
+    facts.strValue = nortw::win::FromUtf8(readout.strReadout);
+    facts.nRole = ROLE_SYSTEM_GRAPHIC;
+    return facts;
+}
+
+void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
+    nortw::Readout readout = CurrentReadout();
     m_strTitle = std::move(readout.strTitle);
     m_strReadout = std::move(readout.strReadout);
 
@@ -145,10 +177,12 @@ void CPrevBoxWnd::DrawReadoutBar(HDC hDC) {
     const nortw::win::Brush fill(CreateSolidBrush(RGB(200, 200, 200)));
     FillRect(hDC, &rcBar, fill.get());
 
-    const nortw::win::Font font = MakeFont(13, 0);
+    // 13 pixels and 3 pixels from the edges at 96 dpi, as the bar grows.
+    const UINT nDpi = nortw::win::WindowDpi(m_hWnd);
+    const nortw::win::Font font = MakeFont(nortw::win::ScaleToDpi(13, nDpi), 0);
     const nortw::win::SelectedObject selectFont(hDC, font.get());
     const int nOldMode = SetBkMode(hDC, TRANSPARENT);
-    const nortw::BarTextLayout lay = nortw::LayoutBarText(bar);
+    const nortw::BarTextLayout lay = nortw::LayoutBarText(bar, nortw::win::ScaleToDpi(3, nDpi));
     if (m_bUnavailable) {
         RECT rc = nortw::ToRECT(lay.rcTitleAlone);
         DrawTextW(hDC, nortw::win::FromUtf8(m_strTitle).c_str(), -1, &rc, DT_LEFT | DT_NOPREFIX);

@@ -51,6 +51,10 @@ void CPrevBoxWnd::Attach(HWND hWnd) {
     Detach();
     if (!hWnd || !IsWindow(hWnd) || !Hook(hWnd)) return;
     m_hWnd = hWnd;
+    m_accessible = std::make_shared<std::function<nortw::win::AccessibleFacts()>>([this] { return AccessibleFacts(); });
+    // A stop of the Tab key, for the keyboard's selection.
+    SetWindowLongPtrW(hWnd, GWL_STYLE, GetWindowLongPtrW(hWnd, GWL_STYLE) | WS_TABSTOP);
+    m_bFocused = GetFocus() == hWnd;
 }
 
 // Lets go of the window; what is drawn from it stays until the next window.
@@ -60,11 +64,20 @@ void CPrevBoxWnd::Detach() {
     m_bButtonDown = false;
     m_selection.m_bDragging = 0;
     m_bScreenWhole = false;
+    if (m_accessible) *m_accessible = nullptr;
+    m_accessible.reset();
     Unhook();
     m_hWnd = nullptr;
 }
 
 // ---- Operations of the dialog ----
+
+void CPrevBoxWnd::SetDpi(UINT nDpi) {
+    if (nDpi == 0) return;
+    const int32_t nLeft = m_metrics.nLeftOffset;
+    m_metrics = nortw::MakePaneMetrics(static_cast<int32_t>(nDpi), static_cast<int32_t>(nDpi));
+    m_metrics.nLeftOffset = nLeft;  // the next layout centres the page again
+}
 
 void CPrevBoxWnd::SetPaper(uint16_t nUnit, double dLength, double dWidth) {
     int nWidth = 0, nHeight = 0, nLogX = 96, nLogY = 96;
@@ -85,6 +98,7 @@ void CPrevBoxWnd::SetPaper(uint16_t nUnit, double dLength, double dWidth) {
     m_metrics.nLeftOffset = m_layout.rcPage.left;
 
     m_selection.Reset(m_layout.rcPage);
+    m_selection.m_nHandleHalf = m_metrics.nFrameMargin;
     const Rect rc = nortw::PaperSelection(m_layout, nUnit, dLength, dWidth);
     m_selection.m_rcRect = rc;
     m_selection.m_rcPrevFrame = rc;
@@ -173,6 +187,26 @@ bool CPrevBoxWnd::OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESU
             // Menu 201 and, for its item, the pane's help text at the click.
             nortw::RunContextHelp(m_hWnd, lParam, IDS_PREVIEW_HELP);
             lResult = CallDefault(nMsg, wParam, lParam);
+            return true;
+        case WM_GETOBJECT:
+            lResult = nortw::win::AnswerGetObject(m_hWnd, wParam, lParam, m_accessible);
+            return lResult != 0;
+        case WM_GETDLGCODE:
+            // The arrows come here instead of moving the focus; no text to
+            // select when the focus arrives.
+            lResult = DLGC_WANTARROWS;
+            return true;
+        case WM_KEYDOWN:
+            OnKeyDown(wParam);
+            return true;
+        case WM_KEYUP:
+            return true;
+        // The edit control would show its caret.
+        case WM_SETFOCUS:
+            OnFocusChanged(true);
+            return true;
+        case WM_KILLFOCUS:
+            OnFocusChanged(false);
             return true;
         // The edit control never shows typed text or a menu of its own.
         case WM_CHAR:

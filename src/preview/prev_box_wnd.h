@@ -16,7 +16,8 @@
 // picture.
 //
 // The pane's code, each file using only those after it: prev_box_wnd.cpp
-// (operations and messages), prev_box_mouse.cpp (the mouse),
+// (operations and messages), prev_box_mouse.cpp (the mouse), prev_box_keys.cpp
+// (the keyboard),
 // prev_box_paint.cpp (painting), prev_box_buffers.cpp (buffers, image,
 // fonts), prev_box_timer.cpp (timer and invalidation); preview_image.h reads
 // the host's image.
@@ -33,6 +34,7 @@
 #include "preview/corp_rect.h"
 #include "preview/pane_buffer.h"
 #include "preview/readout.h"
+#include "win/accessible.h"
 #include "win/handles.h"
 #include "win/subclass.h"
 #include "win/window.h"
@@ -64,6 +66,10 @@ public:
             pOwner ? +[](void* p) { static_cast<TOwner*>(p)->SelectCustomPaperSize(); } : nullptr;
     }
 
+    // The pane's lengths for a new DPI (its window moved to a monitor of
+    // another DPI); the dialog then builds the buffers and lays out the page
+    // again.
+    void SetDpi(UINT nDpi);
     // Builds the page view and notes buffers at the client size; once, after
     // the pane is attached (again after a new window is attached).
     void CreateBuffers();
@@ -96,9 +102,15 @@ public:
     SIZE ImageSize() const { return SIZE{m_nImageWidth, m_nImageHeight}; }
     bool IsMarching() const { return m_timer.Running(); }
     bool IsButtonDown() const { return m_bButtonDown; }
+    bool HasFocusMark() const { return m_bFocused; }
     const CCorpRect& Selection() const { return m_selection; }
     const nortw::PageLayout& Layout() const { return m_layout; }
     const nortw::PaneMetrics& Metrics() const { return m_metrics; }
+    // The bar's title and readout as they stand now (UTF-8).
+    nortw::Readout CurrentReadout();
+    // What a screen reader hears: the title as the name, the readout as the
+    // value, a picture as the role.
+    nortw::win::AccessibleFacts AccessibleFacts();
     // The bar's texts as last drawn, in UTF-8.
     const std::string& TitleText() const { return m_strTitle; }
     const std::string& ReadoutText() const { return m_strReadout; }
@@ -107,6 +119,10 @@ private:
     bool OnHookedMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
 
     void OnPaint();
+    // The keyboard: arrows move the selection, Shift and arrows resize it,
+    // Ctrl takes larger steps, Home selects the whole page.
+    bool OnKeyDown(WPARAM nKey);
+    void OnFocusChanged(bool bFocused);
     void OnLButtonDown(POINT pt);
     void OnMouseMove(WPARAM nFlags, POINT pt);
     void OnLButtonUp(POINT pt);
@@ -122,6 +138,11 @@ private:
     void MarchFrame(HDC hDC);
     void DrawReadoutBar(HDC hDC);
     void DrawNotes(HDC hDC);
+    // The focus rectangle, drawn by inverting, at every full repaint while
+    // the pane has the focus.
+    void DrawFocus(HDC hDC);
+    // The user's country code chooses inches or centimetres for the readout.
+    static int32_t UserCountryCode();
     // A copy of the pane's font with the given height and weight.
     nortw::win::Font MakeFont(LONG nHeight, LONG nWeight) const;
     // Whether the update region is exactly the frame area and the bar, as a
@@ -185,6 +206,10 @@ private:
 
     bool m_bUnavailable = false;
     bool m_bButtonDown = false;
+    bool m_bFocused = false;
     nortw::win::Timer m_timer;
     nortw::win::MouseCapture m_capture;
+    // Shared with the objects handed to screen readers; emptied when the
+    // pane lets go of its window.
+    nortw::win::AccessibleSource m_accessible;
 };

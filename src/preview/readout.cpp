@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/decimal_text.h"
+
 namespace nortw {
 
 namespace {
@@ -38,8 +40,9 @@ int32_t TruncToInt32(double v) {
 PaneMetrics MakePaneMetrics(int32_t nLogPixelsX, int32_t nLogPixelsY) {
     // In 64 bits: a system may report any 32-bit resolution.
     const auto scaled = [](int64_t nBase, int32_t nDpi) { return SaturateToInt32(nBase * nDpi / 96); };
+    const int32_t nFrameMargin = scaled(4, nLogPixelsY);
     return PaneMetrics{scaled(30, nLogPixelsY), scaled(7, nLogPixelsY), scaled(16, nLogPixelsY),
-                       scaled(12, nLogPixelsX)};
+                       scaled(12, nLogPixelsX), nFrameMargin < 4 ? 4 : nFrameMargin};
 }
 
 PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClientWidth, int32_t nLogPixelsX,
@@ -69,8 +72,9 @@ PageLayout LayoutPage(int32_t nWindowWidth, int32_t nWindowHeight, int32_t nClie
     lay.rcPage = Rect{left, metrics.nTopMargin, SaturateToInt32(int64_t{left} + wp),
                       SaturateToInt32(int64_t{metrics.nTopMargin} + hp)};
     const Rect& p = lay.rcPage;
-    lay.rcFrame = Rect{SaturateToInt32(int64_t{p.left} - 4), SaturateToInt32(int64_t{p.top} - 4),
-                       SaturateToInt32(int64_t{p.right} + 4), SaturateToInt32(int64_t{p.bottom} + 4)};
+    const int64_t m = metrics.nFrameMargin > 0 ? metrics.nFrameMargin : 4;
+    lay.rcFrame = Rect{SaturateToInt32(int64_t{p.left} - m), SaturateToInt32(int64_t{p.top} - m),
+                       SaturateToInt32(int64_t{p.right} + m), SaturateToInt32(int64_t{p.bottom} + m)};
     return lay;
 }
 
@@ -100,6 +104,14 @@ Rect ScanAreaFromSelection(const Rect& rcSelection, const PageLayout& layout, ui
     };
     return Rect{mapX(rcSelection.left), mapY(rcSelection.top), mapX(rcSelection.right),
                 mapY(rcSelection.bottom)};
+}
+
+int32_t KeyStepPixels(const PageLayout& layout, bool bInches, bool bLarge, bool bVertical) {
+    const double dInches = (bInches ? 1.0 : 1.0 / 2.54) * (bLarge ? 1.0 : 0.1);
+    const double dScale = layout.dScale > 0 ? layout.dScale : 1.0;
+    const double dPixels = dInches * SaneDpi(bVertical ? layout.nDpiV : layout.nDpiH) / dScale;
+    const int32_t n = TruncToInt32(dPixels + 0.5);
+    return n < 1 ? 1 : n;
 }
 
 int32_t ParseCountryCode(const char* pszCountry) {
@@ -158,7 +170,9 @@ Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts) {
         unit = text(texts.pszCentimetres);
         divisor = kCentimetreDivisor;
     }
-    out.strReadout = FormatFixed(w, 1) + " x " + FormatFixed(h, 1) + " " + unit;
+    const std::string_view sep = in.pszDecimal ? in.pszDecimal : ".";
+    auto number = [&](double v, int nDecimals) { return WithDecimalSeparator(FormatFixed(v, nDecimals), sep); };
+    out.strReadout = number(w, 1) + " x " + number(h, 1) + " " + unit;
 
     double size = EstimateMegabytes(w, h, in.nResolution, in.nBitsPerPixel, divisor);
     const char* sizeUnit = text(texts.pszMegabytes);
@@ -166,16 +180,16 @@ Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts) {
         size *= 1024;
         sizeUnit = text(texts.pszKilobytes);
     }
-    out.strReadout += "  " + FormatFixed(size, 2) + " " + sizeUnit;
+    out.strReadout += "  " + number(size, 2) + " " + sizeUnit;
     return out;
 }
 
-BarTextLayout LayoutBarText(const Rect& rcBar) {
-    const int32_t mid = rcBar.left + 3 + (rcBar.right - (rcBar.left + 3)) / 2;
+BarTextLayout LayoutBarText(const Rect& rcBar, int32_t m) {
+    const int32_t mid = rcBar.left + m + (rcBar.right - (rcBar.left + m)) / 2;
     BarTextLayout lay;
-    lay.rcTitle = Rect{rcBar.left + 3, rcBar.top + 3, mid, rcBar.bottom};
-    lay.rcReadout = Rect{mid + 3, rcBar.top + 3, rcBar.right - 3, rcBar.bottom};
-    lay.rcTitleAlone = Rect{rcBar.left + 3, rcBar.top + 3, rcBar.right - 3, rcBar.bottom};
+    lay.rcTitle = Rect{rcBar.left + m, rcBar.top + m, mid, rcBar.bottom};
+    lay.rcReadout = Rect{mid + m, rcBar.top + m, rcBar.right - m, rcBar.bottom};
+    lay.rcTitleAlone = Rect{rcBar.left + m, rcBar.top + m, rcBar.right - m, rcBar.bottom};
     return lay;
 }
 
@@ -215,13 +229,16 @@ PreviewDepth PreviewColorDepth(uint32_t nClrUsed, int32_t nBitsPerPixel) {
     return d;
 }
 
-void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut) {
+void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut, int32_t nLine) {
     if (!pLengths || !pOut) return;
-    int32_t top = 17;
+    if (nLine < 1) nLine = 17;
+    // 5 and 20 pixels from the sides at 96 dpi.
+    const int32_t nLeft = 5 * nLine / 17, nRight = 20 * nLine / 17;
+    int32_t top = nLine;
     for (size_t i = 0; i < nNotes; ++i) {
         const int32_t lines = static_cast<int32_t>((pLengths[i] + 33) / 34);
-        pOut[i] = Rect{5, top, nClientRight - 20, top + 17 * lines};
-        top = pOut[i].bottom + 17;
+        pOut[i] = Rect{nLeft, top, nClientRight - nRight, top + nLine * lines};
+        top = pOut[i].bottom + nLine;
     }
 }
 

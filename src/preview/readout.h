@@ -30,6 +30,9 @@ struct PaneMetrics {
     int32_t nTopMargin;   // 7
     int32_t nBarHeight;   // 16
     int32_t nLeftOffset;  // 12, until the first layout replaces it
+    // How far the frame area reaches beyond the page, as far as a handle
+    // does: 4 at 96 dpi; 0 stands for 4.
+    int32_t nFrameMargin;
 };
 PaneMetrics MakePaneMetrics(int32_t nLogPixelsX, int32_t nLogPixelsY);
 
@@ -56,6 +59,11 @@ Rect PaperSelection(const PageLayout& layout, uint16_t nUnit, double dLength, do
 // The selection in pixels at the scan resolution, the page's top-left corner
 // the origin.
 Rect ScanAreaFromSelection(const Rect& rcSelection, const PageLayout& layout, uint32_t nResolution);
+
+// The keyboard's step along one axis in pane pixels: a tenth of the
+// readout's unit (inches or centimetres), a whole unit with bLarge; at least
+// one pixel.
+int32_t KeyStepPixels(const PageLayout& layout, bool bInches, bool bLarge, bool bVertical);
 
 // ---- Readout ----
 
@@ -92,6 +100,7 @@ struct ReadoutInput {
     int32_t nCountryCode;  // from ParseCountryCode
     uint32_t nResolution;  // 0 until the dialog sets it
     uint16_t nBitsPerPixel;
+    const char* pszDecimal = nullptr;  // the user's decimal separator, UTF-8; null gives "."
 };
 
 struct Readout {
@@ -99,7 +108,8 @@ struct Readout {
     std::string strReadout;  // empty while unavailable or with no selection
 };
 
-// "8.5 x 11.7 Zoll  546.30 KB": the selection's size and the estimate.
+// "8.5 x 11.7 Zoll  546.30 KB": the selection's size and the estimate, with
+// the user's decimal separator ("21,6 x 29,7 cm  546,30 KB").
 Readout FormatReadout(const ReadoutInput& in, const ReadoutTexts& texts);
 
 // ---- Painting and the mouse ----
@@ -111,7 +121,8 @@ struct BarTextLayout {
     Rect rcReadout;
     Rect rcTitleAlone;
 };
-BarTextLayout LayoutBarText(const Rect& rcBar);
+// nMargin: the texts' distance from the bar's edges (3 at 96 dpi).
+BarTextLayout LayoutBarText(const Rect& rcBar, int32_t nMargin = 3);
 
 // What a repaint does, told by the rectangle it covers.
 enum class RepaintKind {
@@ -139,6 +150,7 @@ PreviewDepth PreviewColorDepth(uint32_t nClrUsed, int32_t nBitsPerPixel);
 // Rectangles of the notes shown while preview is unavailable, from the
 // length of each note in characters: 17 pixels a line, 34 characters a line,
 // 17 pixels between notes.
-void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut);
+// nLine is a line's height (17 at 96 dpi); the margins grow with it.
+void LayoutNotes(const size_t* pLengths, size_t nNotes, int32_t nClientRight, Rect* pOut, int32_t nLine = 17);
 
 }  // namespace nortw

@@ -17,6 +17,9 @@
 #define IDC_ADV_MORE 2044
 #define IDC_ADV_CANCEL 2050
 #define IDC_ADV_SAMPLE 2054
+// Made at start beside the labels: the sliders' positions.
+#define IDC_ADV_BRIGHTNESS_VALUE 2060
+#define IDC_ADV_CONTRAST_VALUE 2061
 
 // Title and help texts.
 #define IDS_ADV_TITLE 5017

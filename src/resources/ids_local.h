@@ -40,6 +40,7 @@
 #define IDS_LOCAL_CAPTION 5004       // "%1%2TWAIN Scannennen"
 #define IDS_DEVICE_OPEN_FAILED_CAPTION 61496
 #define IDS_DEVICE_OPEN_FAILED 61497
+#define IDS_LOCAL_NO_SCANNER 61760  // the scanner list's only entry when there is none
 
 // Help texts of the help request (F1, caption help button) that the
 // help-aware controls do not share; the others are in ids_controls.h, and

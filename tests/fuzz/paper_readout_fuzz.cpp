@@ -137,7 +137,9 @@ void CheckReadout(FuzzInput& in) {
     Check(page.Width() <= (nWidth - 2 > 1 ? nWidth - 2 : 1) + 1);
     Check(page.Height() <=
           (nHeight - 2 - metrics.nBarReserve > 1 ? nHeight - 2 - metrics.nBarReserve : 1) + 1);
-    Check(lay.rcFrame == page.Inflated(4));
+    // The frame area reaches as far as the handles: 4 pixels at 96 dpi and below, more above.
+    Check(metrics.nFrameMargin >= 4 && metrics.nFrameMargin == (nLogY * 4 / 96 > 4 ? nLogY * 4 / 96 : 4));
+    Check(lay.rcFrame == page.Inflated(metrics.nFrameMargin));
     const nortw::BarTextLayout bar = nortw::LayoutBarText(lay.rcBar);
     Check(bar.rcTitle.right <= bar.rcReadout.left && bar.rcTitleAlone.left == bar.rcTitle.left);
 

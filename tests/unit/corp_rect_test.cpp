@@ -419,3 +419,37 @@ TEST(CorpRectExtremes, HandlesOfARectangleWiderThanInt32Holds) {
 }
 
 }  // namespace
+
+// The keyboard's step: a move stops on a bound with the size kept; a resize
+// keeps the right and bottom sides inside the bounds and a pixel beyond the
+// left and top ones; neither touches what the next mouse drag starts from.
+TEST(CorpRectNudge, MovesAndResizesInsideTheBounds) {
+    struct Case {
+        const char* what;
+        int32_t dx, dy;
+        bool bResize;
+        nortw::Rect expected;
+    };
+    const Case cases[] = {
+        {"move inside", 5, -3, false, {25, 27, 65, 57}},
+        {"move onto the right bound", 40, 0, false, {60, 30, 100, 60}},
+        {"move past the right bound stops on it", 41, 0, false, {60, 30, 100, 60}},
+        {"move past the top bound stops on it", 0, -50, false, {20, 10, 60, 40}},
+        {"resize to the right bound", 40, 0, true, {20, 30, 100, 60}},
+        {"resize past it stops there", 41, 50, true, {20, 30, 100, 80}},
+        {"shrink to one pixel", -39, -29, true, {20, 30, 21, 31}},
+        {"shrink past the left side keeps one pixel", -40, -30, true, {20, 30, 21, 31}},
+    };
+    for (const Case& c : cases) {
+        CCorpRect sel(nortw::Rect{10, 10, 100, 80});
+        sel.m_rcRect = nortw::Rect{20, 30, 60, 60};
+        sel.m_ptAnchor = nortw::Point{1, 2};
+        sel.m_ptCurrent = nortw::Point{3, 4};
+        sel.m_nHandleId = CCorpRect::kHandleTopLeft;
+        sel.Nudge(c.dx, c.dy, c.bResize);
+        EXPECT_EQ(sel.m_rcRect, c.expected) << c.what;
+        EXPECT_EQ(sel.m_ptAnchor, (nortw::Point{1, 2})) << c.what;
+        EXPECT_EQ(sel.m_ptCurrent, (nortw::Point{3, 4})) << c.what;
+        EXPECT_EQ(sel.m_nHandleId, CCorpRect::kHandleTopLeft) << c.what;
+    }
+}

@@ -307,6 +307,27 @@ TEST(PaneDecisions, NotesStackBelowEachOther) {
     EXPECT_EQ(rc[0], (Rect{5, 17, 260, 51}));
     EXPECT_EQ(rc[1], (Rect{5, 68, 260, 119}));
     EXPECT_EQ(rc[2], (Rect{5, 136, 260, 153}));
+    // At 192 dpi every length doubles, the characters a line hold stay.
+    nortw::LayoutNotes(lengths, 3, 560, rc, 34);
+    EXPECT_EQ(rc[0], (Rect{10, 34, 520, 102}));
+    EXPECT_EQ(rc[1], (Rect{10, 136, 520, 238}));
+    EXPECT_EQ(rc[2], (Rect{10, 272, 520, 306}));
+}
+
+TEST(PaneDecisions, BarTextMarginsGrowWithTheDpi) {
+    const nortw::BarTextLayout lay = nortw::LayoutBarText(Rect{1, 350, 560, 392}, 6);
+    EXPECT_EQ(lay.rcTitle, (Rect{7, 356, 283, 392}));
+    EXPECT_EQ(lay.rcReadout, (Rect{289, 356, 554, 392}));
+    EXPECT_EQ(lay.rcTitleAlone, (Rect{7, 356, 554, 392}));
+}
+
+TEST(PaneDecisions, TheFrameAreaReachesAsFarAsTheHandles) {
+    EXPECT_EQ(nortw::MakePaneMetrics(96, 96).nFrameMargin, 4);
+    EXPECT_EQ(nortw::MakePaneMetrics(144, 144).nFrameMargin, 6);
+    EXPECT_EQ(nortw::MakePaneMetrics(192, 192).nFrameMargin, 8);
+    EXPECT_EQ(nortw::MakePaneMetrics(72, 72).nFrameMargin, 4) << "never below the handle at 96 dpi";
+    const PageLayout lay = nortw::LayoutPage(560, 792, 560, 192, 192, nortw::MakePaneMetrics(192, 192));
+    EXPECT_EQ(lay.rcFrame, lay.rcPage.Inflated(8));
 }
 
 }  // namespace

@@ -469,7 +469,11 @@ TEST_F(DiscoveryDialogTest, AFailingOpenShowsTheMessageAndCancelThenReturnsWitho
     EXPECT_EQ(nResult, IDCANCEL);
     const std::vector<harness::SeenBox> boxes = answerer.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].strText, harness::Utf8(ResourceText(IDS_DEVICE_OPEN_FAILED)));
+    // Its first line names the address typed.
+    std::wstring strFirstLine = ResourceText(IDS_DEVICE_OPEN_FAILED);
+    strFirstLine = strFirstLine.substr(0, strFirstLine.find(L'\n'));
+    strFirstLine.replace(strFirstLine.find(L"%1"), 2, L"10.9.9.9");
+    EXPECT_EQ(boxes[0].strText.substr(0, harness::Utf8(strFirstLine).size()), harness::Utf8(strFirstLine));
     EXPECT_FALSE(bCancelDuringOpen);
     EXPECT_TRUE(bCancel);
     EXPECT_EQ(strText, L"10.9.9.9");

@@ -80,8 +80,11 @@ protected:
     void SetUp() override {
         harness::ModuleTest::SetUp();
         ASSERT_TRUE(harness::SkipCloseWait(module().Handle()));
-        // What the first dialog loads once for every later one.
+        // What the first dialog loads once for every later one; Wine also
+        // keeps what it first draws a disabled default button with, which a
+        // dialog without a scanner shows.
         Use(nullptr, Phase::Start);
+        Use(&Faults()[0], Phase::Start);
         sim::Callbacks().Clear();
         m_nWindows = harness::CountThreadWindows();
         m_nGdi = harness::CountGdiObjects();

@@ -256,7 +256,7 @@ void DestroyFromCloseCallbackWhenNotShown(Host& host, harness::BoxAnswerer& boxe
     } else {
         host.Session().Settings().pDevice = nullptr;
         harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", sim::kUnreachableDevice);
-        boxes.Handle("nicht erreichbar", [](HWND hWnd, const harness::SeenBox&) {
+        boxes.Handle("Das Gerät ist nicht online.", [](HWND hWnd, const harness::SeenBox&) {
             PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
         boxes.Answer("wirklich abbrechen", IDYES);
@@ -334,7 +334,7 @@ void DestroyWhileFailureDialogOpen(Host& host, harness::BoxAnswerer& boxes) {
     harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", sim::kUnreachableDevice);
     size_t nOpensAtDestroy = 0, nCallbacksAtDestroy = 0;
     int nFailures = 0;
-    boxes.Handle("nicht erreichbar", [&](HWND hFailure, const harness::SeenBox&) {
+    boxes.Handle("Das Gerät ist nicht online.", [&](HWND hFailure, const harness::SeenBox&) {
         if (++nFailures > 1) {
             // Shown again after the destroy: give up, or the test would hang.
             PostMessageA(hFailure, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -295,7 +295,8 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         }
         const DWORD dwStyle = static_cast<DWORD>(GetWindowLongA(hChild, GWL_STYLE));
         EXPECT_EQ(dwStyle & row.dwStyleMask, row.dwStyle);
-        EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop);
+        // The pane becomes a tab stop for its keys at start.
+        EXPECT_EQ((dwStyle & WS_TABSTOP) != 0, row.bTabStop || row.nId == IDC_LOCAL_PANE);
         const bool bCombo = strcmp(row.pszClass, "ComboBox") == 0;
 
         // The dialog manager converts position and size apart.
@@ -308,7 +309,9 @@ TEST_F(LocalHostTest, EveryControlOfTheTemplateIsWhereTheTablePutsIt) {
         EXPECT_EQ(rcHave.left, rcPos.left);
         EXPECT_EQ(rcHave.top, rcPos.top);
         // A closed combo box is as high as its field, a bitmap as its picture.
-        if (row.dwStyle != SS_BITMAP) {
+        // The duplex box is widened at start to its text
+        // (TheBothSidesBoxIsWideEnoughForItsText).
+        if (row.dwStyle != SS_BITMAP && row.nId != IDC_LOCAL_TWO_SIDED) {
             EXPECT_EQ(rcHave.right - rcHave.left, rcSize.right);
         }
         if (!bCombo && row.dwStyle != SS_BITMAP) {
@@ -644,7 +647,12 @@ TEST_F(LocalDialogTest, AScannerThatCannotBeOpenedStartsNothing) {
         harness::ClickButton(Item(nButton));
         const std::vector<harness::SeenBox> shown = boxes.MessageBoxes();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(harness::Wide(shown[0].strText), harness::ResourceText(IDS_DEVICE_OPEN_FAILED));
+        // The first line names the device the user chose (the formatter
+        // writes the line breaks as CR LF).
+        std::wstring strFirstLine = harness::ResourceText(IDS_DEVICE_OPEN_FAILED);
+        strFirstLine = strFirstLine.substr(0, strFirstLine.find(L'\n'));
+        strFirstLine.replace(strFirstLine.find(L"%1"), 2, L"Vela 1200 Photo");
+        EXPECT_EQ(harness::Wide(shown[0].strText).substr(0, strFirstLine.size() + 2), strFirstLine + L"\r\n");
         EXPECT_EQ(harness::Wide(shown[0].strCaption), harness::ResourceText(IDS_DEVICE_OPEN_FAILED_CAPTION));
         EXPECT_EQ(sim::Callbacks().Count(sim::CallbackKind::Scan), 0u);
         EXPECT_TRUE(IsWindowEnabled(hDlg));
@@ -754,6 +762,111 @@ TEST_F(LocalDialogTest, LongDeviceNamesAreCutNeverOverrun) {
               std::vector<std::wstring>{std::wstring(101, L'M')});
     EXPECT_EQ(harness::ComboSel(Item(IDC_LOCAL_SCANNER)), CB_ERR) << "the open device is not listed";
     EXPECT_EQ(m_host->Core().LiveEntries(), 0);
+}
+
+// Tab goes from Close on to the preview pane, whose arrows (handled by the
+// dialog manager as a user's keys are) move the selection, and the paper
+// list then shows the custom size.
+TEST_F(LocalDialogTest, TabReachesThePaneWhoseArrowsMoveTheSelection) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    SetForegroundWindow(hDlg);
+    SetFocus(Item(IDCANCEL));
+    SendMessageW(hDlg, WM_NEXTDLGCTL, 0, FALSE);
+    ASSERT_EQ(GetFocus(), Item(IDC_LOCAL_PANE));
+    EXPECT_TRUE(m_dlg->m_wndPreview.HasFocusMark());
+    const nortw::Rect before = m_dlg->m_wndPreview.Selection().m_rcRect;
+    for (UINT nMsg : {WM_KEYDOWN, WM_KEYUP}) {
+        MSG msg = {Item(IDC_LOCAL_PANE), nMsg, VK_DOWN, nMsg == WM_KEYDOWN ? 1 : static_cast<LPARAM>(0xC0000001), 0, {}};
+        EXPECT_TRUE(m_dlg->FilterDialogMessage(&msg));
+    }
+    EXPECT_EQ(GetFocus(), Item(IDC_LOCAL_PANE)) << "the arrow stayed with the pane";
+    const nortw::Rect after = m_dlg->m_wndPreview.Selection().m_rcRect;
+    EXPECT_GT(after.top, before.top);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(harness::ComboEntryText(Item(IDC_LOCAL_PAPER), harness::ComboSel(Item(IDC_LOCAL_PAPER))),
+              harness::ResourceText(IDS_PAPER_CUSTOM));
+}
+
+// A move to a monitor of twice the DPI (per-monitor awareness): the pane's
+// bar and frame margin double, the banner covers the width again.
+TEST_F(LocalDialogTest, ANewDpiRemakesThePaneAndTheBanner) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    const nortw::PaneMetrics before = m_dlg->m_wndPreview.Metrics();
+    RECT rc = {};
+    GetWindowRect(hDlg, &rc);
+    SendMessageW(hDlg, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&rc));
+    const nortw::PaneMetrics after = m_dlg->m_wndPreview.Metrics();
+    EXPECT_EQ(after.nBarHeight, 2 * before.nBarHeight);
+    EXPECT_EQ(after.nFrameMargin, 2 * before.nFrameMargin);
+    EXPECT_EQ(m_dlg->m_wndPreview.Layout().rcFrame, m_dlg->m_wndPreview.Layout().rcPage.Inflated(after.nFrameMargin));
+    EXPECT_TRUE(m_dlg->m_wndPreview.Selection().m_bExists);
+}
+
+// The duplex box is widened at start until its text fits, in the box's own
+// font, and stays inside its group box.
+TEST_F(LocalDialogTest, TheBothSidesBoxIsWideEnoughForItsText) {
+    HWND hDlg = Show();
+    ASSERT_TRUE(IsWindow(hDlg));
+    HWND hCheck = Item(IDC_LOCAL_TWO_SIDED);
+    HDC hDC = GetDC(hCheck);
+    HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HFONT>(SendMessageW(hCheck, WM_GETFONT, 0, 0)));
+    const std::wstring strText = L"Beide Seiten scannen";
+    SIZE size = {};
+    GetTextExtentPoint32W(hDC, strText.c_str(), static_cast<int>(strText.size()), &size);
+    SelectObject(hDC, hOld);
+    ReleaseDC(hCheck, hDC);
+    EXPECT_EQ(harness::ReadText(hCheck), strText);
+    RECT rcCheck = {}, rcGroup = {}, rcTemplate = {23, 126, 23 + 73, 126 + 8};
+    GetWindowRect(hCheck, &rcCheck);
+    GetWindowRect(Item(IDC_LOCAL_SOURCE_GROUP), &rcGroup);
+    MapDialogRect(hDlg, &rcTemplate);
+    EXPECT_GE(rcCheck.right - rcCheck.left, size.cx + 13) << "the text and the box";
+    EXPECT_GT(rcCheck.right - rcCheck.left, rcTemplate.right - rcTemplate.left) << "wider than the template";
+    EXPECT_LE(rcCheck.right, rcGroup.right);
+    EXPECT_EQ(rcCheck.bottom - rcCheck.top, rcTemplate.bottom - rcTemplate.top) << "as high as before";
+}
+
+// With no scanner to list, the list's one entry says why and Scan and
+// Preview are disabled, on the flatbed and after the feeder alike; with
+// scanners both are enabled.
+TEST_F(LocalDialogTest, WithoutAScannerTheListSaysWhyAndScanAndPreviewAreDisabled) {
+    struct Case {
+        const char* what;
+        bool bEnumFails;
+        bool bFillsOnFailure;
+        bool bNoScanner;
+    };
+    const Case cases[] = {
+        {"scanners listed", false, false, false},
+        {"the enumeration fails", true, false, true},
+        {"the enumeration fails after filling its list", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::CoreConfig config = sim::TypicalCore();
+        config.bEnumLocalFails = c.bEnumFails;
+        config.bEnumFillsOnFailure = c.bFillsOnFailure;
+        HWND hDlg = Show(sim::TypicalRecord(), config);
+        ASSERT_TRUE(IsWindow(hDlg));
+        const std::vector<std::wstring> entries = harness::ComboEntries(Item(IDC_LOCAL_SCANNER));
+        if (c.bNoScanner) {
+            EXPECT_EQ(entries, std::vector<std::wstring>{harness::ResourceText(IDS_LOCAL_NO_SCANNER)});
+            EXPECT_EQ(harness::ComboSel(Item(IDC_LOCAL_SCANNER)), 0);
+        } else {
+            EXPECT_EQ(entries.size(), 2u);
+        }
+        EXPECT_EQ(IsWindowEnabled(Item(IDOK)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)) != FALSE, !c.bNoScanner);
+        // The feeder and back: Preview follows the source only with a scanner.
+        Choose(IDC_LOCAL_SOURCE, harness::ResourceText(IDS_SOURCE_FEEDER));
+        EXPECT_FALSE(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)));
+        Choose(IDC_LOCAL_SOURCE, harness::ResourceText(IDS_SOURCE_FLATBED));
+        EXPECT_EQ(IsWindowEnabled(Item(IDC_LOCAL_PREVIEW)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(IsWindowEnabled(Item(IDOK)) != FALSE, !c.bNoScanner);
+        EXPECT_EQ(m_host->Core().LiveEntries(), 0);
+    }
 }
 
 TEST_F(LocalDialogTest, F1ShowsTheControlsHelpText) {

@@ -35,7 +35,7 @@ std::wstring TextOf(HWND hWnd) {
 // Answers each failure dialog: the radio button to pick, then OK; or Cancel,
 // whose question is answered separately.
 void AnswerFailure(harness::BoxAnswerer& answerer, int nRadio, int nButton, int* pCount) {
-    answerer.Handle("nicht erreichbar", [=](HWND hWnd, const harness::SeenBox&) {
+    answerer.Handle("Das Gerät ist nicht online.", [=](HWND hWnd, const harness::SeenBox&) {
         ++*pCount;
         if (nRadio) SendMessageA(GetDlgItem(hWnd, nRadio), BM_CLICK, 0, 0);
         PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
@@ -212,7 +212,7 @@ TEST_F(NetHostTest, UnreachableDeviceAsksAgainAfterEachRetryUntilCancelled) {
     harness::BoxAnswerer answerer;
     int nShown = 0;
     std::vector<std::string> names;
-    answerer.Handle("nicht erreichbar", [&](HWND hWnd, const harness::SeenBox&) {
+    answerer.Handle("Das Gerät ist nicht online.", [&](HWND hWnd, const harness::SeenBox&) {
         names.push_back(harness::WindowText(GetDlgItem(hWnd, IDC_FAILURE_DEVICE)));
         const int nButton = ++nShown <= 3 ? IDOK : IDCANCEL;
         PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), 0);
@@ -236,7 +236,7 @@ TEST_F(NetHostTest, RetryThatSucceedsOpensTheDialogOnTheDevice) {
     harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
     Prepare(core, record);
     harness::BoxAnswerer answerer;
-    answerer.Handle("nicht erreichbar", [&](HWND hWnd, const harness::SeenBox&) {
+    answerer.Handle("Das Gerät ist nicht online.", [&](HWND hWnd, const harness::SeenBox&) {
         // The device comes back while the user reads the dialog.
         core.Config().failingOpens.clear();
         PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -169,7 +169,7 @@ protected:
     bool Use(const Fault* pFault, Phase phase) {
         harness::BoxAnswerer boxes;  // notices get their default answer
         // A device that cannot be opened at start: the user gives up.
-        boxes.Handle("nicht erreichbar", [](HWND hWnd, const harness::SeenBox&) {
+        boxes.Handle("Das Gerät ist nicht online.", [](HWND hWnd, const harness::SeenBox&) {
             PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
         boxes.Answer("wirklich abbrechen", IDYES);

@@ -245,7 +245,12 @@ TEST_F(NetSettingsTest, PresetFallbacksAfterTheValues) {
     EXPECT_EQ(SendMessageW(Item(IDC_NET_DEPTH), CB_GETCURSEL, 0, 0), 1) << "no ColorDepth: the second entry";
     EXPECT_EQ(Text(IDC_NET_DEPTH_SUMMARY), harness::ResourceText(IDS_NET_DEPTH_GREY));
     EXPECT_EQ(SelectedValue(Item(IDC_NET_PAPER)), 0) << "no PaperSize: the entry of 61527";
-    EXPECT_EQ(Text(IDC_NET_PAPER_SUMMARY), harness::ResourceText(IDS_NET_PAPER_LETTER));
+    // The resource writes "8,5"; the list shows the user's decimal separator.
+    wchar_t szSep[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szSep, 8);
+    std::wstring strLetter = harness::ResourceText(IDS_NET_PAPER_LETTER);
+    strLetter.replace(strLetter.find(L"8,5"), 3, std::wstring(L"8") + szSep + L"5");
+    EXPECT_EQ(Text(IDC_NET_PAPER_SUMMARY), strLetter);
     EXPECT_EQ(SendMessageW(Item(IDC_NET_ORIENTATION), CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendMessageW(Item(IDC_NET_CONTENT_TYPE), CB_GETCURSEL, 0, 0), 0);
 }

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -845,6 +848,142 @@ TEST_F(PreviewPaneTest, KeysAndTheRightButtonReleaseDoNothing) {
     GetWindowTextA(hPane, sz, sizeof sz);
     EXPECT_STREQ(sz, "");
     EXPECT_EQ(harness::FindWindowOfThread(harness::IsPopupMenu()), nullptr);
+}
+
+// A key as the focused pane receives it, with Shift and Ctrl held or not.
+void PressKey(HWND hPane, WPARAM nKey, bool bShift, bool bCtrl) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = bShift ? 0x80 : 0;
+    state[VK_CONTROL] = bCtrl ? 0x80 : 0;
+    SetKeyboardState(state);
+    SendMessageW(hPane, WM_KEYDOWN, nKey, 1);
+    SendMessageW(hPane, WM_KEYUP, nKey, 0xC0000001);
+    state[VK_SHIFT] = state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+}
+
+// Under the default locale the readout is in inches: a step is a tenth of an
+// inch, with Ctrl a whole inch; Shift moves the right or bottom side, the
+// plain arrows the whole selection, which stops on the page's edge.
+TEST_F(PreviewPaneTest, TheKeysMoveAndResizeTheSelectionInTenthsOfTheReadoutsUnit) {
+    EXPECT_EQ(SendMessageW(hPane, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    EXPECT_NE(GetWindowLongW(hPane, GWL_STYLE) & WS_TABSTOP, 0);
+    struct Case {
+        const char* what;
+        WPARAM nKey;
+        bool bShift, bCtrl;
+        int nPresses;
+        const char* pszSize;  // the readout's size part afterwards
+        bool bMoved;          // the left side moved
+    };
+    const Case cases[] = {
+        {"right moves, the size stays", VK_RIGHT, false, false, 1, "3.0 x 4.0 Zoll", true},
+        {"down moves", VK_DOWN, false, false, 1, "3.0 x 4.0 Zoll", false},
+        {"left at the page's edge stays", VK_LEFT, false, false, 1, "3.0 x 4.0 Zoll", false},
+        {"shift right widens by a tenth", VK_RIGHT, true, false, 1, "3.1 x 4.0 Zoll", false},
+        {"shift left narrows by a tenth", VK_LEFT, true, false, 1, "2.9 x 4.0 Zoll", false},
+        {"shift down lengthens by a tenth", VK_DOWN, true, false, 1, "3.0 x 4.1 Zoll", false},
+        {"shift up shortens by a tenth", VK_UP, true, false, 1, "3.0 x 3.9 Zoll", false},
+        {"ten steps are one inch", VK_RIGHT, true, false, 10, "4.0 x 4.0 Zoll", false},
+        {"ctrl takes a whole inch", VK_RIGHT, true, true, 1, "4.0 x 4.0 Zoll", false},
+        {"ctrl moves a whole inch", VK_RIGHT, false, true, 1, "3.0 x 4.0 Zoll", true},
+        {"home selects the page", VK_HOME, false, false, 1, "8.5 x 11.7 Zoll", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane.SetPaper(0, 4.0, 3.0);  // 3 x 4 inches at the page's top-left corner
+        Flush();
+        const Rect before = Sel();
+        const int nCustom = owner.nCustomPaperCalls;
+        const int32_t nHitKind = pane.Selection().m_nHitKind;
+        for (int i = 0; i < c.nPresses; ++i) PressKey(hPane, c.nKey, c.bShift, c.bCtrl);
+        Flush();
+        EXPECT_EQ(pane.ReadoutText().substr(0, strlen(c.pszSize)), c.pszSize) << pane.ReadoutText();
+        EXPECT_EQ(Sel().left != before.left, c.bMoved);
+        if (c.nKey == VK_HOME) {
+            EXPECT_EQ(Sel(), Page());
+        }
+        EXPECT_EQ(owner.nCustomPaperCalls, nCustom + c.nPresses) << "the paper list shows the custom size";
+        EXPECT_EQ(pane.Selection().m_nHitKind, nHitKind) << "the mouse finds what it left";
+        EXPECT_TRUE(pane.Selection().m_rcRect.left >= Page().left && Sel().right <= Page().right);
+    }
+    // What is on the screen is what a full repaint draws.
+    const Picture shown = Snapshot(hPane);
+    FullRepaint();
+    EXPECT_TRUE(SamePicture(shown, Snapshot(hPane)));
+}
+
+TEST_F(PreviewPaneTest, TheKeysDoNothingWhileTheFeederIsChosenOrTheMouseDrags) {
+    pane.SetPaper(0, 4.0, 3.0);
+    const Rect before = Sel();
+    pane.SetUnavailable(true);
+    PressKey(hPane, VK_RIGHT, true, false);
+    PressKey(hPane, VK_HOME, false, false);
+    EXPECT_EQ(Sel(), before);
+    pane.SetUnavailable(false);
+    Hover(Sel().left + 10, Sel().top + 10);
+    Press(Sel().left + 10, Sel().top + 10);
+    PressKey(hPane, VK_HOME, false, false);
+    EXPECT_EQ(Sel(), before) << "a press is held";
+    Release(Sel().left + 10, Sel().top + 10);
+    EXPECT_EQ(owner.nCustomPaperCalls, 0);
+}
+
+// The focus rectangle lies around the frame area, outside everything the
+// frame's drawing steps touch, and goes with the focus.
+TEST_F(PreviewPaneTest, AFocusRectangleShowsWhileThePaneHasTheFocus) {
+    SetForegroundWindow(hHost);
+    FullRepaint();
+    const Picture without = Snapshot(hPane);
+    SetFocus(hPane);
+    Flush();
+    EXPECT_TRUE(pane.HasFocusMark());
+    const Picture with = Snapshot(hPane);
+    const Rect ring = Frame().Inflated(2);
+    int nOnRing = 0, nElsewhere = 0;
+    for (int y = 0; y < with.nHeight; ++y)
+        for (int x = 0; x < with.nWidth; ++x) {
+            if (with.At(x, y) == without.At(x, y)) continue;
+            const bool bOnRing = (x == ring.left || x == ring.right - 1 || y == ring.top || y == ring.bottom - 1) &&
+                                 ring.ContainsInclusive(nortw::Point{x, y});
+            ++(bOnRing ? nOnRing : nElsewhere);
+        }
+    EXPECT_GT(nOnRing, 0);
+    EXPECT_EQ(nElsewhere, 0);
+    // A marching tick leaves it alone.
+    MarchTick();
+    MarchTick();
+    EXPECT_TRUE(SamePicture(Snapshot(hPane), with));
+    SetFocus(hHost);
+    Flush();
+    EXPECT_FALSE(pane.HasFocusMark());
+    EXPECT_TRUE(SamePicture(Snapshot(hPane), without));
+}
+
+// The readout's numbers take the user's decimal separator: a point under
+// the default locale, a comma under German (wine.preview_pane_test.de_DE),
+// where the unit is centimetres as well.
+TEST_F(PreviewPaneTest, TheReadoutUsesTheUsersDecimalSeparator) {
+    wchar_t szSep[8] = {}, szCountry[8] = {};
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szSep, 8);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, szCountry, 8);
+    if (getenv("NORTW_EXPECT_A4")) {
+        EXPECT_STREQ(szSep, L",") << "the German run";
+    }
+    const std::string strSep = nortw::win::ToUtf8(szSep);
+    pane.SetPaper(0, 4.0, 3.0);
+    Flush();
+    const bool bInches = wcscmp(szCountry, L"1") == 0 || wcscmp(szCountry, L"2") == 0;
+    const std::string strSize = bInches ? "3" + strSep + "0 x 4" + strSep + "0 Zoll  " : "7" + strSep + "6 x 10" + strSep + "1 cm  ";
+    EXPECT_EQ(pane.ReadoutText().substr(0, strSize.size()), strSize) << pane.ReadoutText();
+    const std::string& r = pane.ReadoutText();
+    EXPECT_EQ(r.find(strSep == "," ? '.' : ','), std::string::npos) << r;
+    // A key's step is a tenth of the unit shown, centimetres included.
+    PressKey(hPane, VK_RIGHT, true, false);
+    Flush();
+    const std::string strWider = bInches ? "3" + strSep + "1 x " : "7" + strSep + "7 x ";
+    EXPECT_EQ(pane.ReadoutText().substr(0, strWider.size()), strWider) << pane.ReadoutText();
 }
 
 TEST_F(PreviewPaneTest, DirectHelpShowsThePanesText) {

@@ -16,6 +16,7 @@
 
 #include "controls/twain_tool_tip.h"
 #include "harness/harness.h"
+#include "harness/module.h"
 #include "harness/robot.h"
 #include "nortw_record.h"
 #include "resources/resource.h"
@@ -78,6 +79,24 @@ TEST(TextsCodePage, IsTheOneTheRunAsksFor) {
 }
 
 // The conversions whose source is fixed, whatever the host's code page.
+// The file's description, as Explorer's properties show it.
+TEST(TextsVersion, TheFileDescribesItselfInGerman) {
+    harness::Module module;
+    ASSERT_TRUE(module.Loaded()) << module.Error();
+    wchar_t szPath[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(module.Handle(), szPath, MAX_PATH), 0u);
+    DWORD dwHandle = 0;
+    const DWORD nSize = GetFileVersionInfoSizeW(szPath, &dwHandle);
+    ASSERT_GT(nSize, 0u);
+    std::vector<BYTE> info(nSize);
+    ASSERT_TRUE(GetFileVersionInfoW(szPath, 0, nSize, info.data()));
+    wchar_t* pszText = nullptr;
+    UINT nLength = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040704e4\\FileDescription",
+                               reinterpret_cast<void**>(&pszText), &nLength));
+    EXPECT_STREQ(pszText, L"Benutzeroberfläche für Norvane Vela Series TWAIN");
+}
+
 TEST(TextsConversions, FixedSourcesComeOutWhole) {
     EXPECT_EQ(nortw::win::FromCodePage1252("Mischgr\xF6\xDF" "en"), L"Mischgrößen");
     EXPECT_EQ(nortw::win::FromCodePage1252("10\xA0x\xA0" "15"), L"10\u00A0x\u00A015");

@@ -1,0 +1,321 @@
+#include "escl_scanner.h"
+
+#include <string.h>
+
+#include "http_client.h"
+#include "record_map.h"
+#include "scan_settings_xml.h"
+
+namespace escl {
+namespace {
+
+std::wstring FromUtf8(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+// The dialog's positions for the pixels when the device does not adjust.
+PixelAdjustment AdjustmentFor(const DeviceLists& lists, const norvela::Settings& s) {
+    PixelAdjustment a;
+    a.nBrightness = 5 + s.nBrightness / 250;
+    a.nContrast = s.nContrast / 200;
+    a.bApply = !lists.bDeviceBrightness || !lists.bDeviceContrast;
+    if (lists.bDeviceBrightness) a.nBrightness = 5;
+    if (lists.bDeviceContrast) a.nContrast = 0;
+    return a;
+}
+
+}  // namespace
+
+void ShowError(const std::string& strText) {
+    const std::wstring text = FromUtf8(strText);
+    MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+bool EsclScanner::ReadDevice(const ConfiguredDevice& device, const Timings& timings, Reached* pOut,
+                             std::string* pError) {
+    std::string why;
+    Url& url = pOut->url;
+    if (!ParseUrl(device.strUrl, &url, &why)) {
+        *pError = "The scanner's address \"" + device.strUrl + "\" is not usable: " + why + ".";
+        return false;
+    }
+    const std::string hostPort = HostHeader(url, true);
+    pOut->strPin = PinnedFingerprint(hostPort);
+    HttpAnswer answer;
+    for (int attempt = 0;; ++attempt) {
+        HttpClient client(url, timings);
+        client.SetPin(pOut->strPin);
+        if (client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why))
+            break;
+        if (!client.Untrusted() || client.Fingerprint().empty() || attempt > 0) {
+            *pError = "The scanner at " + FormatUrl(url) + " cannot be reached (" + why +
+                      "). Check that it is switched on and connected to the network.";
+            return false;
+        }
+        if (!pOut->strPin.empty()) {
+            *pError = "The scanner at " + FormatUrl(url) +
+                      " presents a different certificate from the one accepted for it, so the connection is refused. "
+                      "If its certificate was renewed, remove the value \"" + hostPort + "\" under HKEY_CURRENT_USER\\" +
+                      kCertificatesKey + " and connect again. Its fingerprint now: " + client.Fingerprint();
+            return false;
+        }
+        // Self-signed, as scanners' certificates often are: the user
+        // compares the fingerprint with the one the device shows, once.
+        const std::wstring text =
+            FromUtf8("The scanner at " + FormatUrl(url) +
+                     " identifies itself with a certificate that no authority vouches for (a self-signed one).\n\n"
+                     "SHA-256 fingerprint:\n" + client.Fingerprint() +
+                     "\n\nCompare it with the fingerprint the scanner shows (on its display or its web page). "
+                     "Trust this scanner from now on?");
+        if (MessageBoxW(nullptr, text.c_str(), L"NorVela", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_TASKMODAL) !=
+            IDYES) {
+            *pError = "The scanner at " + FormatUrl(url) + " was not trusted: its certificate was not accepted.";
+            return false;
+        }
+        pOut->strPin = client.Fingerprint();
+        StorePin(hostPort, pOut->strPin);
+    }
+    if (answer.nStatus != 200) {
+        *pError = "The scanner at " + FormatUrl(url) + " did not give its capabilities (HTTP " +
+                  std::to_string(answer.nStatus) + "). Check that the address names its eSCL service.";
+        return false;
+    }
+    if (!ParseCapabilities(reinterpret_cast<const char*>(answer.body.data()), answer.body.size(), &pOut->caps, &why)) {
+        *pError = "The scanner at " + FormatUrl(url) + " cannot be used: " + why + ".";
+        return false;
+    }
+    pOut->lists = MapCapabilities(pOut->caps);
+    pOut->strName = device.strName;
+    if (pOut->strName == device.strUrl && !pOut->caps.strMakeAndModel.empty())
+        pOut->strName = pOut->caps.strMakeAndModel;
+    return true;
+}
+
+std::unique_ptr<EsclScanner> EsclScanner::Open(HWND hOwner, const ConfiguredDevice& device,
+                                               std::vector<ConfiguredDevice> all, const Timings& timings,
+                                               std::shared_ptr<discovery::DeviceDirectory> pDirectory,
+                                               std::string* pError) {
+    Reached reached;
+    if (!ReadDevice(device, timings, &reached, pError)) return nullptr;
+    std::unique_ptr<EsclScanner> self(new EsclScanner(hOwner, reached.url, timings));
+    self->m_strPin = reached.strPin;
+    self->m_caps = reached.caps;
+    self->m_lists = reached.lists;
+    self->m_strKey = device.strName;
+    self->m_pDevice = std::make_unique<EsclDevice>(reached.strName, self->m_lists);
+    EsclScanner* pSelf = self.get();
+    self->m_pCore = std::make_unique<EsclCore>(self->m_pDevice.get(), device.strUrl, std::move(all),
+                                               std::move(pDirectory),
+                                               [pSelf](const ConfiguredDevice& d) { return pSelf->SwitchTo(d); });
+    return self;
+}
+
+EsclDevice* EsclScanner::SwitchTo(const ConfiguredDevice& device) {
+    // The device search opens what the user chose; no job runs meanwhile.
+    if (m_bDialogJob || m_bAcquiring) return nullptr;
+    Reached reached;
+    std::string why;
+    if (!ReadDevice(device, m_timings, &reached, &why)) return nullptr;
+    m_url = reached.url;
+    m_strPin = reached.strPin;
+    m_caps = reached.caps;
+    m_lists = reached.lists;
+    m_strKey = device.strName;
+    // The dialog may still hold the old device's pointer until it forgets it.
+    m_oldDevices.push_back(std::move(m_pDevice));
+    m_pDevice = std::make_unique<EsclDevice>(reached.strName, m_lists);
+    return m_pDevice.get();
+}
+
+EsclScanner::~EsclScanner() {
+    m_events = JobEvents();
+    m_dialogRunner.Cancel();
+    m_runner.Cancel();
+    m_dialogRunner.Join();
+    m_runner.Join();
+}
+
+sim::RecordSetup EsclScanner::RecordLists() const {
+    sim::RecordSetup r = sim::TypicalRecord();
+    r.resolutions = m_lists.resolutions;
+    r.paperCodes = m_lists.paperCodes;
+    r.bitDepths = m_lists.bitDepths;
+    r.bFeederPresent = m_lists.bFeeder;
+    r.bTwoSidedCapable = m_lists.bTwoSided;
+    return r;
+}
+
+bool EsclScanner::StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) {
+    if (m_bDialogJob) return false;
+    m_events = std::move(events);
+    m_bPreview = bPreview;
+    m_bDialogJob = true;
+    if (m_events.onStatus) m_events.onStatus(0, 0);  // OPENSTATUS
+    if (!bPreview) {
+        // The pages come through the transfers; the dialog's part ends here.
+        PostMessageA(m_hOwner, kJobMessage, 0, 0);
+        return true;
+    }
+    norvela::Settings s = norvela::FromRecord(chosen, norvela::Settings());
+    JobRequest request;
+    std::string why;
+    if (!BuildRequest(m_caps, s, true, &request, &why) ||
+        !m_dialogRunner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), false, m_hOwner, kJobMessage)) {
+        m_bDialogJob = false;
+        if (m_events.onStatus) m_events.onStatus(7, 0);  // CLOSESTATUS
+        return false;
+    }
+    m_nResolution = request.nResolution;
+    if (m_events.onStatus) m_events.onStatus(2, 0);  // RECEIVING
+    return true;
+}
+
+void EsclScanner::CancelJob() {
+    if (m_bDialogJob && m_bPreview) m_dialogRunner.Cancel();
+}
+
+void EsclScanner::AbandonJob() {
+    m_events = JobEvents();
+    m_dialogRunner.Cancel();
+    m_dialogRunner.Join();
+    m_bDialogJob = false;
+}
+
+bool EsclScanner::OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    if (nMsg != kJobMessage) return false;
+    if (!m_bDialogJob) return true;
+    if (m_bPreview && !m_dialogRunner.Finished()) return true;  // a page only: the end follows
+    FinishDialogJob();
+    return true;
+}
+
+void EsclScanner::FinishDialogJob() {
+    m_dialogRunner.Join();
+    m_bDialogJob = false;
+    JobEvents events = std::move(m_events);
+    m_events = JobEvents();
+    bool bCancelled = false;
+    std::string error;
+    if (m_bPreview) {
+        bCancelled = m_dialogRunner.Cancelled();
+        std::vector<uint8_t> doc;
+        std::string why;
+        if (!bCancelled && m_dialogRunner.TakePage(&doc, &why)) {
+            std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), 24, m_nResolution, PixelAdjustment(), &why);
+            if (page) {
+                m_nPreviewWidth = page->Width();
+                m_nPreviewHeight = page->Height();
+                const uint32_t stride = norvela::RowBytes(m_nPreviewWidth, 24);
+                m_previewBits.assign(static_cast<size_t>(stride) * m_nPreviewHeight, 0);
+                std::vector<uint8_t> row(stride);
+                for (int y = 0; y < m_nPreviewHeight && page; ++y) {
+                    if (!page->ReadRows(1, row.data(), stride, &why)) {
+                        error = why;
+                        break;
+                    }
+                    uint8_t* out = m_previewBits.data() + static_cast<size_t>(stride) * (m_nPreviewHeight - 1 - y);
+                    for (int x = 0; x < m_nPreviewWidth; ++x) {  // R, G, B into the DIB's B, G, R
+                        out[3 * x] = row[3 * x + 2];
+                        out[3 * x + 1] = row[3 * x + 1];
+                        out[3 * x + 2] = row[3 * x];
+                    }
+                }
+            } else {
+                error = why;
+            }
+        } else if (!bCancelled) {
+            error = why.empty() ? "The scanner delivered no page." : why;
+        }
+        if (!error.empty()) m_previewBits.clear();
+    }
+    if (events.onStatus) events.onStatus(bCancelled ? 3 : 4, 0);  // CANCELED or RECEIVED
+    if (events.onStatus) events.onStatus(7, 0);                   // CLOSESTATUS
+    if (!error.empty()) {
+        ShowError(error);
+        bCancelled = true;  // nothing to show
+    }
+    if (events.onDone) events.onDone(bCancelled);
+}
+
+bool EsclScanner::DeliverPreview(CTwainGUI* pGui) {
+    if (!pGui || m_previewBits.empty()) return false;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = m_nPreviewWidth;
+    bi.bmiHeader.biHeight = m_nPreviewHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    PreviewImage image{};
+    image.pHeader = &bi.bmiHeader;
+    image.nWidth = m_nPreviewWidth;
+    image.nHeight = m_nPreviewHeight;
+    image.nBitsPerPixel = 24;
+    image.pBits = m_previewBits.data();
+    pGui->SetPreviewImage(&image);
+    return true;
+}
+
+norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::string* pError) {
+    EndAcquisition(true);
+    JobRequest request;
+    if (!BuildRequest(m_caps, s, false, &request, pError)) return norvela::Result{TWRC_FAILURE, TWCC_BADVALUE};
+    m_bFeeder = request.bFeeder;
+    m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
+    m_nResolution = request.nResolution;
+    m_adjust = AdjustmentFor(m_lists, s);
+    m_bErrorShown = false;
+    if (!m_runner.Start(m_url, m_timings, m_strPin, WriteScanSettings(request), request.bFeeder, nullptr, 0)) {
+        *pError = m_runner.Error();
+        return norvela::Result{TWRC_FAILURE, TWCC_LOWMEMORY};
+    }
+    m_bAcquiring = true;
+    return norvela::Result{TWRC_SUCCESS, TWCC_SUCCESS};
+}
+
+std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::string* pError) {
+    *pCc = TWCC_SUCCESS;
+    if (!m_bAcquiring) return nullptr;
+    std::vector<uint8_t> doc;
+    std::string why;
+    if (!m_runner.TakePage(&doc, &why)) {
+        if (!why.empty()) {
+            *pCc = TWCC_OPERATIONERROR;
+            *pError = why;
+            // The application hears only that the transfer failed: the
+            // user is told what the scanner said and what to do, once.
+            if (!m_bErrorShown) ShowError(why);
+            m_bErrorShown = true;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), m_nDepth, m_nResolution, m_adjust, &why);
+    if (!page) {
+        *pCc = TWCC_OPERATIONERROR;
+        *pError = why;
+        ShowError(why);
+    }
+    return page;
+}
+
+int EsclScanner::PagesLeft() const {
+    if (!m_bAcquiring) return 0;
+    if (!m_bFeeder) return m_runner.Taken() == 0 ? 1 : 0;
+    // Before the first page nobody knows; after it, whether another follows.
+    if (m_runner.Taken() == 0) return -1;
+    return m_runner.PagesLeft();
+}
+
+void EsclScanner::EndAcquisition(bool bCancelled) {
+    if (!m_bAcquiring) return;
+    // A job still running (pages the application did not take, or a
+    // cancel) is deleted on the device.
+    m_runner.Cancel();
+    m_runner.Join();
+    m_bAcquiring = false;
+}
+
+}  // namespace escl
