@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # tools/demo.sh --escl-device as a user starts it: the first line is the
-# device's URL, the device answers there, and it ends by itself once idle.
+# device's URL, the device answers there, and it ends by itself once idle
+# (idle long enough that a loaded machine still reaches it before it stops).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 export NORTW_NATIVE_BUILD=$1
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-timeout 120 bash "$top/tools/demo.sh" --escl-device --profile adf-duplex --idle-exit 2 >"$out/stdout" 2>"$out/stderr" &
+timeout 120 bash "$top/tools/demo.sh" --escl-device --profile adf-duplex --idle-exit 8 >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 for _ in $(seq 600); do
   [ -s "$out/stdout" ] && break
