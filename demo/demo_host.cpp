@@ -291,6 +291,7 @@ bool DemoHost::WriteScanFiles(const ScanRequest& r, const std::string& strSettin
     }
     ++m_nScans;
     m_strLastScan = path;
+    m_lastScan = r;
     // The settings of the scan beside its image, one line, for whoever
     // checks the result.
     if (FILE* f = fopen((path.substr(0, path.size() - 4) + ".txt").c_str(), "w")) {

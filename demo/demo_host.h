@@ -38,6 +38,8 @@ public:
     int PreviewsDelivered() const { return m_nPreviews; }
     int JobsStarted() const { return m_nJobs; }
     const std::string& LastScanPath() const { return m_strLastScan; }
+    // The area, resolution and settings of the last image written.
+    const ScanRequest& LastScan() const { return m_lastScan; }
     void Log(const std::string& strLine);
     void Close();  // what the close callback asks for
     // Why there is no message loop to run: 0 for a modal dialog closed by the
@@ -73,6 +75,7 @@ private:
     std::string m_strScanError;
     int m_nPreviews = 0;
     std::string m_strLastScan;
+    ScanRequest m_lastScan{};
     bool m_bClosing = false;
     bool m_bInModalShow = false;
     int m_nExitCode = 1;

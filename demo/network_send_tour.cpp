@@ -74,13 +74,12 @@ bool CanPressSend(HWND dlg) {
 // Pictures the status window from inside the job's report, which holds the
 // job until the picture is taken.
 void PressSend(DemoHost* pHost, HWND dlg, Shots shots) {
-    pHost->NetJob().SetHook([shots](int nStatus, int) {
+    pHost->NetJob().SetHook([shots](int nStatus, int nValue) {
         HWND status = StatusWindow();
         if (!status) return;
         if (nStatus == WAITING) TourShotOf(shots.pszWaiting, status);
-        // The pages' progress reports that follow leave the status line
-        // empty: the window says what happens at RECEIVING.
-        if (nStatus == RECEIVING) TourShotOf(shots.pszReceiving, status);
+        // Half way through the data: the bar and its line in the picture.
+        if (nStatus == DATAPERCENT && nValue == 50) TourShotOf(shots.pszReceiving, status);
     });
     g_nScansBefore = pHost->ScansWritten();
     Click(dlg, kSend);

@@ -6,35 +6,10 @@
 namespace demo {
 
 const char* UsageText() {
-    return "usage: vela-demo [options]\n"
-           "A stand-in TWAIN data source: loads NorTwUI.dll from its own folder and shows\n"
-           "its scan dialog; Preview and Scan run a simulated job, Scan writes the image.\n"
-           "\n"
-           "  --out DIR            folder for scanned images (scan-NNNN.bmp and .txt);\n"
-           "                       created when missing; default: the current folder\n"
-           "  --tour               run the unattended tour: preview, colour, a selection,\n"
-           "                       brightness and contrast, a scan, close; message boxes\n"
-           "                       are answered and named; exit status 0 only when the\n"
-           "                       tour scanned an image\n"
-           "  --no-shots           in the tour, do not wait for a screenshot at each step\n"
-           "                       (without it the tour leaves NAME.ready in the output\n"
-           "                       folder and waits up to 20 s for NAME.done)\n"
-           "  --network            the network scan dialog instead of the local one; Send\n"
-           "                       runs the device's job and writes the page with the\n"
-           "                       profile name in its settings line\n"
-           "  --modal              a modal dialog: its loop runs inside ShowUI\n"
-           "  --step-ms N          milliseconds between two status reports of a job\n"
-           "                       (1 to 10000, default 120)\n"
-           "  --scanners N         number of attached scanners the simulation offers\n"
-           "                       (0 to 20, default 2)\n"
-           "  --no-default-device  the scan core has no default device\n"
-           "  --open-fails         opening any device fails\n"
-           "  --enum-fails         listing the scanners fails\n"
-           "  --help               this text\n"
-           "\n"
-           "Exit status: 0 when all went well, 1 when something failed (a scan that\n"
-           "could not be written, a tour step that could not complete, no display),\n"
-           "2 for a bad command line.\n";
+    // The same text tools/demo.sh prints before anything is built.
+    return
+#include "usage_text.h"
+        ;
 }
 
 namespace {

@@ -2,11 +2,11 @@
 # Runs the demo host under Wine: on the user's display when there is one,
 # otherwise as an unattended tour under Xvfb that leaves a picture of each
 # step and the scanned image in the output folder.
-#   run-demo.sh <cross build dir> [--tour] [--out DIR] [--dpi N] [demo options...]
+#   run-demo.sh <cross build dir> [--tour] [--out DIR] [--screen-dpi N] [demo options...]
 # --out DIR (default out/demo in the repository) is taken relative to
 # NORTW_CALLER_DIR when set (tools/demo.sh sets it to where it was started),
 # else to the current folder. NORTW_DEMO_XVFB=1 runs the tour in an Xvfb of
-# its own even where there is a display. --dpi N (72 to 480) shows the
+# its own even where there is a display. --screen-dpi N (72 to 480) shows the
 # dialogs at N dpi: a Wine prefix of its own per DPI beside the build's
 # (wineprefix-N), with LogPixels set. Exit status: the demo's (2: a bad
 # option), and nothing is announced unless it is 0.
@@ -18,7 +18,7 @@ demo="$cross/bin/vela-demo.exe"
 caller=${NORTW_CALLER_DIR:-$PWD}
 
 usage() {
-  echo "usage: tools/demo.sh [--tour] [--out DIR] [--dpi N] [vela-demo options]" >&2
+  echo "usage: tools/demo.sh [--tour] [--out DIR] [--screen-dpi N] [vela-demo options]" >&2
   echo "the demo's own options: tools/demo.sh --help" >&2
   exit 2
 }
@@ -38,9 +38,9 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] && [ -n "$2" ] || { echo "demo: --out needs a folder" >&2; usage; }
       out=$2; shift ;;
     --out=*) out=${1#--out=}; [ -n "$out" ] || usage ;;
-    --dpi)
+    --screen-dpi)
       [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -ge 72 ] && [ "$2" -le 480 ] ||
-        { echo "demo: --dpi needs a number from 72 to 480" >&2; usage; }
+        { echo "demo: --screen-dpi needs a number from 72 to 480" >&2; usage; }
       dpi=$2; shift ;;
     --help|-h) help=1 ;;
     *) pass+=("$1") ;;
@@ -105,7 +105,7 @@ if [ $inner -eq 1 ] || { [ -n "${DISPLAY:-}" ] && [ -z "${NORTW_DEMO_XVFB:-}" ];
   run_tour || rc=$?
   [ $inner -eq 1 ] && { rm -f "$start"; exit $rc; }
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb --out "$out" ${dpi:+--dpi "$dpi"} "${pass[@]}" || rc=$?
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$cross" --inside-xvfb --out "$out" ${dpi:+--screen-dpi "$dpi"} "${pass[@]}" || rc=$?
 fi
 [ -d "$out" ] && rm -f "$out"/*.done
 if [ $rc -eq 0 ]; then

@@ -10,6 +10,7 @@
 #include "box_answerer.h"
 #include "demo_host.h"
 #include "network_demo.h"
+#include "tour_selection.h"
 
 namespace demo {
 namespace {
@@ -29,6 +30,10 @@ DWORD g_dwBoxAt = 0;
 int g_nResult = 1;
 bool g_bShotDuringScan = false;
 bool g_bFailed = false;
+// The selection the tour asks for, in fractions of the whole frame after the
+// preview, and that frame's corners in the pane.
+constexpr BedFractions kAskedSelection = {0.22, 0.30, 0.72, 0.62};
+RECT g_rcWholeFrame{};
 constexpr int kCloseStep = 6;
 // What each step waits for, as the failure line names it.
 const char* const kStepNames[] = {
@@ -152,33 +157,6 @@ void Choose(int nId, LPARAM nValue) {
     }
 }
 
-// A drag across the pane from one fraction of its size to another, with the
-// cursor moved as a hand would move it.
-void Drag(double x0, double y0, double x1, double y1) {
-    HWND pane = GetDlgItem(Dialog(), kPane);
-    if (!pane) return;
-    RECT r;
-    GetWindowRect(pane, &r);
-    auto at = [&](double fx, double fy) {
-        return POINT{r.left + static_cast<LONG>((r.right - r.left) * fx), r.top + static_cast<LONG>((r.bottom - r.top) * fy)};
-    };
-    auto send = [&](UINT msg, WPARAM keys, POINT screen) {
-        SetCursorPos(screen.x, screen.y);
-        HWND target = WindowFromPoint(screen);
-        if (!target) target = pane;
-        POINT client = screen;
-        ScreenToClient(target, &client);
-        SendMessageA(target, msg, keys, MAKELPARAM(client.x, client.y));
-    };
-    send(WM_LBUTTONDOWN, MK_LBUTTON, at(x0, y0));
-    for (int i = 1; i <= 12; ++i) {
-        const double t = i / 12.0;
-        send(WM_MOUSEMOVE, MK_LBUTTON, at(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
-        Pump(30);
-    }
-    send(WM_LBUTTONUP, 0, at(x1, y1));
-}
-
 // The brightness and contrast dialog, once it is up.
 BOOL CALLBACK FindAdvanced(HWND w, LPARAM l) {
     if (IsWindowVisible(w) && GetDlgItem(w, kBrightness) && GetDlgItem(w, kContrast)) {
@@ -258,7 +236,11 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
         if (g_pHost->PreviewsDelivered() > 0 && dlg && IsWindowEnabled(dlg) && Waited(500)) {
             Shot("02-preview");
             Choose(kColorDepth, 24);
-            Drag(0.22, 0.30, 0.72, 0.62);
+            std::string why;
+            if (!DragSelection(GetDlgItem(dlg, kPane), kAskedSelection, &g_rcWholeFrame, &why)) {
+                FailTour(why);
+                break;
+            }
             Next();
         }
         break;
@@ -297,6 +279,11 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     case 5:  // the image is written and the dialog is usable again
         if (g_pHost->ScansWritten() > 0 && !g_pHost->Job().Running() && dlg && IsWindowEnabled(dlg) && Waited(500)) {
             Shot("06-done");
+            std::string why;
+            if (!ScanMatchesSelection(kAskedSelection, g_rcWholeFrame, g_pHost->LastScan(), &why)) {
+                FailTour(why);
+                break;
+            }
             g_nResult = 0;
             Next();
         }

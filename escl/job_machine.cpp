@@ -36,6 +36,17 @@ Action JobMachine::ReadStatus(int nStatus) {
     return a;
 }
 
+Action JobMachine::RetryOrEnd(State again, const char* pszGiveUp) {
+    if (m_nRetries >= m_timings.nMaxRetries) return End(pszGiveUp);
+    ++m_nRetries;
+    m_retryOf = again;
+    m_state = State::Waiting;
+    Action a;
+    a.op = Op::Wait;
+    a.nDelayMs = m_timings.nRetryDelayMs;
+    return a;
+}
+
 Action JobMachine::End(const std::string& strError) {
     m_strError = strError;
     if (m_strJob.empty()) return Finish();
@@ -70,15 +81,8 @@ Action JobMachine::OnAnswer(int nStatus, const std::string& strLocation, const s
         }
         if (m_bCancel) return End(std::string());
         if (r == Reaction::Retry) {
-            if (m_nRetries >= m_timings.nMaxRetries)
-                return End("The scanner stayed busy and did not start the scan. Wait until it is ready, then scan again.");
-            ++m_nRetries;
-            m_retryOf = State::Posting;
-            m_state = State::Waiting;
-            Action a;
-            a.op = Op::Wait;
-            a.nDelayMs = m_timings.nRetryDelayMs;
-            return a;
+            return RetryOrEnd(State::Posting,
+                              "The scanner stayed busy and did not start the scan. Wait until it is ready, then scan again.");
         }
         return ReadStatus(nStatus);
     }
@@ -95,15 +99,8 @@ Action JobMachine::OnAnswer(int nStatus, const std::string& strLocation, const s
         const Reaction r = ReactionTo(Request::NextDocument, nStatus, m_nPages);
         if (r == Reaction::EndOfJob) return End(std::string());
         if (r == Reaction::Retry) {
-            if (m_nRetries >= m_timings.nMaxRetries)
-                return End("The scanner did not deliver the page in time. Check the scanner, then scan again.");
-            ++m_nRetries;
-            m_retryOf = State::Fetching;
-            m_state = State::Waiting;
-            Action a;
-            a.op = Op::Wait;
-            a.nDelayMs = m_timings.nRetryDelayMs;
-            return a;
+            return RetryOrEnd(State::Fetching,
+                              "The scanner did not deliver the page in time. Check the scanner, then scan again.");
         }
         return ReadStatus(nStatus);
     }

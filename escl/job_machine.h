@@ -69,6 +69,8 @@ private:
     Action Fetch();
     Action ReadStatus(int nStatus);
     // Deletes the job when there is one, then ends with strError (empty: Done).
+    // A bounded retry of the request of state again after the delay, or the end with pszGiveUp.
+    Action RetryOrEnd(State again, const char* pszGiveUp);
     Action End(const std::string& strError);
     Action Finish();
 

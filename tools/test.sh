@@ -7,17 +7,19 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash tools/install-deps.sh
 
-jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+# NORTW_JOBS sets the build's job count (default: the processors, at most 8).
+jobs=${NORTW_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
+case "$jobs" in ''|*[!0-9]*|0) echo "test: NORTW_JOBS must be a number above 0" >&2; exit 2 ;; esac
 
-# Nothing the tests run may write into the user's home outside the
-# repository (Wine's menu builder and font cache would): its listing is
-# compared at the end.
-home_listing() {
-  [ -d "${HOME:-}" ] || return 0
-  find "$HOME" -maxdepth 4 \( -path "$top" -o -path "$top/*" \) -prune -o -print 2>/dev/null | sort
-}
-home_before=$(mktemp)
-home_listing >"$home_before"
+# Nothing the tests run may write into a home folder (Wine's menu builder
+# and font cache would). The run's processes get a home of their own, empty
+# at the start, and that is what is checked at the end: other processes on
+# the machine may write into the user's home meanwhile without being blamed.
+run_home="$top/${NORTW_TEST_HOME:-build/test-home}"
+rm -rf "$run_home"
+mkdir -p "$run_home"
+export HOME="$run_home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 native=${NORTW_NATIVE_BUILD:-build/native}
 cross=${NORTW_CROSS_BUILD:-build/cross}
 
@@ -41,13 +43,10 @@ cmake --build "$cross" -j "$jobs"
 
 # Wine tests never show windows on the user's display: one Xvfb for the run.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash tools/run-wine-tests.sh "$cross"
-home_after=$(mktemp)
-home_listing >"$home_after"
-if ! diff -u "$home_before" "$home_after" >/dev/null; then
-  echo "the tests wrote into the home folder $HOME:"
-  diff "$home_before" "$home_after" | grep '^[<>]' || true
-  rm -f "$home_before" "$home_after"
+written=$(cd "$run_home" && find . -mindepth 1 | sort)
+if [ -n "$written" ]; then
+  echo "the tests wrote into their home folder $run_home:"
+  echo "$written"
   exit 1
 fi
-rm -f "$home_before" "$home_after"
 echo "all tests passed"

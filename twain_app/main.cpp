@@ -130,6 +130,22 @@ bool Parse(int argc, char** argv, Options* o) {
 }
 
 // Identity texts are ANSI; the window gets them as UTF-16.
+// The number after the highest twain-NNNN.bmp already in the folder, so a
+// run adds its images to those of earlier runs instead of replacing them.
+unsigned NextImageNumber(const std::string& strFolder) {
+    unsigned nHighest = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = FindFirstFileA((strFolder + "twain-*.bmp").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE) return 1;
+    do {
+        unsigned n = 0;
+        char rest[8] = {};
+        if (sscanf(fd.cFileName, "twain-%u.bm%1s", &n, rest) == 2 && n > nHighest && n < 99999999) nHighest = n;
+    } while (FindNextFileA(hFind, &fd));
+    FindClose(hFind);
+    return nHighest + 1;
+}
+
 std::wstring Wide(const char* psz) {
     wchar_t buf[128] = L"";
     MultiByteToWideChar(CP_ACP, 0, psz, -1, buf, 128);
@@ -225,9 +241,10 @@ int main(int argc, char** argv) {
            1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
     twain.CloseSource();
     twain.CloseManager();
+    const unsigned nFirst = NextImageNumber(o.strOut);
     for (size_t i = 0; i < images.size(); ++i) {
         char name[64];
-        snprintf(name, sizeof name, "twain-%04u.bmp", static_cast<unsigned>(i + 1));
+        snprintf(name, sizeof name, "twain-%04u.bmp", nFirst + static_cast<unsigned>(i));
         const std::string path = o.strOut + name;
         const twapp::Image& im = images[i];
         if (!twapp::WriteBmp(im, path)) {

@@ -11,7 +11,12 @@
 #   --no-dialog           scan without the dialog
 #   --resolution DPI      --mode color|gray|bw      --source flatbed|feeder (every page)
 #   --area LEFT,TOP,WIDTH,HEIGHT   in millimetres; the whole bed when absent
-#   --out DIR             where the pages go (one file per page)
+#   --out DIR             where the pages go (one file per page); default
+#                         NORTW_TWAIN_OUT, else out/twain in the repository;
+#                         relative to NORTW_CALLER_DIR when set, else to the
+#                         current folder
+# Images already there stay: the new ones are numbered after them. Exit
+# status 1 when no image was acquired.
 set -euo pipefail
 cross=$(cd "$1" && pwd); shift
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,14 +50,18 @@ while [ $# -gt 0 ]; do
       args+=(--frame "$(awk -v l="$l" -v t="$t" -v w="$w" -v h="$h" \
         'BEGIN { printf "%.4f,%.4f,%.4f,%.4f", l / 25.4, t / 25.4, (l + w) / 25.4, (t + h) / 25.4 }')")
       shift 2 ;;
-    --out) [ $# -ge 2 ] || usage "--out needs a folder"
-      out=$2; case $out in /*) ;; *) out=${NORTW_CALLER_DIR:-$PWD}/$out ;; esac; shift 2 ;;
+    --out) [ $# -ge 2 ] && [ -n "$2" ] || usage "--out needs a folder"
+      out=$2; shift 2 ;;
+    --out=*) out=${1#--out=}; [ -n "$out" ] || usage "--out needs a folder"; shift ;;
     *) args+=("$1"); shift ;;
   esac
 done
 set -- ${args[@]+"${args[@]}"}
+case $out in /*) ;; *) out=${NORTW_CALLER_DIR:-$PWD}/$out ;; esac
+out=$(realpath -m "$out")
 mkdir -p "$out"
-rm -f "$out"/twain-*.bmp
+start=$(mktemp)
+trap 'rm -f "$start"' EXIT
 bash "$top/twain_ds/install-source.sh" "$WINEPREFIX" "$cross/bin/NorVela.ds" "$cross/bin/NorTwUI.dll"
 winout=$(bash "$top/tools/wine-run.sh" winepath -w "$out" 2>/dev/null | tr -d '\r')
 app="$cross/bin/vela-twain-app.exe"
@@ -67,6 +76,12 @@ else
     'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; exec bash "$0" "$@"' \
     "$top/tools/wine-run.sh" "$app" --ui --press-scan --out "$winout" "$@" || rc=$?
 fi
-echo "twain: the acquired images are in $out"
-ls -1 "$out"
+new=$(find "$out" -maxdepth 1 -name 'twain-*.bmp' -newer "$start" -printf '%f\n' | sort)
+if [ -z "$new" ]; then
+  echo "twain: no image was acquired (exit status $rc); nothing new in $out" >&2
+  [ $rc -ne 0 ] || rc=1
+  exit $rc
+fi
+echo "twain: the acquired images are in $out:"
+echo "$new"
 exit $rc

@@ -4,6 +4,8 @@
 // scanned image. docs/host-guide.md walks through it.
 //
 //   minimal-host.exe [--modal] [--out FILE.bmp] [--auto]
+// Without --out the image goes to out\minimal-host\scan.bmp under the
+// current folder (created when missing).
 // --auto presses Preview, then Scan, then Close by itself (the test command
 // runs it so). Exit status 0 once an image was written.
 #include <windows.h>
@@ -31,7 +33,7 @@ struct Host {
     CTwainGUI* pUi = nullptr;
     bool bModal = false;
     bool bInModalShow = false;  // ShowUI of a modal dialog has not returned yet
-    std::string strOut = "minimal-host-scan.bmp";
+    std::string strOut;  // --out; empty: the default output folder
     // The job: the status codes in the order a scanner reports them.
     UINT_PTR nJobTimer = 0;
     int nStep = 0;
@@ -226,6 +228,12 @@ int main(int argc, char** argv) {
             fprintf(stderr, "usage: minimal-host [--modal] [--out FILE.bmp] [--auto]\n");
             return 2;
         }
+    }
+    if (h.strOut.empty()) {
+        // A folder of its own, not wherever the program happens to run.
+        CreateDirectoryA("out", nullptr);
+        CreateDirectoryA("out\\minimal-host", nullptr);
+        h.strOut = "out\\minimal-host\\scan.bmp";
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);

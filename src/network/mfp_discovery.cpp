@@ -166,7 +166,7 @@ BOOL CMfpDiscovery::OnInitDialog() {
     m_listDevices.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     InsertColumns();
     ShowSearching();
-    FitColumns();
+    FitColumns(nortw::win::WindowDpi(Hwnd()));
     m_strAddress.clear();
     ExchangeData(nortw::win::Direction::ToControls);
     StartSearch();
@@ -198,12 +198,12 @@ void CMfpDiscovery::InsertColumns() {
                                    nortw::win::ScaleToDpi(kColumns[i].nWidth, nDpi));
 }
 
-void CMfpDiscovery::FitColumns() {
+void CMfpDiscovery::FitColumns(UINT nDpi) {
     HWND hList = m_listDevices.Hwnd();
     if (!hList) return;
     // The list's own measure of its cells, and the header's text with the
     // margins a header item draws around it.
-    const int nHeaderMargin = nortw::win::ScaleToWindow(16, hList);
+    const int nHeaderMargin = nortw::win::ScaleToDpi(16, nDpi);
     int nTotal = 0;
     for (int i = 0; i < kColumnCount; ++i) {
         m_listDevices.SetColumnWidth(i, LVSCW_AUTOSIZE);
@@ -224,9 +224,9 @@ void CMfpDiscovery::FitColumns() {
     }
 }
 
-void CMfpDiscovery::OnDpiChanged(UINT) {
+void CMfpDiscovery::OnDpiChanged(UINT nDpi) {
     // The template's controls follow by themselves; the columns are ours.
-    FitColumns();
+    FitColumns(nDpi);
 }
 
 void CMfpDiscovery::ShowNotice(UINT nTextId) {
@@ -332,7 +332,7 @@ void CMfpDiscovery::OnSearchDone(std::unique_ptr<SearchResult> pResult) {
     } else {
         ShowNotice(IDS_DISC_NOTHING_FOUND);
     }
-    FitColumns();
+    FitColumns(nortw::win::WindowDpi(Hwnd()));
     SetBusyState(0);
     EnableWindow(Hwnd(), TRUE);
     m_listDevices.Select(m_listDevices.TopIndex());

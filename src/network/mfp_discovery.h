@@ -80,7 +80,7 @@ private:
     void InsertColumns();
     // Each column as wide as its header and its widest cell at the window's
     // DPI; what is left of the list's width goes to the last column.
-    void FitColumns();
+    void FitColumns(UINT nDpi);
     void ShowSearching();
     void StartSearch();
     // The worker's body: pCore's EnumScanners and ReleaseScannerList, then

@@ -114,7 +114,10 @@ void CTwainNetDlg::UpdateScanStatus(int nStatus, int nValue) {
             ShowJobNotice(nortw::win::LoadTextW(IDS_BANKNOTE), ModuleName());
             break;
         default:
-            if (m_pStatusDlg) m_pStatusDlg->UpdateStatus(nStatus);
+            if (m_pStatusDlg) {
+                m_pStatusDlg->ReportProgress(nStatus, nValue);
+                m_pStatusDlg->UpdateStatus(nStatus);
+            }
             break;
     }
     WriteLog("-CTwainNetDlg::UpdateScanStatus()");

@@ -18,6 +18,7 @@
 #include "status/failure_dlg.h"
 #include "status/status_dialog.h"
 #include "win/deferred_delete.h"
+#include "win/dpi.h"
 #include "win/message_box.h"
 #include "win/module.h"
 #include "win/strings.h"
@@ -88,6 +89,15 @@ CTwainNetDlg::CTwainNetDlg(HWND hParent) : CTwainBaseDlg(IDD_NET_SCAN, hParent) 
     m_settings.pDevice = nullptr;
     BuildDefaultProfileName();
     WriteLog("-CTwainNetDlg::CTwainNetDlg()");
+}
+
+void CTwainNetDlg::ShowDevicePicture(UINT nDpi) {
+    // Drawn at the window's DPI, so it keeps its size beside the texts.
+    nortw::win::Bitmap picture = nortw::win::BitmapAtDpi(m_devicePicture.get(), nDpi);
+    if (!picture) return;
+    nortw::win::Static(Item(IDC_NET_DEVICE_PICTURE)).SetBitmap(picture.get());
+    // The control shows the new picture now; the one it showed can go.
+    m_devicePictureShown = std::move(picture);
 }
 
 CTwainNetDlg::~CTwainNetDlg() {
@@ -269,7 +279,7 @@ BOOL CTwainNetDlg::OnInitDialog() {
         SetWindowTextW(Item(IDC_NET_DEVICE_NAME), nortw::win::LoadTextW(IDS_NET_NO_DEVICE).c_str());
     SetWindowTextW(Item(IDC_NET_MORE), nortw::win::LoadTextW(IDS_NET_MORE).c_str());
     RegisterToolTips();
-    if (m_devicePicture) nortw::win::Static(Item(IDC_NET_DEVICE_PICTURE)).SetBitmap(m_devicePicture.get());
+    ShowDevicePicture(nortw::win::WindowDpi(Hwnd()));
     PlaceDialog();
     ExchangeData(nortw::win::Direction::ToControls);
     // Send as the names and the device allow from the start: an account

@@ -54,6 +54,7 @@ public:
     // Where the dialog opens: collapsed, on its parent or, without one, in
     // the middle of the work area of the monitor nearest the cursor.
     void PlaceDialog();
+    void ShowDevicePicture(UINT nDpi);
     void RegisterToolTips();
     // Takes the outcome of a device search: the new device after OK; after
     // any other end, a device the search closed is dropped.
@@ -118,6 +119,7 @@ protected:
     bool OnHelp(const HELPINFO& info) override;
     void OnDestroy() override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    void OnDpiChanged(UINT nDpi) override { ShowDevicePicture(nDpi); }
 
 public:
     std::string m_strUserName;
@@ -135,7 +137,8 @@ public:
     CFailureDlg* m_pFailureDlg = nullptr;      // the one running at start, not owned
     CStatusDialog* m_pStatusDlg = nullptr;     // owned
     CTwainToolTip m_toolTip;
-    nortw::win::Bitmap m_devicePicture;  // bitmap 139
+    nortw::win::Bitmap m_devicePicture;       // bitmap 139
+    nortw::win::Bitmap m_devicePictureShown;  // the same at the window's DPI, in the control
 
     CNorButton m_btnChangeDevice, m_btnSend, m_btnCancel, m_btnMore;
     CNorSliderCtrl m_sliderBrightness, m_sliderContrast;

@@ -38,6 +38,10 @@
 #define IDC_STATUS_STEP1_NUMBER 1058
 #define IDC_STATUS_STEP1 1059
 #define IDC_STATUS_STEP2_NUMBER 1060
+// The transfer: a bar of the data received and a line of what has come in,
+// shown in place of the instructions once the pages come back.
+#define IDC_STATUS_PROGRESS 1095
+#define IDC_STATUS_PROGRESS_TEXT 1096
 
 // Texts of the status window and of the network dialog's job. The caption
 // format, the cancel question and the time-out text serve the network and
@@ -62,3 +66,6 @@
 #define IDS_STATUS_PRISM_STEP1 61679
 #define IDS_STATUS_PRISM_STEP2 61680  // %1: the profile name
 #define IDS_STATUS_PRISM_STEP3 61681
+#define IDS_STATUS_PROGRESS_PERCENT 61790  // %1: the percentage of the data received
+#define IDS_STATUS_PROGRESS_ONE_PAGE 61791
+#define IDS_STATUS_PROGRESS_PAGES 61792  // %1: the pages received

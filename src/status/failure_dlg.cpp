@@ -113,8 +113,18 @@ void CFailureDlg::OnPaint() {
     nortw::win::MemoryDC memDC(paint.get());
     if (!memDC) return;
     nortw::win::SelectedObject selected(memDC.get(), m_picture.get());
-    BitBlt(paint.get(), m_rcPicture.left + 1, m_rcPicture.top + 1, m_rcPicture.right - m_rcPicture.left,
-           m_rcPicture.bottom - m_rcPicture.top, memDC.get(), 0, 0, SRCCOPY);
+    const int cx = m_rcPicture.right - m_rcPicture.left, cy = m_rcPicture.bottom - m_rcPicture.top;
+    if (cx == m_nPictureWidth && cy == m_nPictureHeight) {
+        BitBlt(paint.get(), m_rcPicture.left + 1, m_rcPicture.top + 1, cx, cy, memDC.get(), 0, 0, SRCCOPY);
+        return;
+    }
+    // Above 96 dpi the place is larger than the picture: drawn smoothly to
+    // fill it, not copied at its own size with whatever lies beyond it.
+    const int nOldMode = SetStretchBltMode(paint.get(), HALFTONE);
+    SetBrushOrgEx(paint.get(), 0, 0, nullptr);
+    StretchBlt(paint.get(), m_rcPicture.left + 1, m_rcPicture.top + 1, cx, cy, memDC.get(), 0, 0, m_nPictureWidth,
+               m_nPictureHeight, SRCCOPY);
+    SetStretchBltMode(paint.get(), nOldMode);
 }
 
 bool CFailureDlg::OnMessage(UINT nMsg, WPARAM, LPARAM, LRESULT& lResult) {

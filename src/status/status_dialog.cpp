@@ -9,7 +9,9 @@
 #include "resources/resource.h"
 #include "status/status_dialog_rules.h"
 #include "status/status_table.h"
+#include "win/controls.h"
 #include "win/deferred_delete.h"
+#include "win/dpi.h"
 #include "win/format_message.h"
 #include "win/message_box.h"
 #include "win/strings.h"
@@ -28,9 +30,22 @@ std::u16string ToU16(const std::wstring& s) {
 // The busy state that shows the wait cursor.
 constexpr int kBusyWaitCursor = 7;
 
-// The dialog's font, bold and larger, for the heading and the status line.
+// The dialog's font, bold and larger, for the heading and the status line:
+// this height at 96 dpi, at the window's DPI like the body.
 constexpr LONG kBoldFontHeight = -14;
 constexpr LONG kBoldFontWeight = FW_BOLD;
+
+// The height a static control needs for strText wrapped at nWidth, in its font.
+int TextHeight(HWND hCtl, const std::wstring& strText, int nWidth) {
+    const nortw::win::WindowDC dc(hCtl);
+    if (!dc) return 0;
+    const HFONT hFont = reinterpret_cast<HFONT>(SendMessageW(hCtl, WM_GETFONT, 0, 0));
+    const nortw::win::SelectedObject font(dc.get(), hFont);
+    RECT rc = {0, 0, nWidth, 0};
+    DrawTextW(dc.get(), strText.c_str(), static_cast<int>(strText.size()), &rc,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return rc.bottom - rc.top;
+}
 
 void MoveToRect(HWND hCtl, HWND hDlg, const nortw::Rect& rcScreen) {
     RECT rc = {rcScreen.left, rcScreen.top, rcScreen.right, rcScreen.bottom};
@@ -120,17 +135,27 @@ void CStatusDialog::LayoutTexts() {
     if (!strStep2) return;
     RECT rc;
     GetWindowRect(Item(IDC_STATUS_STEPS), &rc);
-    const nortw::StackedRects stack = nortw::StackUnder(nortw::Rect{rc.left, rc.top, rc.right, rc.bottom});
+    const int nWidth = rc.right - rc.left;
+    const std::wstring texts[3] = {Text(IDS_STATUS_PRISM_STEP1), *strStep2, Text(IDS_STATUS_PRISM_STEP3)};
+    const int nLine = TextHeight(Item(IDC_STATUS_STEPS), L"X", nWidth);
+    const int32_t anHeights[3] = {TextHeight(Item(IDC_STATUS_WAITING), texts[0], nWidth),
+                                  TextHeight(Item(IDC_STATUS_STEP1), texts[1], nWidth),
+                                  TextHeight(Item(IDC_STATUS_PROFILE), texts[2], nWidth)};
+    // Under the text of 1057, not under its whole height.
+    const int nTextBottom = rc.top + TextHeight(Item(IDC_STATUS_STEPS), ItemTextW(IDC_STATUS_STEPS), nWidth);
+    const nortw::StackedRects stack =
+        nortw::StackTexts(rc.left, rc.right, nTextBottom, anHeights, nLine,
+                          nortw::win::ScaleToWindow(nortw::kStackedTextGapAt96, Hwnd()));
     for (int nId : {IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP2_NUMBER}) {
         MoveWindow(Item(nId), 0, 0, 0, 0, TRUE);
         SetItemText(nId, std::wstring());
     }
     MoveToRect(Item(IDC_STATUS_WAITING), Hwnd(), stack.a);
-    SetItemText(IDC_STATUS_WAITING, Text(IDS_STATUS_PRISM_STEP1));
+    SetItemText(IDC_STATUS_WAITING, texts[0]);
     MoveToRect(Item(IDC_STATUS_STEP1), Hwnd(), stack.b);
-    SetItemText(IDC_STATUS_STEP1, *strStep2);
+    SetItemText(IDC_STATUS_STEP1, texts[1]);
     MoveToRect(Item(IDC_STATUS_PROFILE), Hwnd(), stack.c);
-    SetItemText(IDC_STATUS_PROFILE, Text(IDS_STATUS_PRISM_STEP3));
+    SetItemText(IDC_STATUS_PROFILE, texts[2]);
 }
 
 BOOL CStatusDialog::FilterMessage(MSG* pMsg) {
@@ -142,6 +167,10 @@ std::wstring CStatusDialog::Text(UINT nId) const {
     return nortw::win::LoadTextW(nId);
 }
 
+std::wstring CStatusDialog::ItemTextW(int nId) const {
+    return nortw::win::Window(Item(nId)).TextW();
+}
+
 void CStatusDialog::SetItemText(int nId, const std::wstring& strText) const {
     SetWindowTextW(Item(nId), strText.c_str());
 }
@@ -151,20 +180,60 @@ BOOL CStatusDialog::OnInitDialog() {
         Text(IDS_NET_CAPTION), {nortw::MakerInsert(nortw::kMakerName), nortw::SeriesInsert(nortw::kSeriesName)});
     if (strCaption) SetWindowTextW(Hwnd(), strCaption->c_str());
 
+    MakeBoldFont(nortw::win::WindowDpi(Hwnd()));
+    nortw::win::ProgressBar(Item(IDC_STATUS_PROGRESS)).SetRange(0, 100);
+    LayoutTexts();
+    return TRUE;
+}
+
+void CStatusDialog::MakeBoldFont(UINT nDpi) {
     LOGFONTW lf = {};
     HFONT hDialogFont = reinterpret_cast<HFONT>(SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     if (!hDialogFont) hDialogFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (GetObjectW(hDialogFont, sizeof lf, &lf)) {
-        lf.lfHeight = kBoldFontHeight;
-        lf.lfWeight = kBoldFontWeight;
-        m_fontBold.reset(CreateFontIndirectW(&lf));
-    }
-    if (m_fontBold) {
-        for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE})
-            SendMessageW(Item(nId), WM_SETFONT, reinterpret_cast<WPARAM>(m_fontBold.get()), TRUE);
-    }
+    if (!GetObjectW(hDialogFont, sizeof lf, &lf)) return;
+    lf.lfHeight = nortw::win::ScaleToDpi(kBoldFontHeight, nDpi);
+    lf.lfWeight = kBoldFontWeight;
+    nortw::win::Font font(CreateFontIndirectW(&lf));
+    if (!font) return;
+    for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE})
+        SendMessageW(Item(nId), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    // The controls use the new font now: the old one can go.
+    m_fontBold = std::move(font);
+}
+
+void CStatusDialog::OnDpiChanged(UINT nDpi) {
+    MakeBoldFont(nDpi);
+    // The stacked texts are placed in pixels.
     LayoutTexts();
-    return TRUE;
+}
+
+void CStatusDialog::ReportProgress(int nStatus, int nValue) {
+    if (m_progress.Report(nStatus, nValue)) ShowProgress();
+}
+
+void CStatusDialog::ShowProgress() {
+    if (!Hwnd() || !m_progress.bShown) return;
+    // What to do at the device is done: the transfer takes its place.
+    for (int nId : {IDC_STATUS_STEPS, IDC_STATUS_STEP1_NUMBER, IDC_STATUS_STEP1, IDC_STATUS_STEP2_NUMBER,
+                    IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
+        ShowWindow(Item(nId), SW_HIDE);
+    const nortw::win::ProgressBar bar(Item(IDC_STATUS_PROGRESS));
+    bar.SetPos(m_progress.BarPos());
+    bar.Show(m_progress.BarShown());
+    std::wstring strLine;
+    if (m_progress.nPercent >= 0)
+        strLine = nortw::win::FormatInserts(Text(IDS_STATUS_PROGRESS_PERCENT), {std::to_wstring(m_progress.nPercent)})
+                      .value_or(std::wstring());
+    if (m_progress.nPages > 0) {
+        const std::wstring strPages =
+            m_progress.nPages == 1
+                ? Text(IDS_STATUS_PROGRESS_ONE_PAGE)
+                : nortw::win::FormatInserts(Text(IDS_STATUS_PROGRESS_PAGES), {std::to_wstring(m_progress.nPages)})
+                      .value_or(std::wstring());
+        strLine = strLine.empty() ? strPages : strLine + L" \u2013 " + strPages;
+    }
+    SetItemText(IDC_STATUS_PROGRESS_TEXT, strLine);
+    ShowWindow(Item(IDC_STATUS_PROGRESS_TEXT), strLine.empty() ? SW_HIDE : SW_SHOW);
 }
 
 // Enter must not close the window: only the end of the job does.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NorTwUI.h"
+#include "status/status_dialog_rules.h"
 #include "win/dialog.h"
 #include "win/handles.h"
 #include "win/sync.h"
@@ -28,6 +29,11 @@ public:
     // Status line, transfer flag, visibility and the Cancel button's text for
     // a status code of the host.
     void UpdateStatus(int nStatus);
+    // The transfer's bar and line for a status report with its value
+    // (DATAPERCENT: the percentage, PAGEEND: a page done); from the first
+    // data on they stand in place of the instructions.
+    void ReportProgress(int nStatus, int nValue);
+    const nortw::TransferProgress& Progress() const { return m_progress; }
     // 7 shows the wait cursor over the window.
     void SetBusyState(int nState);
 
@@ -60,9 +66,14 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     bool OnMessage(UINT nMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) override;
+    void OnDpiChanged(UINT nDpi) override;
 
 private:
+    // The bold font at the window's DPI, on the heading and the status line.
+    void MakeBoldFont(UINT nDpi);
+    void ShowProgress();
     void SetItemText(int nId, const std::wstring& strText) const;
+    std::wstring ItemTextW(int nId) const;
     void CallCancelCallback();
 
     std::string m_strUserName;
@@ -75,6 +86,7 @@ private:
     int m_nBusyState = 0;
     nortw::win::CriticalSection m_csBusy;
     nortw::win::Font m_fontBold;
+    nortw::TransferProgress m_progress;
     int m_nHandlerDepth = 0;
     bool m_bSessionEndCancelled = false;
 };

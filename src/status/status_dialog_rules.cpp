@@ -28,17 +28,18 @@ const StatusDialogRow& StatusDialogRowFor(int32_t nCode) {
     return kOtherRow;
 }
 
-StackedRects StackUnder(const Rect& rcAbove, int nGap) {
-    // In 64 bits, saturated: the rectangle comes from the system's metrics.
-    const int64_t h = int64_t{rcAbove.bottom} - rcAbove.top;
-    const auto under = [&](int32_t nBottom) {
-        const int64_t nTop = int64_t{nBottom} + nGap;
-        return Rect{rcAbove.left, SaturateToInt32(nTop), rcAbove.right, SaturateToInt32(nTop + h)};
-    };
+StackedRects StackTexts(int32_t nLeft, int32_t nRight, int32_t nTop, const int32_t (&anHeights)[3],
+                        int32_t nMinHeight, int32_t nGap) {
+    // In 64 bits, saturated: the rectangle above comes from the system's metrics.
     StackedRects r;
-    r.a = under(rcAbove.bottom);
-    r.b = under(r.a.bottom);
-    r.c = under(r.b.bottom);
+    Rect* const out[3] = {&r.a, &r.b, &r.c};
+    int64_t y = nTop;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t h = anHeights[i] > nMinHeight ? anHeights[i] : nMinHeight;
+        y += nGap;
+        *out[i] = Rect{nLeft, SaturateToInt32(y), nRight, SaturateToInt32(y + h)};
+        y += h;
+    }
     return r;
 }
 
@@ -53,12 +54,36 @@ std::wstring SeriesInsert(std::wstring_view series) {
     return L" " + std::wstring(series);
 }
 
+bool TransferProgress::Report(int32_t nCode, int32_t nValue) {
+    const TransferProgress before = *this;
+    switch (nCode) {
+        case RECEIVING:
+        case PAGESTART:
+            bShown = true;
+            break;
+        case DATAPERCENT:
+            bShown = true;
+            nPercent = nValue < 0 ? 0 : nValue > 100 ? 100 : nValue;
+            break;
+        case PAGEEND:
+            bShown = true;
+            if (nPages < INT32_MAX) ++nPages;
+            break;
+        case RECEIVED:
+            if (bShown && nPercent >= 0) nPercent = 100;
+            break;
+        default:
+            break;
+    }
+    return bShown != before.bShown || nPercent != before.nPercent || nPages != before.nPages;
+}
+
 std::u16string QuotedJobNames(std::u16string_view user, std::u16string_view profile, std::u16string_view rest) {
-    std::u16string s = u"\"";
+    std::u16string s = u"\u201E";
     s.append(user);
     s += u' ';
     s.append(profile);
-    s += u'"';
+    s += u'\u201C';
     s.append(rest);
     return s;
 }

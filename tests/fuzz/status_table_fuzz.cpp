@@ -104,12 +104,19 @@ void CheckPlacement(FuzzInput& in) {
     if (desktop.top >= 0 && nHeight <= desktop.Height()) Check(pt.y >= desktop.top);
 
     // The PRISM texts stacked under a control of the window, in order.
-    const nortw::Rect above{pt.x, pt.y, pt.x + nWidth, pt.y + (nHeight < 200 ? nHeight : 200)};
     const int nGap = in.U8() % 64;
-    const nortw::StackedRects s = nortw::StackUnder(above, nGap);
-    for (const nortw::Rect* r : {&s.a, &s.b, &s.c})
-        Check(r->left == above.left && r->right == above.right && r->Height() == above.Height());
-    Check(s.a.top == above.bottom + nGap && s.b.top == s.a.bottom + nGap && s.c.top == s.b.bottom + nGap);
+    const int32_t nMin = in.U8() % 64;
+    const int32_t anHeights[3] = {static_cast<int32_t>(in.U16() % 2000) - 100, static_cast<int32_t>(in.U16() % 2000),
+                                  static_cast<int32_t>(in.U16() % 2000)};
+    const int32_t nLeft = pt.x, nRight = pt.x + nWidth, nTop = pt.y;
+    const nortw::StackedRects s = nortw::StackTexts(nLeft, nRight, nTop, anHeights, nMin, nGap);
+    const nortw::Rect* const rects[3] = {&s.a, &s.b, &s.c};
+    for (int i = 0; i < 3; ++i) {
+        const nortw::Rect& r = *rects[i];
+        Check(r.left == nLeft && r.right == nRight);
+        Check(r.Height() == (anHeights[i] > nMin ? anHeights[i] : nMin));
+    }
+    Check(s.a.top == nTop + nGap && s.b.top == s.a.bottom + nGap && s.c.top == s.b.bottom + nGap);
 }
 
 }  // namespace

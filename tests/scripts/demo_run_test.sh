@@ -98,6 +98,19 @@ for o in --out --tour --no-shots --network --modal --step-ms --scanners --no-def
   grep -qE "^  $o( |$)" "$work/out" || { echo "FAIL: --help does not describe $o"; fail=1; }
 done
 
+# tools/demo.sh --help answers at once, before any install or build, with
+# its own options and the demo host's; --help anywhere on the line.
+expect "demo.sh --help" 0 2 '^usage: tools/demo.sh' '^  --screen-dpi N' '^  --network' '!demo: building' \
+  -- bash "$top/tools/demo.sh" --twain --out x --help
+
+# The TWAIN application that acquires nothing says so and fails; images of
+# an earlier run stay.
+mkdir -p "$work/twain"
+touch "$work/twain/twain-0001.bmp"
+expect "twain: nothing acquired" 2 30 'no image was acquired' '!the acquired images are in' \
+  -- env NORTW_CALLER_DIR="$work" bash "$top/twain_app/run-twain-app.sh" "$cross" --out twain --pixel none
+[ -e "$work/twain/twain-0001.bmp" ] || { echo "FAIL: the earlier image was deleted"; fail=1; }
+
 # Without a display the demo says so.
 expect "no display" 1 20 'no display: DISPLAY is not set' -- \
   env -u DISPLAY bash "$top/tools/wine-run.sh" "$cross/bin/vela-demo.exe" --no-shots --out "Z:${work//\//\\}"

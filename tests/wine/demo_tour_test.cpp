@@ -156,4 +156,22 @@ TEST(DemoTour, TheNetworkTourReachesItsEnd) {
     EXPECT_EQ(bi.biXPelsPerMeter, static_cast<LONG>(s.resolution / 0.0254 + 0.5));
 }
 
+// Both programs that show our dialogs declare per-monitor DPI awareness (v2,
+// with v1 for systems before it) in their manifests.
+TEST(DemoTour, TheDemoAndTheTwainAppDeclarePerMonitorDpiAwareness) {
+    for (const char* pszProgram : {"vela-demo.exe", "vela-twain-app.exe"}) {
+        SCOPED_TRACE(pszProgram);
+        HMODULE h = LoadLibraryExA((ProgramDir() + pszProgram).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(h, nullptr);
+        HRSRC hRes = FindResourceA(h, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+        ASSERT_NE(hRes, nullptr);
+        const char* pData = static_cast<const char*>(LockResource(LoadResource(h, hRes)));
+        ASSERT_NE(pData, nullptr);
+        const std::string strManifest(pData, SizeofResource(h, hRes));
+        EXPECT_NE(strManifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+        EXPECT_NE(strManifest.find(">true/pm</dpiAware>"), std::string::npos);
+        FreeLibrary(h);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "network/twain_net_dlg.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
+#include "win/dpi.h"
 
 namespace {
 
@@ -117,6 +118,35 @@ TEST_F(NetHostTest, LastDeviceOpensTheDialogCollapsedAtItsPlace) {
     EXPECT_EQ(rc.top, 50);
     // Collapsed: the window ends where the panel begins.
     EXPECT_EQ(rc.right, rcEdge.left);
+}
+
+// The device picture is drawn at the window's DPI (64 x 56 at 96 dpi), again
+// when the window moves to a monitor of another DPI.
+TEST_F(NetHostTest, TheDevicePictureIsDrawnAtTheWindowsDpi) {
+    sim::SimCore core(sim::TypicalCore());
+    sim::HostRecord record;
+    harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", kDeviceName);
+    Prepare(core, record);
+    ui()->ShowUI(FALSE, FALSE, nullptr);
+    HWND hDlg = ui()->GetWindowHandle();
+    ASSERT_TRUE(IsWindow(hDlg));
+    const HBITMAP hShown =
+        reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_NET_DEVICE_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP bm{};
+    ASSERT_TRUE(hShown && GetObjectW(hShown, sizeof bm, &bm));
+    const UINT nDpi = nortw::win::WindowDpi(hDlg);
+    EXPECT_EQ(bm.bmWidth, nortw::win::ScaleToDpi(64, nDpi));
+    EXPECT_EQ(abs(bm.bmHeight), nortw::win::ScaleToDpi(56, nDpi));
+
+    // On a monitor of 192 dpi it is drawn anew at twice the size.
+    RECT rc{};
+    GetWindowRect(hDlg, &rc);
+    SendMessageW(hDlg, nortw::win::kWmDpiChanged, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&rc));
+    const HBITMAP hLarger =
+        reinterpret_cast<HBITMAP>(SendMessageW(Item(IDC_NET_DEVICE_PICTURE), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_TRUE(hLarger && GetObjectW(hLarger, sizeof bm, &bm));
+    EXPECT_EQ(bm.bmWidth, 128);
+    EXPECT_EQ(abs(bm.bmHeight), 112);
 }
 
 }  // namespace

@@ -382,6 +382,8 @@ TEST_F(NetJobTest, AWholeJobWithTheStatusWindow) {
     std::vector<std::wstring> lines;
     bool bHiddenAtOpen = false, bCentred = false, bVisibleAtWaiting = false;
     std::wstring strWaitingText, strNamesText;
+    LRESULT nBarAtReceived = -1;
+    bool bBarShownAtReceived = false;
     sim::Callbacks().onEvent = [&, base = sim::Callbacks().onEvent](const sim::CallbackEvent& e) {
         if (e.kind != sim::CallbackKind::Scan) return base(e);
         ui()->GetScanSettings(m_record->get());
@@ -401,6 +403,10 @@ TEST_F(NetJobTest, AWholeJobWithTheStatusWindow) {
                 strWaitingText = TextOf(GetDlgItem(hStatus, IDC_STATUS_WAITING));
                 strNamesText = TextOf(GetDlgItem(hStatus, IDC_STATUS_PROFILE));
             }
+            if (nStatus == RECEIVED && hStatus) {
+                nBarAtReceived = SendMessageW(GetDlgItem(hStatus, IDC_STATUS_PROGRESS), PBM_GETPOS, 0, 0);
+                bBarShownAtReceived = IsWindowVisible(GetDlgItem(hStatus, IDC_STATUS_PROGRESS)) != FALSE;
+            }
             if (hStatus) lines.push_back(TextOf(GetDlgItem(hStatus, IDC_STATUS_LINE)));
         }, Device(0), (*m_record)->szProfileName);
     };
@@ -410,10 +416,13 @@ TEST_F(NetJobTest, AWholeJobWithTheStatusWindow) {
     EXPECT_TRUE(bCentred);
     EXPECT_TRUE(bVisibleAtWaiting);
     EXPECT_NE(strWaitingText.find(L" 7 Minuten"), std::wstring::npos) << harness::Utf8(strWaitingText);
-    EXPECT_EQ(strNamesText.find(L"\"hans Rechnungen\""), 0u) << harness::Utf8(strNamesText);
+    EXPECT_EQ(strNamesText.find(L"„hans Rechnungen“"), 0u) << harness::Utf8(strNamesText);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], harness::ResourceText(IDS_STATUS_WAITING));
     EXPECT_EQ(lines[2], harness::ResourceText(IDS_STATUS_RECEIVING));
+    // The percentages of the data reached the bar.
+    EXPECT_TRUE(bBarShownAtReceived);
+    EXPECT_EQ(nBarAtReceived, 100);
     EXPECT_EQ(StatusWindow(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(Dlg()));
     EXPECT_EQ(GetForegroundWindow(), Dlg());

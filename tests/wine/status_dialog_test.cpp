@@ -5,6 +5,7 @@
 #include "status/status_dialog.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +17,7 @@
 #include "nortw_record.h"
 #include "resources/resource.h"
 #include "sim/callbacks.h"
+#include "win/dpi.h"
 
 namespace {
 
@@ -98,7 +100,8 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
 
     for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE}) {
         const LOGFONTW lf = FontOf(Item(dlg, nId));
-        EXPECT_EQ(lf.lfHeight, -14) << nId;
+        // -14 at 96 dpi, scaled like the body at the window's DPI.
+        EXPECT_EQ(lf.lfHeight, nortw::win::ScaleToDpi(-14, nortw::win::WindowDpi(dlg.Hwnd()))) << nId;
         EXPECT_EQ(lf.lfWeight, 700) << nId;
     }
     const LOGFONTW lfBody = FontOf(Item(dlg, IDC_STATUS_STEPS));
@@ -111,7 +114,7 @@ TEST_F(StatusDialogTest, CreatedHiddenOverItsOwnerWithCaptionAndBoldLines) {
     // The ordinary layout is filled from the start, with the waiting value 0.
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_WAITING), WaitingStep(0));
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROFILE),
-              L"\"hans TWAIN Scan 01\"" + ResourceText(IDS_STATUS_PROFILE_SUFFIX));
+              L"„hans TWAIN Scan 01“" + ResourceText(IDS_STATUS_PROFILE_SUFFIX));
 }
 
 TEST_F(StatusDialogTest, ConstructionIsTraced) {
@@ -131,7 +134,7 @@ TEST_F(StatusDialogTest, OrdinaryLayoutShowsTheWaitingValueAndTheNames) {
               L"Legen Sie Ihre Vorlagen ein und drücken Sie Start. Das Scanprofil wartet 15 Minuten am Gerät; "
               L"danach wird es gelöscht.");
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROFILE),
-              L"\"Jürgen Büro 02\" – unter diesem Benutzer- und Profilnamen finden Sie Ihr Scanprofil am Gerät.");
+              L"„Jürgen Büro 02“ – unter diesem Benutzer- und Profilnamen finden Sie Ihr Scanprofil am Gerät.");
     // The numbered steps stay where the template has them.
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1_NUMBER), L"1.");
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP2_NUMBER), L"2.");
@@ -161,31 +164,114 @@ TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
         EXPECT_EQ(rc.bottom, 0) << nId;
         EXPECT_EQ(ItemText(dlg, nId), L"") << nId;
     }
-    const int h = rcSteps.bottom - rcSteps.top;
     struct Stacked {
         int nId;
         std::wstring strText;
     };
     const Stacked stacked[] = {
-        {IDC_STATUS_WAITING, L"Gehen Sie zum Gerät und wählen Sie am Bedienfeld die Scanfunktion."},
-        {IDC_STATUS_STEP1, L"Wählen Sie dort das Scanprofil „Maximili“."},
+        {IDC_STATUS_WAITING, L"1. Wählen Sie am Bedienfeld die Scanfunktion."},
+        {IDC_STATUS_STEP1, L"2. Wählen Sie das Scanprofil „Maximili“."},
         {IDC_STATUS_PROFILE, ResourceText(IDS_STATUS_PRISM_STEP3)},
     };
-    int nTop = rcSteps.bottom + 24;
+    // A small gap at the window's DPI, each text as tall as it needs: the
+    // first starts within the height of 1057, which holds one line in two.
+    const int nGap = nortw::win::ScaleToWindow(8, dlg.Hwnd());
+    int nLine = 0;
+    {
+        HWND hSteps = Item(dlg, IDC_STATUS_STEPS);
+        HDC hDC = GetDC(hSteps);
+        HGDIOBJ hOld = SelectObject(hDC, reinterpret_cast<HGDIOBJ>(SendMessageW(hSteps, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(hDC, &tm);
+        nLine = tm.tmHeight;
+        SelectObject(hDC, hOld);
+        ReleaseDC(hSteps, hDC);
+    }
+    int nBottom = -1;
     for (const Stacked& s : stacked) {
         const RECT rc = ClientRectOf(Item(dlg, s.nId));
         EXPECT_EQ(rc.left, rcSteps.left) << s.nId;
         EXPECT_EQ(rc.right, rcSteps.right) << s.nId;
-        EXPECT_EQ(rc.top, nTop) << s.nId;
-        EXPECT_EQ(rc.bottom, nTop + h) << s.nId;
+        if (nBottom < 0) {
+            EXPECT_GT(rc.top, rcSteps.top) << s.nId;
+            EXPECT_LT(rc.top, rcSteps.bottom) << s.nId;
+        } else {
+            EXPECT_EQ(rc.top, nBottom + nGap) << s.nId;
+        }
+        EXPECT_GE(rc.bottom - rc.top, nLine) << s.nId;
+        nBottom = rc.bottom;
         EXPECT_EQ(ItemText(dlg, s.nId), s.strText) << s.nId;
-        nTop += h + 24;
     }
+    // The third wraps at the template's width: two lines.
+    const RECT rcThird = ClientRectOf(Item(dlg, IDC_STATUS_PROFILE));
+    EXPECT_GE(rcThird.bottom - rcThird.top, 2 * nLine);
     // The template leaves room for the stack above the button.
     EXPECT_LE(ClientRectOf(Item(dlg, IDC_STATUS_PROFILE)).bottom, ClientRectOf(Item(dlg, IDCANCEL)).top);
     RECT rcClient;
     GetClientRect(dlg.Hwnd(), &rcClient);
     EXPECT_LE(ClientRectOf(Item(dlg, IDCANCEL)).bottom, rcClient.bottom);
+}
+
+// Moved to a monitor of 192 dpi, the window takes the rectangle the system
+// suggests and makes its bold lines again at the new DPI.
+TEST_F(StatusDialogTest, FollowsWmDpiChanged) {
+    CStatusDialog dlg("hans", "p", nullptr, m_hOwner);
+    const RECT rcSuggested = {100, 80, 100 + 2 * 426, 80 + 2 * 331};
+    SendMessageW(dlg.Hwnd(), nortw::win::kWmDpiChanged, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&rcSuggested));
+    RECT rc{};
+    GetWindowRect(dlg.Hwnd(), &rc);
+    EXPECT_TRUE(EqualRect(&rc, &rcSuggested));
+    for (int nId : {IDC_STATUS_HEADING, IDC_STATUS_LINE}) {
+        const LOGFONTW lf = FontOf(Item(dlg, nId));
+        EXPECT_EQ(lf.lfHeight, -28) << nId;
+        EXPECT_EQ(lf.lfWeight, 700) << nId;
+    }
+}
+
+// From the first data on the bar and its line stand where the instructions
+// were: the percentage of the data on the bar, the pages in the line.
+TEST_F(StatusDialogTest, TheTransferShowsABarInPlaceOfTheInstructions) {
+    for (int nFamily : {0, 1}) {
+        SCOPED_TRACE(nFamily);
+        CStatusDialog dlg("hans", "p", nullptr, m_hOwner);
+        dlg.SetDeviceFamily(nFamily);
+        dlg.ShowStatus();
+        dlg.ReportProgress(WAITING, 5);
+        EXPECT_TRUE(IsWindowVisible(Item(dlg, IDC_STATUS_STEPS)));
+        EXPECT_FALSE(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS)));
+        EXPECT_FALSE(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS_TEXT)));
+        struct Step {
+            int nCode, nValue;
+            bool bBar;
+            int nPos;
+            std::wstring strLine;
+        };
+        const Step steps[] = {
+            {RECEIVING, 0, true, 0, L""},
+            {DATAPERCENT, 25, true, 25, L"25 % der Daten empfangen"},
+            {DATAPERCENT, 100, true, 100, L"100 % der Daten empfangen"},
+            {PAGEEND, 0, true, 100, L"100 % der Daten empfangen – 1 Seite empfangen"},
+            {DATAPERCENT, 50, true, 50, L"50 % der Daten empfangen – 1 Seite empfangen"},
+            {PAGEEND, 0, true, 50, L"50 % der Daten empfangen – 2 Seiten empfangen"},
+            {RECEIVED, 0, true, 100, L"100 % der Daten empfangen – 2 Seiten empfangen"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.nCode);
+            dlg.ReportProgress(step.nCode, step.nValue);
+            dlg.UpdateStatus(step.nCode);
+            for (int nId : {IDC_STATUS_STEPS, IDC_STATUS_STEP1, IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
+                EXPECT_FALSE(IsWindowVisible(Item(dlg, nId))) << nId;
+            EXPECT_EQ(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS)) != FALSE, step.bBar);
+            if (step.bBar) {
+                EXPECT_EQ(SendMessageW(Item(dlg, IDC_STATUS_PROGRESS), PBM_GETPOS, 0, 0), step.nPos);
+            }
+            EXPECT_EQ(ItemText(dlg, IDC_STATUS_PROGRESS_TEXT), step.strLine);
+            EXPECT_EQ(IsWindowVisible(Item(dlg, IDC_STATUS_PROGRESS_TEXT)) != FALSE, !step.strLine.empty());
+        }
+        // The bar and its line stay inside the window, above the button.
+        EXPECT_LE(ClientRectOf(Item(dlg, IDC_STATUS_PROGRESS_TEXT)).bottom, ClientRectOf(Item(dlg, IDCANCEL)).top);
+    }
 }
 
 // A text source whose insert patterns can be made empty, so that the
@@ -231,7 +317,7 @@ TEST_F(StatusDialogTest, FailedFormattingLeavesTheTextsAsTheyWere) {
     dlg.m_nFailId = 0;
     dlg.ShowStatus();
     EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1_NUMBER), L"");
-    EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1), L"Wählen Sie dort das Scanprofil „Rechnungen“.");
+    EXPECT_EQ(ItemText(dlg, IDC_STATUS_STEP1), L"2. Wählen Sie das Scanprofil „Rechnungen“.");
 }
 
 TEST_F(StatusDialogTest, EachCodeSetsTheStatusLineTheTransferFlagAndTheButton) {

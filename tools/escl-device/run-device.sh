@@ -12,7 +12,7 @@ case "$native" in /*) ;; *) native="$top/$native" ;; esac
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORTW_WERROR=ON >/dev/null
 fi
-jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+jobs=${NORTW_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}
 cmake --build "$native" -j "$jobs" --target vela-escl-device >/dev/null
 
 args=() profile=flatbed tls=()
