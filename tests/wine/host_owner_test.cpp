@@ -210,7 +210,7 @@ TEST_F(HostOwnerTest, TheFailureDialogAtStartIsOwnedByTheHostsWindow) {
     HWND hOwner = nullptr;
     BOOL bHostEnabled = TRUE;
     harness::BoxAnswerer answerer;
-    answerer.Handle("nicht erreichbar", [&](HWND hFailure, const harness::SeenBox&) {
+    answerer.Handle("Das Gerät ist nicht online.", [&](HWND hFailure, const harness::SeenBox&) {
         hOwner = GetWindow(hFailure, GW_OWNER);
         bHostEnabled = IsWindowEnabled(m_hHost);
         PostMessageA(hFailure, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
