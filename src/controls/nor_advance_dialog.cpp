@@ -278,15 +278,8 @@ nortw::win::Bitmap CNorAdvanceDialog::CopyToDib32(HBITMAP hBitmap, uint8_t** ppB
 
     nortw::win::MemoryDC dstDC;
     if (!dstDC) return nortw::win::Bitmap();
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = nWidth;
-    bi.bmiHeader.biHeight = nHeight;  // positive: bottom-up
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    nortw::win::Bitmap dib(CreateDIBSection(dstDC.get(), &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    nortw::win::Bitmap dib(nortw::win::CreateSection32(dstDC.get(), nWidth, nHeight, &pBits));
     if (!dib || !pBits) return nortw::win::Bitmap();
     bool bCopied;
     {

@@ -49,15 +49,8 @@ HBITMAP CTwainNetDlg::CreateDibCopy(HBITMAP hBitmap, uint8_t** ppBits) {
 
     nortw::win::MemoryDC dstDC;
     if (!dstDC) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = nWidth;
-    bi.bmiHeader.biHeight = nHeight;  // bottom-up
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    nortw::win::Bitmap dib(CreateDIBSection(dstDC.get(), &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    nortw::win::Bitmap dib(nortw::win::CreateSection32(dstDC.get(), nWidth, nHeight, &pBits));
     if (!dib || !pBits) return nullptr;
     bool bCopied;
     {

@@ -24,15 +24,8 @@ HBITMAP CopyWithButtonFace(HBITMAP hBitmap, int& nWidth, int& nHeight) {
     nortw::win::MemoryDC srcDC;
     nortw::win::MemoryDC dstDC;
     if (!srcDC || !dstDC) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = nWidth;
-    bi.bmiHeader.biHeight = nHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    nortw::win::Bitmap copy(CreateDIBSection(dstDC.get(), &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    nortw::win::Bitmap copy(nortw::win::CreateSection32(dstDC.get(), nWidth, nHeight, &pBits));
     if (!copy || !pBits) return nullptr;
     {
         nortw::win::SelectedObject srcSel(srcDC.get(), hBitmap);

@@ -38,15 +38,8 @@ Bitmap BitmapAtDpi(HBITMAP hSource, UINT nDpi) {
     const MemoryDC srcDC;
     const MemoryDC dstDC;
     if (!srcDC || !dstDC) return Bitmap();
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = nToX;
-    bi.bmiHeader.biHeight = nToY;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* pBits = nullptr;
-    Bitmap scaled(CreateDIBSection(dstDC.get(), &bi, DIB_RGB_COLORS, &pBits, nullptr, 0));
+    Bitmap scaled(CreateSection32(dstDC.get(), nToX, nToY, &pBits));
     if (!scaled || !pBits) return Bitmap();
     {
         const SelectedObject srcSel(srcDC.get(), hSource);

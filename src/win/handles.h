@@ -93,6 +93,22 @@ using Library = UniqueHandle<HMODULE, detail::CloseModule>;
 using Icon = UniqueHandle<HICON, detail::CloseIcon>;
 using Region = UniqueHandle<HRGN, detail::CloseGdi<HRGN>>;
 
+// A bottom-up 32-bit DIB section of the size and its bits; empty (and
+// *ppBits null) when it cannot be made.
+inline Bitmap CreateSection32(HDC hDC, int nWidth, int nHeight, void** ppBits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = nWidth;
+    bi.bmiHeader.biHeight = nHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    *ppBits = nullptr;
+    Bitmap dib(CreateDIBSection(hDC, &bi, DIB_RGB_COLORS, ppBits, nullptr, 0));
+    if (!dib) *ppBits = nullptr;
+    return dib;
+}
+
 // GetDC (or GetDCEx with its flags) / ReleaseDC: the release needs the
 // window the DC came from.
 class WindowDC {
