@@ -121,9 +121,12 @@ bool HttpClient::Send(const char* pszMethod, const std::string& strPath, const s
         return false;
     }
     // The device is asked for directly, never through a proxy, and never
-    // redirected elsewhere.
-    DWORD dwRedirect = WINHTTP_DISABLE_REDIRECTS;
-    WinHttpSetOption(hRequest, WINHTTP_OPTION_DISABLE_FEATURE, &dwRedirect, sizeof dwRedirect);
+    // redirected elsewhere. Each request has a connection of its own, as
+    // other eSCL clients do: scanners drop idle connections, and on a kept
+    // one a POST's body goes out as a second small segment that the device's
+    // delayed acknowledgement holds back (40 ms and more a job).
+    DWORD dwFeatures = WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_KEEP_ALIVE;
+    WinHttpSetOption(hRequest, WINHTTP_OPTION_DISABLE_FEATURE, &dwFeatures, sizeof dwFeatures);
     std::wstring headers = L"Host: " + Wide(HostHeader(m_base, Applies(Reaction::HostWithPort))) + L"\r\n";
     if (!strBody.empty()) headers += L"Content-Type: text/xml\r\n";
     WinHttpAddRequestHeaders(hRequest, headers.c_str(), static_cast<DWORD>(-1),

@@ -31,10 +31,19 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Set(int nPage, int nPages, double dDone) {
+    dDone = dDone < 0 ? 0 : dDone > 1 ? 1 : dDone;
+    // A strip comes every few hundred microseconds, a repaint costs a round
+    // trip to the display: a new page, the end and the start are painted at
+    // once, the bar in between at most every kRepaintMs.
+    const bool bNewText = nPage != m_nPage || nPages != m_nPages;
+    const bool bEdge = (dDone == 0 || dDone == 1) && dDone != m_dDone;
+    const DWORD now = GetTickCount();
+    const bool bDue = dDone != m_dDone && now - m_dwPainted >= kRepaintMs;
     m_nPage = nPage;
     m_nPages = nPages;
-    m_dDone = dDone < 0 ? 0 : dDone > 1 ? 1 : dDone;
-    if (!m_hWnd) return;
+    m_dDone = dDone;
+    if (!m_hWnd || !(bNewText || bEdge || bDue)) return;
+    m_dwPainted = now;
     // Transfers run inside the application's call: paint now, not later.
     InvalidateRect(m_hWnd, nullptr, TRUE);
     UpdateWindow(m_hWnd);

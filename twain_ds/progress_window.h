@@ -27,6 +27,8 @@ private:
     HWND m_hWnd = nullptr;
     int m_nPage = 1, m_nPages = 1;
     double m_dDone = 0;
+    DWORD m_dwPainted = 0;  // GetTickCount of the last repaint
+    static constexpr DWORD kRepaintMs = 40;
 };
 
 }  // namespace norvela
