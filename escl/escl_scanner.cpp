@@ -363,6 +363,7 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
     }
     m_bPrestarted = false;
     EndAcquisition(true);
+    m_bUserCancel = false;
     JobRequest request;
     if (!BuildRequest(m_caps, s, false, &request, pError)) return norvela::Result{TWRC_FAILURE, TWCC_BADVALUE};
     m_bFeeder = request.bFeeder;
@@ -378,9 +379,63 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
     return norvela::Result{TWRC_SUCCESS, TWCC_SUCCESS};
 }
 
+void EsclScanner::AwaitRunner() const {
+    // Without a window of ours the wait blocks in the runner, bounded by its
+    // timeouts; a nested call (a message handled below re-entering the
+    // source) must not pump in the middle of this one either.
+    if (!m_acquisitionStatus || m_bWaiting) return;
+    const HANDLE changed = m_runner.ChangeEvent();
+    if (!changed) return;
+    m_bWaiting = true;
+    // The source's own window is served by the application's loop once the
+    // call has returned: its messages (a close request, a message for the
+    // application) would act on the source in the middle of this call.
+    std::vector<MSG> held;
+    bool bQuit = false;
+    int nQuitCode = 0;
+    for (;;) {
+        ResetEvent(changed);
+        if (m_runner.Settled()) break;
+        // The runner's requests and retries are bounded by the timings; the
+        // slice only guards against a wake-up missed.
+        const DWORD r = MsgWaitForMultipleObjects(1, &changed, FALSE, 1000, QS_ALLINPUT);
+        if (r == WAIT_FAILED) {
+            Sleep(10);
+            continue;
+        }
+        if (r != WAIT_OBJECT_0 + 1) continue;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                bQuit = true;
+                nQuitCode = static_cast<int>(msg.wParam);
+                continue;
+            }
+            if (msg.hwnd && msg.hwnd == m_hOwner) {
+                held.push_back(msg);
+                continue;
+            }
+            // The status window's keys (Enter, Escape, Tab) as in the
+            // application's loop.
+            HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+            char cls[8] = "";
+            if (root) GetClassNameA(root, cls, sizeof cls);
+            if (root && lstrcmpA(cls, "#32770") == 0 && IsDialogMessageA(root, &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    for (const MSG& m : held) PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+    if (bQuit) PostQuitMessage(nQuitCode);
+    m_bWaiting = false;
+}
+
 std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::string* pError) {
     *pCc = TWCC_SUCCESS;
     if (!m_bAcquiring) return nullptr;
+    AwaitRunner();
+    // Cancel in the status window: no page after it, whatever had come.
+    if (m_bUserCancel) return nullptr;
     std::vector<uint8_t> doc;
     std::string why;
     if (!m_runner.TakePage(&doc, &why)) {
@@ -405,9 +460,13 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
 
 int EsclScanner::PagesLeft() const {
     if (!m_bAcquiring) return 0;
+    // Cancelled in the status window: the transfer asked for next says so.
+    if (m_bUserCancel) return -1;
     if (!m_bFeeder) return m_runner.Taken() == 0 ? 1 : 0;
     // Before the first page nobody knows; after it, whether another follows.
     if (m_runner.Taken() == 0) return -1;
+    AwaitRunner();
+    if (m_bUserCancel) return -1;
     return m_runner.PagesLeft();
 }
 

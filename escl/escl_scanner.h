@@ -43,7 +43,9 @@ public:
     bool StartJob(bool bPreview, const ScanSettings& chosen, JobEvents events) override;
     void CancelJob() override;
     void AbandonJob() override;
-    bool JobRunning() const override { return m_bDialogJob; }
+    // Also while the transfers wait for a page: the dialog's messages are
+    // handled then, and must not start another job under the waiting one.
+    bool JobRunning() const override { return m_bDialogJob || m_bWaiting; }
     bool DeliverPreview(CTwainGUI* pGui) override;
     bool OnWindowMessage(UINT nMsg, WPARAM wParam, LPARAM lParam) override;
     void CancelSearches() override { m_pCore->CancelSearches(); }
@@ -51,6 +53,7 @@ public:
     norvela::Result BeginAcquisition(const norvela::Settings& s, std::string* pError) override;
     std::unique_ptr<norvela::PageSource> NextPage(TW_UINT16* pCc, std::string* pError) override;
     int PagesLeft() const override;
+    bool AcquisitionCancelled() const override { return m_bAcquiring && m_bUserCancel; }
     void EndAcquisition(bool bCancelled) override;
 
     // Posted to the owner window by the dialog's job.
@@ -61,6 +64,10 @@ private:
     void FinishDialogJob();
     bool StartSentJob(const ScanSettings& chosen);
     void FinishSentJobStart();
+    // Until the acquisition's runner has a page queued or has ended. With the
+    // status window up, the thread's messages are handled meanwhile, so that
+    // its Cancel works.
+    void AwaitRunner() const;
 
     // What a device's capabilities say, read once it answers.
     struct Reached {
@@ -110,6 +117,7 @@ private:
     bool m_bSentJob = false;    // the dialog's job is a sent one
     bool m_bPrestarted = false; // the acquisition takes over the running job
     bool m_bUserCancel = false; // Cancel in the status window
+    mutable bool m_bWaiting = false;  // AwaitRunner handles messages
     std::function<void(int nStatus, int nValue)> m_acquisitionStatus;
 };
 

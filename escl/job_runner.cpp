@@ -34,6 +34,7 @@ bool JobRunner::Start(const Url& base, const Timings& timings, const std::string
     m_bCancel = m_bEnded = m_bCancelled = m_bDeleting = false;
     m_nPages = m_nTaken = 0;
     m_strError.clear();
+    if (m_changed) ResetEvent(m_changed.get());
     m_hNotify = hNotify;
     m_nMsg = nMsg;
     m_strPin = strPin;
@@ -53,11 +54,16 @@ void JobRunner::Cancel() {
     if (!m_thread.joinable() || m_bEnded || m_bCancel) return;  // a second cancel must not abort the DELETE
     m_bCancel = true;
     if (m_pClient && !m_bDeleting) m_pClient->Abort();
-    m_cv.notify_all();
+    Changed();
 }
 
 void JobRunner::Join() {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+void JobRunner::Changed() {
+    m_cv.notify_all();
+    if (m_changed) SetEvent(m_changed.get());
 }
 
 void JobRunner::Notify() {
@@ -119,7 +125,7 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
                         std::unique_lock<std::mutex> lock(m_mutex);
                         m_pages.push_back(std::move(answer.body));
                         ++m_nPages;
-                        m_cv.notify_all();
+                        Changed();
                         // Fetch ahead only as far as the transfers keep up.
                         m_cv.wait(lock, [&] { return m_pages.size() < kQueueAhead || m_bCancel; });
                     }
@@ -152,7 +158,7 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
             m_bCancelled = machine.Cancelled();
             if (a.op == Op::Failed) m_strError = a.strError;
             if (m_bCancelled) m_pages.clear();
-            m_cv.notify_all();
+            Changed();
             Notify();
             return;
         }
@@ -161,7 +167,7 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bEnded = true;
     m_strError = "the scan did not end";
-    m_cv.notify_all();
+    Changed();
     Notify();
 }
 
@@ -172,7 +178,7 @@ bool JobRunner::TakePage(std::vector<uint8_t>* pDocument, std::string* pError) {
         *pDocument = std::move(m_pages.front());
         m_pages.pop_front();
         ++m_nTaken;
-        m_cv.notify_all();
+        Changed();
         return true;
     }
     *pError = m_strError;
@@ -184,6 +190,11 @@ int JobRunner::PagesLeft() {
     m_cv.wait(lock, [&] { return !m_pages.empty() || m_bEnded || !m_thread.joinable(); });
     if (m_bEnded) return static_cast<int>(m_pages.size());
     return -1;
+}
+
+bool JobRunner::Settled() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_pages.empty() || m_bEnded || !m_thread.joinable();
 }
 
 bool JobRunner::Finished() {

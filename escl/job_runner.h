@@ -1,8 +1,9 @@
 // One eSCL job on a worker thread: the job machine's requests sent through
 // the transport, the pages' documents queued for the transfers (at most two
 // ahead), the end and its reason kept. The owner window hears of every new
-// page and of the end through a posted message; nothing here ever waits on
-// the user-interface thread.
+// page and of the end through a posted message, and an event is set for a
+// thread that waits for them while it handles its messages; nothing here
+// ever waits on the user-interface thread.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 
 #include "timings.h"
 #include "url.h"
+#include "win/handles.h"
 
 namespace escl {
 
@@ -47,6 +49,12 @@ public:
     // Waits until it is known whether another page comes: 0 none, -1 more
     // may come, n queued and the job over.
     int PagesLeft();
+    // Whether TakePage and PagesLeft would answer at once: a page is queued
+    // or the job has ended.
+    bool Settled();
+    // Set whenever a page is queued or the job ends; the waiter resets it
+    // before it asks Settled.
+    HANDLE ChangeEvent() const { return m_changed.get(); }
     bool Finished();
     bool Running() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -62,6 +70,8 @@ private:
     void Run(Url base, Timings timings, std::string strSettings, bool bFeeder);
     std::unique_ptr<HttpClient> NewClient(const Url& base, const Timings& timings) const;
     void Notify();
+    // With the mutex held: the queue or the end changed.
+    void Changed();
 
     std::thread m_thread;
     mutable std::mutex m_mutex;
@@ -78,6 +88,7 @@ private:
     std::string m_strPin;
     HWND m_hNotify = nullptr;
     UINT m_nMsg = 0;
+    nortw::win::KernelHandle m_changed{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
 }  // namespace escl

@@ -16,6 +16,7 @@ BOOL CALLBACK FindDialog(HWND h, LPARAM lParam) {
 }
 
 constexpr int kSendButton = 1014;   // the network dialog's Send
+constexpr int kPreviewButton = 2011;  // the local dialog's Preview
 constexpr int kStatusLine = 1029;   // the status window's status line
 
 BOOL CALLBACK FindStatus(HWND h, LPARAM lParam) {
@@ -27,6 +28,9 @@ BOOL CALLBACK FindStatus(HWND h, LPARAM lParam) {
     }
     return TRUE;
 }
+
+// The timer callback carries no user data.
+DialogDriver* g_pTimed = nullptr;
 
 }  // namespace
 
@@ -54,8 +58,47 @@ bool ChooseEntry(HWND hDialog, int nId, const wchar_t* pszText) {
 DialogDriver::DialogDriver(TwainClient* pClient, const std::vector<Image>* pImages, std::string strMarker, DWORD dwHoldMs)
     : m_pClient(pClient), m_pImages(pImages), m_strMarker(std::move(strMarker)), m_dwHoldMs(dwHoldMs) {}
 
+DialogDriver::~DialogDriver() {
+    if (m_nCancelTimer) KillTimer(nullptr, m_nCancelTimer);
+    if (g_pTimed == this) g_pTimed = nullptr;
+}
+
+void DialogDriver::SetCancelAfter(int nImages) {
+    m_nCancelAfter = nImages;
+    m_bCancel = true;
+    g_pTimed = this;
+    m_nCancelTimer = SetTimer(nullptr, 0, 50, &DialogDriver::CancelTimer);
+}
+
+void CALLBACK DialogDriver::CancelTimer(HWND, UINT, UINT_PTR, DWORD) {
+    DialogDriver* self = g_pTimed;
+    if (!self || self->m_bCancelPressed || static_cast<int>(self->m_pImages->size()) < self->m_nCancelAfter) return;
+    HWND status = FindStatusWindow();
+    if (!status) return;
+    printf("Cancel pressed after %u image(s)\n", static_cast<unsigned>(self->m_pImages->size()));
+    fflush(stdout);
+    PostMessageA(status, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(status, IDCANCEL)));
+    self->m_bCancelPressed = true;
+    KillTimer(nullptr, self->m_nCancelTimer);
+    self->m_nCancelTimer = 0;
+}
+
 void DialogDriver::Step() {
     HWND dlg = FindSourceDialog();
+    if (m_bCloseDuringJob && m_bPressed) {
+        // The job under way: the status window shows, or Preview has
+        // disabled the dialog. A disabled window takes no close box, Escape
+        // or system command: WM_CLOSE is what still reaches it (from the
+        // system, or from the application's closing).
+        const bool bUnderWay = m_bPreviewJob ? m_hPressed && !IsWindowEnabled(m_hPressed) : FindStatusWindow() != nullptr;
+        if (!m_bClosed && bUnderWay && IsWindow(m_hPressed)) {
+            printf("dialog closed during its job\n");
+            fflush(stdout);
+            PostMessageA(m_hPressed, WM_CLOSE, 0, 0);
+            m_bClosed = true;
+        }
+        return;
+    }
     if (!m_bPressed) {
         if (!dlg) return;
         if (!m_dwSeen) {
@@ -66,9 +109,10 @@ void DialogDriver::Step() {
         // Give the dialog a moment to settle (and a screenshot its time).
         if (GetTickCount() - m_dwSeen < 500 + m_dwHoldMs) return;
         if (m_beforeScan) m_beforeScan(dlg);
-        const int id = m_bNetwork ? kSendButton : IDOK;
+        const int id = m_bNetwork ? kSendButton : m_bCloseDuringJob && m_bPreviewJob ? kPreviewButton : IDOK;
         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
         m_bPressed = true;
+        m_hPressed = dlg;
         return;
     }
     if (m_bNetwork) {
@@ -76,7 +120,7 @@ void DialogDriver::Step() {
         // source's dialog, which stays disabled while it shows.
         HWND status = FindStatusWindow();
         if (status == dlg) dlg = nullptr;
-        if (m_bCancel && !m_bCancelPressed && status) {
+        if (m_bCancel && !m_bCancelPressed && status && !m_nCancelAfter) {
             PostMessageA(status, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(status, IDCANCEL)));
             m_bCancelPressed = true;

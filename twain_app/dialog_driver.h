@@ -24,6 +24,9 @@ class DialogDriver {
 public:
     DialogDriver(TwainClient* pClient, const std::vector<Image>* pImages, std::string strMarker = "",
                  DWORD dwHoldMs = 0);
+    ~DialogDriver();
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
     // One step, called from the application's loop.
     void Step();
     // What the user does in the dialog before pressing Scan.
@@ -36,6 +39,18 @@ public:
         m_bNetwork = true;
         m_bCancel = bCancel;
     }
+    // With SetNetwork: Cancel in the status window once nImages images are
+    // in. Pressed from a timer, as a user's click comes through the message
+    // queue: it lands while the application waits in the source for the next
+    // page.
+    void SetCancelAfter(int nImages);
+    // Closes the dialog (WM_CLOSE) once its job is under way: Send's
+    // (the status window shows) or, with bPreview, Preview's (pressed instead
+    // of Scan; the dialog is disabled while it runs).
+    void SetCloseDuringJob(bool bPreview) {
+        m_bCloseDuringJob = true;
+        m_bPreviewJob = bPreview;
+    }
 
 private:
     TwainClient* m_pClient;
@@ -45,6 +60,11 @@ private:
     DWORD m_dwSeen = 0;
     bool m_bPressed = false, m_bClosed = false;
     bool m_bNetwork = false, m_bCancel = false, m_bCancelPressed = false;
+    int m_nCancelAfter = 0;
+    UINT_PTR m_nCancelTimer = 0;
+    bool m_bCloseDuringJob = false, m_bPreviewJob = false;
+    HWND m_hPressed = nullptr;  // the dialog its button was pressed in
+    static void CALLBACK CancelTimer(HWND, UINT, UINT_PTR, DWORD);
     std::function<void(HWND)> m_beforeScan;
 };
 

@@ -28,6 +28,8 @@ struct Options {
     bool bNetwork = false;  // --network: the source's network dialog, Send pressed
     bool bPressSend = false;  // --press-send: Send pressed in whichever network dialog the source shows
     bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
+    int nCancelAfter = 0;     // --cancel-after N: the same once N images are in
+    bool bCloseDuringJob = false;  // --close-during-job: the dialog closed while its job runs
 };
 
 // Message boxes of the source answered unattended: a box is a #32770
@@ -86,7 +88,9 @@ const char kUsage[] =
     "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)\n"
     "  --network      with --press-scan: the network dialog (an eSCL device), Send pressed\n"
     "  --press-send   with --press-scan: Send pressed, the dialog left to the source's own choice\n"
-    "  --cancel-job   with --network: Cancel in the status window while the job runs";
+    "  --cancel-job   with --network: Cancel in the status window while the job runs\n"
+    "  --cancel-after N  the same once N images are in (while the source waits for the next)\n"
+    "  --close-during-job  with --press-scan: close the dialog while Send's job (--network) or Preview's runs";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +109,12 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--network") o->bNetwork = o->bPressSend = true;
         else if (a == "--press-send") o->bPressSend = true;
         else if (a == "--cancel-job") o->bNetwork = o->bPressSend = o->bCancelJob = true;
+        else if (a == "--cancel-after" && more) {
+            o->nCancelAfter = atoi(argv[++i]);
+            if (o->nCancelAfter < 1) return false;
+            o->bNetwork = o->bPressSend = o->bCancelJob = true;
+        }
+        else if (a == "--close-during-job") o->bCloseDuringJob = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
@@ -144,6 +154,18 @@ unsigned NextImageNumber(const std::string& strFolder) {
     } while (FindNextFileA(hFind, &fd));
     FindClose(hFind);
     return nHighest + 1;
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM p) {
+    ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
+// Top-level windows of this thread: what the source leaves behind shows here.
+int ThreadWindows() {
+    int n = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+    return n;
 }
 
 std::wstring Wide(const char* psz) {
@@ -192,6 +214,7 @@ int main(int argc, char** argv) {
     }
     // The eSCL source reads its dialog's kind for this session from here.
     if (o.bNetwork) SetEnvironmentVariableA("NORVELA_DIALOG", "network");
+    const int nWindowsBefore = ThreadWindows();
     if (!twain.OpenSource(norvela::kProductName, &error)) {
         fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
         return 1;
@@ -211,6 +234,8 @@ int main(int argc, char** argv) {
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
     if (o.bPressSend) driver.SetNetwork(o.bCancelJob);
+    if (o.nCancelAfter > 0) driver.SetCancelAfter(o.nCancelAfter);
+    if (o.bCloseDuringJob) driver.SetCloseDuringJob(!o.bNetwork);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
     if (o.bPressPreview) {
         driver.SetBeforeScan([](HWND dlg) {
@@ -239,8 +264,12 @@ int main(int argc, char** argv) {
     // From enabling the source to the last image in hand, for the benchmarks.
     printf("acquired %u image(s) in %.1f ms\n", static_cast<unsigned>(images.size()),
            1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
+    if (twain.CancelledTransfers() > 0) printf("transfers cancelled: %d\n", twain.CancelledTransfers());
+    for (TW_UINT16 m : twain.Messages())
+        if (m == MSG_CLOSEDSREQ) printf("the source asked to be closed\n");
     twain.CloseSource();
     twain.CloseManager();
+    printf("top-level windows: %d before the source, %d after\n", nWindowsBefore, ThreadWindows());
     const unsigned nFirst = NextImageNumber(o.strOut);
     for (size_t i = 0; i < images.size(); ++i) {
         char name[64];

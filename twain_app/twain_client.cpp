@@ -280,10 +280,18 @@ bool TwainClient::Acquire(const AcquireOptions& o, std::vector<Image>* pImages, 
 bool TwainClient::Transfer(bool bMemory, std::vector<Image>* pImages, std::string* pError) {
     for (int guard = 0; guard < 1000; ++guard) {
         Image image;
+        m_bLastCancelled = false;
         if (!(bMemory ? TransferMemory(&image, pError) : TransferNative(&image, pError))) {
             TW_PENDINGXFERS reset{};
+            if (m_bLastCancelled) {
+                // The user's cancel, no failure: ended like a done transfer,
+                // and whatever the source still offers is given up.
+                ++m_nCancelled;
+                pError->clear();
+                if (Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &reset) == TWRC_SUCCESS && reset.Count == 0) return true;
+            }
             Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
-            return false;
+            return m_bLastCancelled;
         }
         pImages->push_back(std::move(image));
         TW_PENDINGXFERS pending{};
@@ -304,6 +312,7 @@ bool TwainClient::TransferNative(Image* pImage, std::string* pError) {
     }
     TW_HANDLE h = nullptr;
     const TW_UINT16 rc = Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &h);
+    m_bLastCancelled = rc == TWRC_CANCEL;
     if (rc != TWRC_XFERDONE || !h) {
         *pError = "native transfer returned " + std::to_string(rc);
         return false;
@@ -360,6 +369,7 @@ bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
         x.Memory.Length = static_cast<TW_UINT32>(buffer.size());
         x.Memory.TheMem = buffer.data();
         const TW_UINT16 rc = Call(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &x);
+        m_bLastCancelled = rc == TWRC_CANCEL;
         if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) {
             *pError = "memory transfer returned " + std::to_string(rc);
             return false;

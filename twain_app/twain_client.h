@@ -63,6 +63,8 @@ public:
     // asks to be closed. False on timeout or a failed transfer.
     bool Acquire(const AcquireOptions& options, std::vector<Image>* pImages, std::string* pError);
 
+    // Transfers that returned TWRC_CANCEL (the user cancelled in the source's window).
+    int CancelledTransfers() const { return m_nCancelled; }
     // Messages the source sent (MSG_XFERREADY, MSG_CLOSEDSREQ, ...), in order.
     const std::vector<TW_UINT16>& Messages() const { return m_messages; }
     HWND Window() const { return m_hWnd; }
@@ -84,6 +86,8 @@ private:
     bool m_bDsm2 = false;
     std::vector<TW_UINT16> m_messages;
     int m_nCallbacks = 0;
+    int m_nCancelled = 0;
+    bool m_bLastCancelled = false;  // the last transfer call returned TWRC_CANCEL
     static TW_UINT16 TW_CALLINGSTYLE OnCallback(TW_IDENTITY* pOrigin, TW_IDENTITY* pDest, TW_UINT32 dg, TW_UINT16 dat,
                                                  TW_UINT16 msg, TW_MEMREF pData);
 };

@@ -65,6 +65,9 @@ public:
     virtual std::unique_ptr<PageSource> NextPage(TW_UINT16* pCc, std::string* pError) = 0;
     // Pages not yet taken by NextPage; -1 when the device cannot tell.
     virtual int PagesLeft() const = 0;
+    // The user cancelled the acquisition in the scanner's own window: the
+    // transfer asked for next ends with TWRC_CANCEL, and no page follows.
+    virtual bool AcquisitionCancelled() const { return false; }
     virtual void EndAcquisition(bool bCancelled) = 0;
 };
 

@@ -91,21 +91,20 @@ TW_UINT16 Source::Entry(TW_IDENTITY* pOrigin, TW_UINT32 dg, TW_UINT16 dat, TW_UI
     case DAT_IMAGENATIVEXFER: {
         HGLOBAL h = nullptr;
         const Result r = m_xfers.Native(&h);
-        if (r.nRc == TWRC_XFERDONE) {
-            *static_cast<TW_HANDLE*>(pData) = h;
-            m_state = DsState::Transferring;
-        }
+        if (r.nRc == TWRC_XFERDONE) *static_cast<TW_HANDLE*>(pData) = h;
+        // A cancelled transfer is ended with MSG_ENDXFER like a done one.
+        if (r.nRc == TWRC_XFERDONE || r.nRc == TWRC_CANCEL) m_state = DsState::Transferring;
         return Answer(r);
     }
     case DAT_SETUPFILEXFER: return SetupFile(msg, static_cast<TW_SETUPFILEXFER*>(pData));
     case DAT_IMAGEFILEXFER: {
         const Result r = m_xfers.File(m_strFileName, m_pCaps->Current().nFileFormat);
-        if (r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        if (r.nRc == TWRC_XFERDONE || r.nRc == TWRC_CANCEL) m_state = DsState::Transferring;
         return Answer(r);
     }
     case DAT_IMAGEMEMXFER: {
         const Result r = m_xfers.Memory(m_dsm, static_cast<TW_IMAGEMEMXFER*>(pData));
-        if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE) m_state = DsState::Transferring;
+        if (r.nRc == TWRC_SUCCESS || r.nRc == TWRC_XFERDONE || r.nRc == TWRC_CANCEL) m_state = DsState::Transferring;
         return Answer(r);
     }
     }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr Result kOk{TWRC_SUCCESS, TWCC_SUCCESS};
 constexpr Result kDone{TWRC_XFERDONE, TWCC_SUCCESS};
+constexpr Result kCancel{TWRC_CANCEL, TWCC_SUCCESS};
 constexpr Result kNoMemory{TWRC_FAILURE, TWCC_LOWMEMORY};
 constexpr Result kBadValue{TWRC_FAILURE, TWCC_BADVALUE};
 constexpr Result kSequence{TWRC_FAILURE, TWCC_SEQERROR};
@@ -55,6 +56,7 @@ void Transfers::Start(Scanner* pScanner, const Settings& s, int nLimit) {
     m_nDelivered = 0;
     m_nTotal = m_nPending;
     m_bDone = false;
+    m_bCancelled = false;
     m_nNextRow = 0;
     m_pPage.reset();
 }
@@ -69,6 +71,7 @@ void Transfers::Clear() {
     m_pScanner = nullptr;
     m_nPending = 0;
     m_bDone = false;
+    m_bCancelled = false;
     m_nNextRow = 0;
     m_pPage.reset();
 }
@@ -76,10 +79,15 @@ void Transfers::Clear() {
 Result Transfers::Page() {
     if (m_pPage) return kOk;
     if (!m_pScanner) return kSequence;
+    if (m_bCancelled) return kCancel;
     m_strError.clear();
     TW_UINT16 cc = TWCC_SUCCESS;
     m_pPage = m_pScanner->NextPage(&cc, &m_strError);
     if (m_pPage) return kOk;
+    if (m_pScanner->AcquisitionCancelled()) {
+        m_bCancelled = true;
+        return kCancel;
+    }
     return Result{TWRC_FAILURE, cc != TWCC_SUCCESS ? cc : TWCC_BUMMER};
 }
 
@@ -231,14 +239,18 @@ Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
 }
 
 int Transfers::EndOne() {
-    if (m_nPending > 0) {
+    // A cancelled transfer ends the acquisition: nothing follows it.
+    if (m_bCancelled) {
+        m_nPending = 0;
+    } else if (m_nPending > 0) {
         --m_nPending;
         ++m_nDelivered;
     } else if (m_nPending < 0) {
         ++m_nDelivered;
         if (m_pScanner && m_pScanner->PagesLeft() == 0) m_nPending = 0;
     }
-    if (m_nPending == 0 && m_pScanner) m_pScanner->EndAcquisition(false);
+    if (m_nPending == 0 && m_pScanner) m_pScanner->EndAcquisition(m_bCancelled);
+    m_bCancelled = false;
     m_bDone = false;
     m_nNextRow = 0;
     m_pPage.reset();

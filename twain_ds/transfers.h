@@ -31,6 +31,8 @@ public:
     int Delivered() const { return m_nDelivered; }
 
     Result Info(TW_IMAGEINFO* p);
+    // The transfers below end with TWRC_CANCEL when the user cancelled the
+    // acquisition while the page was awaited.
     // TWRC_XFERDONE with the DIB's handle, owned by the application from then.
     Result Native(HGLOBAL* pHandle);
     static void SetupMemory(const Settings& s, TW_SETUPMEMXFER* p);
@@ -55,6 +57,7 @@ private:
     int m_nPending = 0;
     int m_nDelivered = 0;
     bool m_bDone = false;  // the current image has been transferred in full
+    bool m_bCancelled = false;  // the user cancelled while the page was awaited
     int m_nNextRow = 0;
     std::unique_ptr<PageSource> m_pPage;
     Progress m_progress;

@@ -16,7 +16,9 @@
 # delay before a retry after 503; ESCL_TOLERANCE how far a channel may be
 # off (JPEG pages); ESCL_EXPECT_JOB a text the device's job listing must hold
 # (a job's state or name); ESCL_NETWORK_DIALOG=1 chooses the network dialog
-# for the device in the registry.
+# for the device in the registry; ESCL_DEVICE_ARGS more options for the
+# device (--page-delay-ms N). Whatever the case, the application must end with
+# as many top-level windows as it had before it opened the source.
 set -euo pipefail
 cross=$1 bin=$2 profile=$3 expect=$4 mode=$5 dpi=$6
 shift 6
@@ -42,7 +44,9 @@ fi
 # ESCL_LISTEN=::1 puts the device on IPv6 loopback.
 listen=${ESCL_LISTEN:-127.0.0.1}
 tls+=(--listen "$listen")
+read -r -a device_args <<<"${ESCL_DEVICE_ARGS:-}"
 "$device" --profile "$profile" --quiet --idle-exit 120 --max-requests 1000 ${tls[@]+"${tls[@]}"} \
+  ${device_args[@]+"${device_args[@]}"} \
   >"$work/url" 2>"$work/device.log" &
 pid=$!
 for _ in $(seq 100); do [ -s "$work/url" ] && break; sleep 0.05; done
@@ -98,6 +102,12 @@ echo "$listing"
 region=$(sed -n 's/.* x=\([0-9]*\) y=\([0-9]*\) w=\([0-9]*\) h=\([0-9]*\).*/\1,\2,\3,\4/p' <<<"$listing" | tail -n 1)
 if [ -n "${ESCL_EXPECT_TEXT:-}" ] && ! grep -qF "$ESCL_EXPECT_TEXT" "$work/app.log"; then
   echo "the output does not say: $ESCL_EXPECT_TEXT"
+  status=1
+fi
+read -r before after < <(sed -n 's/^top-level windows: \([0-9]*\) before the source, \([0-9]*\) after.*/\1 \2/p' \
+  "$work/app.log" | tr -d '\r'; echo) || true
+if [ -n "${before:-}" ] && [ "$before" != "$after" ]; then
+  echo "windows left behind: $before top-level windows before the source, $after after"
   status=1
 fi
 if [ -n "${ESCL_EXPECT_JOB:-}" ] && ! grep -qF "$ESCL_EXPECT_JOB" <<<"$listing"; then

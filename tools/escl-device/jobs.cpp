@@ -101,6 +101,12 @@ bool JobTable::Delete(const std::string& uuid) {
     return true;
 }
 
+bool JobTable::PageComing(const std::string& uuid) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Job* j = Find(uuid);
+    return j && j->open && j->delivered < j->total;
+}
+
 bool JobTable::AnyOpen() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const Job& j : m_jobs)

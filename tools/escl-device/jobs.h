@@ -35,6 +35,8 @@ public:
     void Undelivered(const std::string& uuid, int page);
     // False for a job the device does not know or has already closed.
     bool Delete(const std::string& uuid);
+    // The job is open and has a page still to deliver.
+    bool PageComing(const std::string& uuid);
 
     int Sheets() const { return m_sheets; }
     // Whether paper is left in the feeder: a feeder job takes its sheets

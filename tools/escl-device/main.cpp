@@ -37,17 +37,22 @@ struct Options {
     long maxRequests = 100000;
     int idleExit = 900;
     bool quiet = false;
+    int pageDelayMs = 0;  // how long each page takes to scan
 };
+
+constexpr long kMaxPageDelayMs = 10000;
 
 void Usage(FILE* f) {
     fprintf(f,
             "usage: vela-escl-device [--profile NAME] [--port N] [--listen 127.0.0.1|::1]\n"
             "                        [--tls CERT KEY] [--sheets N] [--max-requests N]\n"
-            "                        [--idle-exit SECONDS] [--quiet] [--list-profiles]\n"
+            "                        [--idle-exit SECONDS] [--page-delay-ms N] [--quiet] [--list-profiles]\n"
             "Serves a test page over eSCL on loopback. The first line on stdout is the\n"
             "device's base URL (--port 0, the default, picks a free port). It ends after\n"
             "--max-requests requests (default 100000) or --idle-exit seconds without one\n"
-            "(default 900). GET /test/jobs lists its jobs, open and closed.\n"
+            "(default 900). --page-delay-ms (up to 10000) holds every page back that long,\n"
+            "as a scanner that takes its time over each sheet. GET /test/jobs lists its\n"
+            "jobs, open and closed.\n"
             "Profiles:\n%s",
             ProfileList().c_str());
 }
@@ -96,6 +101,12 @@ int ParseOptions(int argc, char** argv, Options* o) {
             o->cert = v;
             if (!(v = value("a key file"))) return 1;
             o->key = v;
+        } else if (a == "--page-delay-ms") {
+            if (!(v = value("a number")) || !ParseNumber(v, 0, kMaxPageDelayMs, &n)) {
+                fprintf(stderr, "%s takes a number up to %ld\n", a.c_str(), kMaxPageDelayMs);
+                return 1;
+            }
+            o->pageDelayMs = static_cast<int>(n);
         } else if (a == "--port" || a == "--sheets" || a == "--max-requests" || a == "--idle-exit") {
             long hi = a == "--port" ? 65535 : (a == "--sheets" ? 50 : 100000000);
             if (!(v = value("a number")) ||
@@ -229,6 +240,11 @@ void Device::Install() {
 
 void Device::NextDocument(const httplib::Request& req, httplib::Response& res) {
     std::string uuid = req.matches[1];
+    // The sheet is being scanned: a client may cancel meanwhile, and a
+    // deleted job gets no page after it.
+    const auto until = Clock::now() + std::chrono::milliseconds(m_o.pageDelayMs);
+    while (m_o.pageDelayMs > 0 && !m_stopping && Clock::now() < until && m_jobs.PageComing(uuid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     NextStep step = m_jobs.Next(uuid);
     switch (step.kind) {
         case NextStep::NotFound:
