@@ -2,6 +2,7 @@
 // lists the sources, opens ours, negotiates, acquires with or without the
 // source's dialog by native or memory transfer, and writes the images.
 #include <windows.h>
+#include <psapi.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +31,7 @@ struct Options {
     bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
     int nCancelAfter = 0;     // --cancel-after N: the same once N images are in
     bool bCloseDuringJob = false;  // --close-during-job: the dialog closed while its job runs
+    bool bMeasure = false;    // --measure: memory transfers counted, not kept; times and memory printed
 };
 
 // Message boxes of the source answered unattended: a box is a #32770
@@ -81,7 +83,7 @@ LRESULT CALLBACK AnswerBoxes(int nCode, WPARAM wParam, LPARAM lParam) {
 
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N] [--measure]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
     "  --press-scan   with --ui: press Scan inside the dialog and close it after the images\n"
     "  --press-preview  the same, with Preview pressed first\n"
@@ -90,7 +92,9 @@ const char kUsage[] =
     "  --press-send   with --press-scan: Send pressed, the dialog left to the source's own choice\n"
     "  --cancel-job   with --network: Cancel in the status window while the job runs\n"
     "  --cancel-after N  the same once N images are in (while the source waits for the next)\n"
-    "  --close-during-job  with --press-scan: close the dialog while Send's job (--network) or Preview's runs";
+    "  --close-during-job  with --press-scan: close the dialog while Send's job (--network) or Preview's runs\n"
+    "  --measure      with --memory: rows counted, not kept, nothing written; each transfer's time\n"
+    "                 and the process's peak memory above the open source are printed";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -115,6 +119,7 @@ bool Parse(int argc, char** argv, Options* o) {
             o->bNetwork = o->bPressSend = o->bCancelJob = true;
         }
         else if (a == "--close-during-job") o->bCloseDuringJob = true;
+        else if (a == "--measure") o->bMeasure = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
@@ -166,6 +171,15 @@ int ThreadWindows() {
     int n = 0;
     EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
     return n;
+}
+
+// The process's working set now and at its highest, in MB.
+void MemoryNow(double* pNow, double* pPeak) {
+    PROCESS_MEMORY_COUNTERS pm{};
+    pm.cb = sizeof pm;
+    GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
+    *pNow = static_cast<double>(pm.WorkingSetSize) / (1024.0 * 1024.0);
+    *pPeak = static_cast<double>(pm.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 std::wstring Wide(const char* psz) {
@@ -236,6 +250,9 @@ int main(int argc, char** argv) {
     if (o.bPressSend) driver.SetNetwork(o.bCancelJob);
     if (o.nCancelAfter > 0) driver.SetCancelAfter(o.nCancelAfter);
     if (o.bCloseDuringJob) driver.SetCloseDuringJob(!o.bNetwork);
+    a.bDiscard = o.bMeasure && o.bMemory;
+    double idle = 0, idlePeak = 0;
+    MemoryNow(&idle, &idlePeak);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
     if (o.bPressPreview) {
         driver.SetBeforeScan([](HWND dlg) {
@@ -267,9 +284,23 @@ int main(int argc, char** argv) {
     if (twain.CancelledTransfers() > 0) printf("transfers cancelled: %d\n", twain.CancelledTransfers());
     for (TW_UINT16 m : twain.Messages())
         if (m == MSG_CLOSEDSREQ) printf("the source asked to be closed\n");
+    if (o.bMeasure) {
+        double now = 0, peak = 0;
+        MemoryNow(&now, &peak);
+        for (size_t i = 0; i < images.size(); ++i)
+            printf("transfer %u: %d x %d pixels in %.1f ms\n", static_cast<unsigned>(i + 1), images[i].nWidth,
+                   images[i].nHeight, images[i].dTransferMs);
+        // The peak before the acquisition is the open source's own, if higher.
+        printf("memory: open source %.1f MB, peak %.1f MB, %.1f MB above the open source\n", idle, peak,
+               peak > idle ? peak - idle : 0.0);
+    }
     twain.CloseSource();
     twain.CloseManager();
     printf("top-level windows: %d before the source, %d after\n", nWindowsBefore, ThreadWindows());
+    if (o.bMeasure) {
+        if (!ok) fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
+        return ok && !images.empty() ? 0 : 1;
+    }
     const unsigned nFirst = NextImageNumber(o.strOut);
     for (size_t i = 0; i < images.size(); ++i) {
         char name[64];
