@@ -63,8 +63,9 @@ DialogDriver::~DialogDriver() {
     if (g_pTimed == this) g_pTimed = nullptr;
 }
 
-void DialogDriver::SetCancelAfter(int nImages) {
+void DialogDriver::SetCancelAfter(int nImages, bool bEscape) {
     m_nCancelAfter = nImages;
+    m_bCancelByEscape = bEscape;
     m_bCancel = true;
     g_pTimed = this;
     m_nCancelTimer = SetTimer(nullptr, 0, 50, &DialogDriver::CancelTimer);
@@ -77,7 +78,16 @@ void CALLBACK DialogDriver::CancelTimer(HWND, UINT, UINT_PTR, DWORD) {
     if (!status) return;
     printf("Cancel pressed after %u image(s)\n", static_cast<unsigned>(self->m_pImages->size()));
     fflush(stdout);
-    PostMessageA(status, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(status, IDCANCEL)));
+    if (self->m_bCancelByEscape) {
+        // The key goes to the window with the focus, a control of the
+        // status window; its dialog handling makes it Cancel.
+        HWND target = GetDlgItem(status, IDCANCEL);
+        if (!target) target = status;
+        PostMessageA(target, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageA(target, WM_KEYUP, VK_ESCAPE, 0xC0000001u);
+    } else {
+        PostMessageA(status, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(status, IDCANCEL)));
+    }
     self->m_bCancelPressed = true;
     KillTimer(nullptr, self->m_nCancelTimer);
     self->m_nCancelTimer = 0;

@@ -43,7 +43,8 @@ public:
     // in. Pressed from a timer, as a user's click comes through the message
     // queue: it lands while the application waits in the source for the next
     // page.
-    void SetCancelAfter(int nImages);
+    // bEscape: with the Escape key in the status window instead of a click.
+    void SetCancelAfter(int nImages, bool bEscape = false);
     // Closes the dialog (WM_CLOSE) once its job is under way: Send's
     // (the status window shows) or, with bPreview, Preview's (pressed instead
     // of Scan; the dialog is disabled while it runs).
@@ -61,6 +62,7 @@ private:
     bool m_bPressed = false, m_bClosed = false;
     bool m_bNetwork = false, m_bCancel = false, m_bCancelPressed = false;
     int m_nCancelAfter = 0;
+    bool m_bCancelByEscape = false;
     UINT_PTR m_nCancelTimer = 0;
     bool m_bCloseDuringJob = false, m_bPreviewJob = false;
     HWND m_hPressed = nullptr;  // the dialog its button was pressed in

@@ -30,6 +30,7 @@ struct Options {
     bool bPressSend = false;  // --press-send: Send pressed in whichever network dialog the source shows
     bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
     int nCancelAfter = 0;     // --cancel-after N: the same once N images are in
+    bool bCancelByEscape = false;  // --cancel-with-escape: that Cancel by the Escape key
     bool bCloseDuringJob = false;  // --close-during-job: the dialog closed while its job runs
     bool bMeasure = false;    // --measure: memory transfers counted, not kept; times and memory printed
 };
@@ -92,6 +93,7 @@ const char kUsage[] =
     "  --press-send   with --press-scan: Send pressed, the dialog left to the source's own choice\n"
     "  --cancel-job   with --network: Cancel in the status window while the job runs\n"
     "  --cancel-after N  the same once N images are in (while the source waits for the next)\n"
+    "  --cancel-with-escape  that Cancel with the Escape key in the status window\n"
     "  --close-during-job  with --press-scan: close the dialog while Send's job (--network) or Preview's runs\n"
     "  --measure      with --memory: rows counted, not kept, nothing written; each transfer's time\n"
     "                 and the process's peak memory above the open source are printed";
@@ -118,6 +120,7 @@ bool Parse(int argc, char** argv, Options* o) {
             if (o->nCancelAfter < 1) return false;
             o->bNetwork = o->bPressSend = o->bCancelJob = true;
         }
+        else if (a == "--cancel-with-escape") o->bCancelByEscape = true;
         else if (a == "--close-during-job") o->bCloseDuringJob = true;
         else if (a == "--measure") o->bMeasure = true;
         else if (a == "--feeder") o->bFeeder = true;
@@ -248,7 +251,7 @@ int main(int argc, char** argv) {
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
     if (o.bPressSend) driver.SetNetwork(o.bCancelJob);
-    if (o.nCancelAfter > 0) driver.SetCancelAfter(o.nCancelAfter);
+    if (o.nCancelAfter > 0) driver.SetCancelAfter(o.nCancelAfter, o.bCancelByEscape);
     if (o.bCloseDuringJob) driver.SetCloseDuringJob(!o.bNetwork);
     a.bDiscard = o.bMeasure && o.bMemory;
     double idle = 0, idlePeak = 0;
