@@ -396,14 +396,7 @@ void EsclScanner::AwaitRunner() const {
     for (;;) {
         ResetEvent(changed);
         if (m_runner.Settled()) break;
-        // The runner's requests and retries are bounded by the timings; the
-        // slice only guards against a wake-up missed.
-        const DWORD r = MsgWaitForMultipleObjects(1, &changed, FALSE, 1000, QS_ALLINPUT);
-        if (r == WAIT_FAILED) {
-            Sleep(10);
-            continue;
-        }
-        if (r != WAIT_OBJECT_0 + 1) continue;
+        // What is queued already first: the wait below wakes for new input only.
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
@@ -424,6 +417,9 @@ void EsclScanner::AwaitRunner() const {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        // The runner's requests and retries are bounded by the timings; the
+        // slice only guards against a wake-up missed.
+        if (MsgWaitForMultipleObjects(1, &changed, FALSE, 1000, QS_ALLINPUT) == WAIT_FAILED) Sleep(10);
     }
     for (const MSG& m : held) PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
     if (bQuit) PostQuitMessage(nQuitCode);
