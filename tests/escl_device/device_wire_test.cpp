@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "device_process.h"
 #include "page_check.h"
@@ -224,6 +225,32 @@ TEST_F(DeviceWire, CancelledFeederJobLeavesNothingOpen) {
     EXPECT_NE(m_client->Get("/test/jobs")->body.find(" closed Canceled pages=1/4 "), std::string::npos);
 }
 
+TEST_F(DeviceWire, JobDeletedWhileItsPageIsHeldBackGetsNoPage) {
+    // The longest delay there is starts a device.
+    StartDevice({"--profile", "adf-simplex", "--page-delay-ms", "10000"});
+    StartDevice({"--profile", "adf-simplex", "--page-delay-ms", "3000"});
+    std::string loc = Post(Job({0, 0, 300, 300}, 75, "Grayscale8", "image/png", "Feeder"));
+    // The sheet is still being scanned when the job is deleted from another
+    // connection: the request waiting for it ends without a page.
+    int status = 0;
+    std::thread waiter([&] {
+        httplib::Client c("127.0.0.1", m_device->Port());
+        c.set_read_timeout(15);
+        auto res = c.Get(loc + "/NextDocument");
+        status = res ? res->status : -1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_client->Delete(loc)->status, 200);
+    waiter.join();
+    EXPECT_EQ(status, 404);
+    EXPECT_NE(m_client->Get("/test/jobs")->body.find(" closed Canceled pages=0/3 "), std::string::npos);
+    // A job left alone gets its page once the delay is over.
+    m_client->set_read_timeout(15);
+    loc = Post(Job({0, 0, 300, 300}, 75, "Grayscale8", "image/png", "Feeder"));
+    EXPECT_EQ(m_client->Get(loc + "/NextDocument")->status, 200);
+    EXPECT_EQ(m_client->Delete(loc)->status, 200);
+}
+
 TEST_F(DeviceWire, EmptyFeederIsRefusedAndSaidInTheStatus) {
     StartDevice({"--profile", "adf-empty"});
     Post(Job({0, 0, 300, 300}, 75, "RGB24", "image/png", "Feeder"), 409);
@@ -368,6 +395,8 @@ TEST_F(DeviceWire, CommandLineMistakesStopAtOnce) {
         {"--port", "70000"},
         {"--tls", "/nonexistent/cert.pem", "/nonexistent/key.pem"},
         {"--sheets", "-1"},
+        {"--page-delay-ms", "10001"},
+        {"--page-delay-ms", "-1"},
         {"--idle-exit", "0"},
         {"--bogus"},
         {"--tls", "only-cert"},
