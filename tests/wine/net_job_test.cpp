@@ -529,6 +529,22 @@ TEST_F(NetJobTest, TheStatusWindowStaysOnTheWorkArea) {
         ui()->UpdateScanStatus(CLOSESTATUS, 0);
         EXPECT_EQ(StatusWindow(), nullptr);
     }
+    // A dialog out of sight, at the edge: the window is centred on the work
+    // area instead.
+    SetWindowPos(Dlg(), nullptr, work.left, work.bottom - cy / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int nShow : {SW_MINIMIZE, SW_HIDE}) {
+        SCOPED_TRACE(nShow);
+        ShowWindow(Dlg(), nShow);
+        ui()->UpdateScanStatus(OPENSTATUS, 0);
+        HWND hStatus = StatusWindow();
+        ASSERT_TRUE(hStatus);
+        RECT rc;
+        GetWindowRect(hStatus, &rc);
+        EXPECT_LE(abs((rc.left + rc.right) - (work.left + work.right)), 1);
+        EXPECT_LE(abs((rc.top + rc.bottom) - (work.top + work.bottom)), 1);
+        ui()->UpdateScanStatus(CLOSESTATUS, 0);
+        ShowWindow(Dlg(), SW_RESTORE);
+    }
 }
 
 TEST_F(NetJobTest, CancelAsksOnlyDuringATransfer) {
