@@ -298,7 +298,7 @@ void EsclScanner::FinishDialogJob() {
         std::vector<uint8_t> doc;
         std::string why;
         if (!bCancelled && m_dialogRunner.TakePage(&doc, &why)) {
-            std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), 24, m_nResolution, PixelAdjustment(), &why);
+            std::unique_ptr<norvela::PageSource> page = OpenPage(std::move(doc), 24, m_nResolution, PixelAdjustment(), &why);
             if (page) {
                 m_nPreviewWidth = page->Width();
                 m_nPreviewHeight = page->Height();
@@ -394,7 +394,7 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
         }
         return nullptr;
     }
-    std::unique_ptr<norvela::PageSource> page = OpenWicPage(std::move(doc), m_nDepth, m_nResolution, m_adjust, &why);
+    std::unique_ptr<norvela::PageSource> page = OpenPage(std::move(doc), m_nDepth, m_nResolution, m_adjust, &why);
     if (!page) {
         *pCc = TWCC_OPERATIONERROR;
         *pError = why;

@@ -16,7 +16,7 @@
 #include "scanner.h"
 #include "timings.h"
 #include "url.h"
-#include "wic_page.h"
+#include "page_document.h"
 
 namespace escl {
 

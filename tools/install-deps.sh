@@ -26,6 +26,8 @@ pkgs=(
   # The eSCL test device, and sane-airscan to check it with.
   pkg-config libcpp-httplib-dev libpugixml-dev libpng-dev libjpeg-dev libssl-dev openssl
   sane-utils sane-airscan
+  # zlib for the PNG row reader: natively, and built for Windows for the i686 tree.
+  zlib1g-dev libz-mingw-w64-dev
 )
 
 # The locales the tests run under: Wine takes its user locale (and with it

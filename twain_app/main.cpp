@@ -2,6 +2,7 @@
 // lists the sources, opens ours, negotiates, acquires with or without the
 // source's dialog by native or memory transfer, and writes the images.
 #include <windows.h>
+#include <psapi.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,6 +29,7 @@ struct Options {
     bool bNetwork = false;  // --network: the source's network dialog, Send pressed
     bool bPressSend = false;  // --press-send: Send pressed in whichever network dialog the source shows
     bool bCancelJob = false;  // --cancel-job: with --network, Cancel in the status window
+    bool bMeasure = false;    // --measure: memory transfers counted, not kept; times and memory printed
 };
 
 // Message boxes of the source answered unattended: a box is a #32770
@@ -79,14 +81,16 @@ LRESULT CALLBACK AnswerBoxes(int nCode, WPARAM wParam, LPARAM lParam) {
 
 const char kUsage[] =
     "usage: vela-twain-app [--list] [--ui] [--press-scan] [--memory] [--dpi N] [--pixel bw|gray|rgb]\n"
-    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N]\n"
+    "                      [--feeder] [--duplex] [--count N] [--frame L,T,R,B] [--out DIR] [--marker FILE] [--hold-ms N] [--measure]\n"
     "  --ui           show the source's dialog (the user presses Scan, then closes it)\n"
     "  --press-scan   with --ui: press Scan inside the dialog and close it after the images\n"
     "  --press-preview  the same, with Preview pressed first\n"
     "  --answer-boxes yes|no  answer every message box of the source (its text goes to the output)\n"
     "  --network      with --press-scan: the network dialog (an eSCL device), Send pressed\n"
     "  --press-send   with --press-scan: Send pressed, the dialog left to the source's own choice\n"
-    "  --cancel-job   with --network: Cancel in the status window while the job runs";
+    "  --cancel-job   with --network: Cancel in the status window while the job runs\n"
+    "  --measure      with --memory: rows counted, not kept, nothing written; each transfer's time\n"
+    "                 and the process's peak memory above the open source are printed";
 
 bool Parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +109,7 @@ bool Parse(int argc, char** argv, Options* o) {
         else if (a == "--network") o->bNetwork = o->bPressSend = true;
         else if (a == "--press-send") o->bPressSend = true;
         else if (a == "--cancel-job") o->bNetwork = o->bPressSend = o->bCancelJob = true;
+        else if (a == "--measure") o->bMeasure = true;
         else if (a == "--feeder") o->bFeeder = true;
         else if (a == "--duplex") o->bDuplex = true;
         else if (a == "--dpi" && more) o->nDpi = atoi(argv[++i]);
@@ -144,6 +149,15 @@ unsigned NextImageNumber(const std::string& strFolder) {
     } while (FindNextFileA(hFind, &fd));
     FindClose(hFind);
     return nHighest + 1;
+}
+
+// The process's working set now and at its highest, in MB.
+void MemoryNow(double* pNow, double* pPeak) {
+    PROCESS_MEMORY_COUNTERS pm{};
+    pm.cb = sizeof pm;
+    GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
+    *pNow = static_cast<double>(pm.WorkingSetSize) / (1024.0 * 1024.0);
+    *pPeak = static_cast<double>(pm.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 std::wstring Wide(const char* psz) {
@@ -211,6 +225,9 @@ int main(int argc, char** argv) {
     std::vector<twapp::Image> images;
     twapp::DialogDriver driver(&twain, &images, o.strMarker, o.dwHoldMs);
     if (o.bPressSend) driver.SetNetwork(o.bCancelJob);
+    a.bDiscard = o.bMeasure && o.bMemory;
+    double idle = 0, idlePeak = 0;
+    MemoryNow(&idle, &idlePeak);
     if (o.bShowUI && o.bPressScan) a.onIdle = [&driver] { driver.Step(); };
     if (o.bPressPreview) {
         driver.SetBeforeScan([](HWND dlg) {
@@ -239,8 +256,22 @@ int main(int argc, char** argv) {
     // From enabling the source to the last image in hand, for the benchmarks.
     printf("acquired %u image(s) in %.1f ms\n", static_cast<unsigned>(images.size()),
            1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart));
+    if (o.bMeasure) {
+        double now = 0, peak = 0;
+        MemoryNow(&now, &peak);
+        for (size_t i = 0; i < images.size(); ++i)
+            printf("transfer %u: %d x %d pixels in %.1f ms\n", static_cast<unsigned>(i + 1), images[i].nWidth,
+                   images[i].nHeight, images[i].dTransferMs);
+        // The peak before the acquisition is the open source's own, if higher.
+        printf("memory: open source %.1f MB, peak %.1f MB, %.1f MB above the open source\n", idle, peak,
+               peak > idle ? peak - idle : 0.0);
+    }
     twain.CloseSource();
     twain.CloseManager();
+    if (o.bMeasure) {
+        if (!ok) fprintf(stderr, "vela-twain-app: %s\n", error.c_str());
+        return ok && !images.empty() ? 0 : 1;
+    }
     const unsigned nFirst = NextImageNumber(o.strOut);
     for (size_t i = 0; i < images.size(); ++i) {
         char name[64];

@@ -262,7 +262,7 @@ bool TwainClient::Acquire(const AcquireOptions& o, std::vector<Image>* pImages, 
         while (next < m_messages.size()) {
             const TW_UINT16 m = m_messages[next++];
             if (m == MSG_XFERREADY) {
-                if (!Transfer(o.bMemory, pImages, pError)) ok = false;
+                if (!Transfer(o, pImages, pError)) ok = false;
                 if (o.bStopAfterImages) close = true;
             } else if (m == MSG_CLOSEDSREQ || m == MSG_CLOSEDSOK) {
                 close = true;
@@ -277,14 +277,20 @@ bool TwainClient::Acquire(const AcquireOptions& o, std::vector<Image>* pImages, 
     return ok;
 }
 
-bool TwainClient::Transfer(bool bMemory, std::vector<Image>* pImages, std::string* pError) {
+bool TwainClient::Transfer(const AcquireOptions& o, std::vector<Image>* pImages, std::string* pError) {
+    LARGE_INTEGER freq;
+    QueryPerformanceFrequency(&freq);
     for (int guard = 0; guard < 1000; ++guard) {
         Image image;
-        if (!(bMemory ? TransferMemory(&image, pError) : TransferNative(&image, pError))) {
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        if (!(o.bMemory ? TransferMemory(&image, o.bDiscard, pError) : TransferNative(&image, pError))) {
             TW_PENDINGXFERS reset{};
             Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &reset);
             return false;
         }
+        QueryPerformanceCounter(&t1);
+        image.dTransferMs = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
         pImages->push_back(std::move(image));
         TW_PENDINGXFERS pending{};
         if (Call(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending) != TWRC_SUCCESS) {
@@ -321,7 +327,7 @@ bool TwainClient::TransferNative(Image* pImage, std::string* pError) {
     return true;
 }
 
-bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
+bool TwainClient::TransferMemory(Image* pImage, bool bDiscard, std::string* pError) {
     TW_IMAGEINFO info{};
     if (Call(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) {
         *pError = "DAT_IMAGEINFO failed";
@@ -337,7 +343,7 @@ bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
     const uint32_t colours = depth == 24 ? 0 : (1u << depth);
     const size_t off = sizeof(BITMAPINFOHEADER) + colours * 4;
     std::vector<uint8_t>& dib = pImage->dib;
-    dib.assign(off + static_cast<size_t>(stride) * info.ImageLength, 0);
+    if (!bDiscard) dib.assign(off + static_cast<size_t>(stride) * info.ImageLength, 0);
     BITMAPINFOHEADER bi{};
     bi.biSize = sizeof bi;
     bi.biWidth = info.ImageWidth;
@@ -347,13 +353,16 @@ bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
     bi.biSizeImage = stride * static_cast<uint32_t>(info.ImageLength);
     bi.biXPelsPerMeter = bi.biYPelsPerMeter = static_cast<LONG>(FromFix32(info.XResolution) / 0.0254 + 0.5);
     bi.biClrUsed = colours;
-    memcpy(dib.data(), &bi, sizeof bi);
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
-        const uint8_t quad[4] = {v, v, v, 0};
-        memcpy(dib.data() + sizeof bi + 4 * i, quad, 4);
+    if (!bDiscard) {
+        memcpy(dib.data(), &bi, sizeof bi);
+        for (uint32_t i = 0; i < colours; ++i) {
+            const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
+            const uint8_t quad[4] = {v, v, v, 0};
+            memcpy(dib.data() + sizeof bi + 4 * i, quad, 4);
+        }
     }
     std::vector<uint8_t> buffer(setup.Preferred);
+    uint32_t rows = 0;
     for (int guard = 0; guard < 1000000; ++guard) {
         TW_IMAGEMEMXFER x{};
         x.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
@@ -364,8 +373,9 @@ bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
             *pError = "memory transfer returned " + std::to_string(rc);
             return false;
         }
+        rows += x.Rows;
         // Strips come top-down, colour as red, green, blue.
-        for (uint32_t r = 0; r < x.Rows; ++r) {
+        for (uint32_t r = 0; r < x.Rows && !bDiscard; ++r) {
             const uint32_t y = x.YOffset + r;
             if (y >= static_cast<uint32_t>(info.ImageLength)) break;
             uint8_t* dst = dib.data() + off + static_cast<size_t>(stride) * (info.ImageLength - 1 - y);
@@ -375,6 +385,10 @@ bool TwainClient::TransferMemory(Image* pImage, std::string* pError) {
                 for (int i = 0; i < info.ImageWidth; ++i) std::swap(dst[3 * i], dst[3 * i + 2]);
         }
         if (rc == TWRC_XFERDONE) break;
+    }
+    if (rows != static_cast<uint32_t>(info.ImageLength)) {
+        *pError = "the memory transfer gave " + std::to_string(rows) + " rows of " + std::to_string(info.ImageLength);
+        return false;
     }
     pImage->nWidth = info.ImageWidth;
     pImage->nHeight = info.ImageLength;

@@ -16,7 +16,8 @@ namespace twapp {
 struct Image {
     int nWidth = 0, nHeight = 0, nDepth = 0;
     double dXResolution = 0, dYResolution = 0;
-    std::vector<uint8_t> dib;  // header, colour table, bottom-up rows
+    std::vector<uint8_t> dib;  // header, colour table, bottom-up rows; empty when discarded
+    double dTransferMs = 0;    // from DAT_IMAGEINFO to the transfer's end
 };
 
 struct AcquireOptions {
@@ -28,6 +29,9 @@ struct AcquireOptions {
     std::function<void()> onIdle;
     // Called once the source has asked to be closed; the loop then disables it.
     bool bStopAfterImages = false;  // disable once the images are in, without waiting for a close request
+    // Memory transfers only: the rows are counted, not kept, so that the
+    // process's memory is the source's (for measurements).
+    bool bDiscard = false;
 };
 
 class TwainClient {
@@ -71,9 +75,9 @@ public:
     void Pump();
 
 private:
-    bool Transfer(bool bMemory, std::vector<Image>* pImages, std::string* pError);
+    bool Transfer(const AcquireOptions& o, std::vector<Image>* pImages, std::string* pError);
     bool TransferNative(Image* pImage, std::string* pError);
-    bool TransferMemory(Image* pImage, std::string* pError);
+    bool TransferMemory(Image* pImage, bool bDiscard, std::string* pError);
 
     HMODULE m_hDsm = nullptr;
     DSMENTRYPROC m_pfnEntry = nullptr;

@@ -394,9 +394,23 @@ void Source::Acquire() {
     if (m_xfers.Pending() != 0) return;  // announced already
     const Settings& s = m_pCaps->Current();
     std::string error;
+    if (s.nXferMech == TWSX_NATIVE && !m_xfers.Reserve(s)) {
+        // Refused before the scanner starts: a DIB of this size cannot be
+        // held, and half a page is no page.
+        m_nCondition = TWCC_LOWMEMORY;
+        if (m_bShowUI) {
+            MessageBoxW(m_pDialog ? m_pDialog->Window() : nullptr,
+                        L"There is not enough memory for a page at these settings. Choose a lower resolution, "
+                        L"fewer colours or a smaller area.",
+                        L"NorVela", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        }
+        Deliver(MSG_CLOSEDSREQ);
+        return;
+    }
     const Result begun = m_pScanner->BeginAcquisition(s, &error);
     if (begun.nRc != TWRC_SUCCESS) {
         // Nothing to transfer: the application learns it may close us.
+        m_xfers.Clear();
         m_nCondition = begun.nCc;
         Deliver(MSG_CLOSEDSREQ);
         return;

@@ -1,5 +1,6 @@
 #include "transfers.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include <vector>
@@ -32,6 +33,7 @@ uint32_t StrideOf(const Settings& s) {
 class GlobalMemory {
 public:
     explicit GlobalMemory(size_t n) : m_h(GlobalAlloc(GHND, n)) {}
+    explicit GlobalMemory(HGLOBAL h) : m_h(h) {}
     ~GlobalMemory() { if (m_h) GlobalFree(m_h); }
     GlobalMemory(const GlobalMemory&) = delete;
     GlobalMemory& operator=(const GlobalMemory&) = delete;
@@ -46,7 +48,29 @@ private:
     HGLOBAL m_h;
 };
 
+// A DIB's bytes: header, colour table, rows; 0 when that overflows.
+size_t DibBytes(int nWidth, int nHeight, int nDepth) {
+    if (nWidth <= 0 || nHeight <= 0) return 0;
+    const uint64_t colours = nDepth == 24 ? 0 : (1u << nDepth);
+    const uint64_t n = sizeof(BITMAPINFOHEADER) + colours * 4 + static_cast<uint64_t>(RowBytes(nWidth, nDepth)) * nHeight;
+    return n > SIZE_MAX / 2 ? 0 : static_cast<size_t>(n);
+}
+
 }  // namespace
+
+Transfers::~Transfers() {
+    if (m_hReserved) GlobalFree(m_hReserved);
+}
+
+bool Transfers::Reserve(const Settings& s) {
+    if (m_hReserved) GlobalFree(m_hReserved);
+    m_hReserved = nullptr;
+    const NorRect a = AreaPixels(s);
+    const size_t n = DibBytes(a.right - a.left, a.bottom - a.top, DepthOf(s));
+    if (n == 0) return true;  // nothing to hold: the scan fails on its own terms
+    m_hReserved = GlobalAlloc(GHND, n);
+    return m_hReserved != nullptr;
+}
 
 void Transfers::Start(Scanner* pScanner, const Settings& s, int nLimit) {
     m_pScanner = pScanner;
@@ -66,6 +90,8 @@ void Transfers::Report(int nRowsDone) {
 }
 
 void Transfers::Clear() {
+    if (m_hReserved) GlobalFree(m_hReserved);
+    m_hReserved = nullptr;
     if (m_pScanner && m_nPending != 0) m_pScanner->EndAcquisition(true);
     m_pScanner = nullptr;
     m_nPending = 0;
@@ -125,8 +151,21 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     const std::vector<uint8_t> header =
         demo::DibHeader(width, height, depth, m_pPage->XResolution(), m_pPage->YResolution());
     const size_t bitsAt = header.size();
-    // The whole DIB is allocated before a row is read.
-    GlobalMemory mem(bitsAt + static_cast<size_t>(stride) * height);
+    const size_t bytes = DibBytes(width, height, depth);
+    if (bytes == 0) return kNoMemory;
+    // The whole DIB is allocated before a row is read: the reserved one when
+    // the page fits it (trimmed to the page), else a new one.
+    HGLOBAL reserved = m_hReserved;
+    m_hReserved = nullptr;
+    if (reserved && GlobalSize(reserved) >= bytes) {
+        if (GlobalSize(reserved) > bytes) {
+            if (HGLOBAL trimmed = GlobalReAlloc(reserved, bytes, GMEM_MOVEABLE)) reserved = trimmed;
+        }
+    } else if (reserved) {
+        GlobalFree(reserved);
+        reserved = nullptr;
+    }
+    GlobalMemory mem = reserved ? GlobalMemory(reserved) : GlobalMemory(bytes);
     if (!mem.get()) return kNoMemory;
     uint8_t* p = static_cast<uint8_t*>(GlobalLock(mem.get()));
     if (!p) return kNoMemory;

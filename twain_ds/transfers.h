@@ -19,6 +19,15 @@ namespace norvela {
 
 class Transfers {
 public:
+    Transfers() = default;
+    ~Transfers();
+    Transfers(const Transfers&) = delete;
+    Transfers& operator=(const Transfers&) = delete;
+
+    // Before a native acquisition's scan: its first DIB, sized for the
+    // settings, is taken now, so that a page that cannot be held is refused
+    // before anything is scanned. False when there is no memory for it.
+    bool Reserve(const Settings& s);
     // Queues the scanner's pages of an acquisition begun with s, at most
     // nLimit of them (-1: all).
     void Start(Scanner* pScanner, const Settings& s, int nLimit);
@@ -60,6 +69,7 @@ private:
     Progress m_progress;
     int m_nTotal = 0;  // images of the acquisition, -1 when unknown
     std::string m_strError;
+    HGLOBAL m_hReserved = nullptr;  // the first native DIB, taken by Reserve
 };
 
 }  // namespace norvela

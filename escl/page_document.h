@@ -1,6 +1,7 @@
-// A page document (PNG or JPEG) decoded with WIC as the transfers read it:
-// rows from the top in strips, converted to the memory transfer's format on
-// the way, so the whole decoded page is never held by us.
+// A page document (PNG or JPEG) as the transfers read it: rows from the top
+// in strips, converted to the memory transfer's format on the way, so the
+// whole decoded page is never held by us. PNG is read a row at a time;
+// JPEG, and a PNG that cannot be read so (interlaced), go through WIC.
 #pragma once
 
 #include <memory>
@@ -22,7 +23,7 @@ struct PixelAdjustment {
 
 // Null with a reason when the document cannot be decoded. nDepth is what
 // the transfer delivers (1, 8, 24), whatever the document holds.
-std::unique_ptr<norvela::PageSource> OpenWicPage(std::vector<uint8_t> document, int nDepth, double dResolution,
-                                                 const PixelAdjustment& adjust, std::string* pError);
+std::unique_ptr<norvela::PageSource> OpenPage(std::vector<uint8_t> document, int nDepth, double dResolution,
+                                              const PixelAdjustment& adjust, std::string* pError);
 
 }  // namespace escl
