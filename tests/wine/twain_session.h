@@ -29,9 +29,9 @@ protected:
         ASSERT_TRUE(OpenOurSource(&client));
     }
     // Runs the application's loop until the source has sent more than
-    // nSeen messages, for 2.5 s at most.
-    ::testing::AssertionResult WaitForMessageAfter(size_t nSeen) {
-        for (int i = 0; i < 500 && client.Messages().size() == nSeen; ++i) {
+    // nSeen messages, for dwMs at most.
+    ::testing::AssertionResult WaitForMessageAfter(size_t nSeen, DWORD dwMs = 2500) {
+        for (DWORD i = 0; i < dwMs / 5 && client.Messages().size() == nSeen; ++i) {
             client.Pump();
             Sleep(5);
         }
