@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bmp_header.h"
+#include "output_file.h"
 #include "synthetic_page.h"
 
 namespace demo {
@@ -22,16 +23,6 @@ uint8_t AdjustChannel(int v, int nBrightness, int nContrast) {
 }
 
 namespace {
-
-class File {
-public:
-    explicit File(const std::string& path) : m_f(fopen(path.c_str(), "wb")) {}
-    ~File() { if (m_f) fclose(m_f); }
-    FILE* get() const { return m_f; }
-
-private:
-    FILE* m_f;
-};
 
 struct Area {
     int nWidth, nHeight, nDepth;
@@ -117,7 +108,7 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
     const uint32_t offBits = static_cast<uint32_t>(head.size());
     const int height = area.nHeight;
 
-    File file(strPath);
+    OutputFile file(strPath);
     if (!file.get()) {
         if (pError) *pError = "cannot create " + strPath;
         return false;
@@ -128,7 +119,7 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
     }
     // Each row goes to its place in the bottom-up file.
     std::string error;
-    const bool ok = RenderScan(
+    bool ok = RenderScan(
         r,
         [&](int y, const uint8_t* row, uint32_t n) {
             const long offset = static_cast<long>(offBits + n * static_cast<uint32_t>(height - 1 - y));
@@ -137,6 +128,10 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
             return false;
         },
         &error);
+    if (!file.Close() && ok) {
+        error = "write failed";
+        ok = false;
+    }
     if (!ok && pError) *pError = error;
     return ok;
 }

@@ -8,30 +8,14 @@
 #include <vector>
 
 #include "demo/bmp_header.h"
+#include "demo/output_file.h"
 
 namespace norvela {
 namespace {
 
+using demo::OutputFile;
 using demo::PutLe16;
 using demo::PutLe32;
-
-class File {
-public:
-    explicit File(const std::string& path) : m_f(fopen(path.c_str(), "wb")) {}
-    ~File() { Close(); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    FILE* get() const { return m_f; }
-    bool Close() {
-        if (!m_f) return true;
-        const bool ok = fclose(m_f) == 0;
-        m_f = nullptr;
-        return ok;
-    }
-
-private:
-    FILE* m_f;
-};
 
 bool WriteBmp(PageSource& page, FILE* f, std::string* pError) {
     const int w = page.Width(), h = page.Height(), depth = page.Depth();
@@ -125,7 +109,7 @@ bool WritePageFile(PageSource& page, TW_UINT16 nFormat, const std::string& strPa
         return false;
     }
     const std::string part = strPath + ".part";
-    File file(part);
+    OutputFile file(part);
     if (!file.get()) {
         *pError = "cannot create " + part;
         return false;
