@@ -55,6 +55,24 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
                 a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
+// The top left corner of a window of cx by cy centred over rcOver.
+inline Point CentredOver(const Rect& rcOver, int32_t cx, int32_t cy) {
+    return Point{SaturateToInt32(int64_t{rcOver.left} + (int64_t{rcOver.right} - rcOver.left - cx) / 2),
+                 SaturateToInt32(int64_t{rcOver.top} + (int64_t{rcOver.bottom} - rcOver.top - cy) / 2)};
+}
+
+// pt moved no further than needed for a window of cx by cy at it to lie
+// inside rcArea (a monitor's work area); one larger than the area keeps its
+// top left corner, and with it its caption, on the area.
+inline Point KeptInside(const Rect& rcArea, Point pt, int32_t cx, int32_t cy) {
+    int64_t x = pt.x, y = pt.y;
+    if (x + cx > rcArea.right) x = int64_t{rcArea.right} - cx;
+    if (y + cy > rcArea.bottom) y = int64_t{rcArea.bottom} - cy;
+    if (x < rcArea.left) x = rcArea.left;
+    if (y < rcArea.top) y = rcArea.top;
+    return Point{SaturateToInt32(x), SaturateToInt32(y)};
+}
+
 static_assert(sizeof(Point) == 8, "Point must match POINT");
 static_assert(sizeof(Rect) == 16, "Rect must match RECT");
 

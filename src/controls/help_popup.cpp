@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/geometry.h"
 #include "controls/help_font.h"
 #include "controls/html_help_path.h"
 #include "log/log.h"
@@ -183,12 +184,9 @@ private:
         }
         const int cx = rcText.right + 2 * kMarginX + 2 * GetSystemMetrics(SM_CXBORDER);
         const int cy = rcText.bottom + 2 * kMarginY + 2 * GetSystemMetrics(SM_CYBORDER);
-        int x = pt.x, y = pt.y;
-        if (x + cx > work.right) x = work.right - cx;
-        if (y + cy > work.bottom) y = work.bottom - cy;
-        if (x < work.left) x = work.left;
-        if (y < work.top) y = work.top;
-        return RECT{x, y, x + cx, y + cy};
+        const nortw::Point at = nortw::KeptInside(nortw::Rect{work.left, work.top, work.right, work.bottom},
+                                                  nortw::Point{pt.x, pt.y}, cx, cy);
+        return RECT{at.x, at.y, at.x + cx, at.y + cy};
     }
 
     void Paint() {

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "common/geometry.h"
 #include "common/host_list.h"
 #include "controls/help_popup.h"
 #include "dialog_base/device_failure.h"
@@ -67,13 +68,10 @@ void CenterOverOwner(HWND hDlg) {
     mi.cbSize = sizeof mi;
     if (!GetMonitorInfoA(MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi)) return;
     const int cx = rcDlg.right - rcDlg.left, cy = rcDlg.bottom - rcDlg.top;
-    int x = rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2;
-    int y = rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2;
-    if (x + cx > mi.rcWork.right) x = mi.rcWork.right - cx;
-    if (y + cy > mi.rcWork.bottom) y = mi.rcWork.bottom - cy;
-    if (x < mi.rcWork.left) x = mi.rcWork.left;
-    if (y < mi.rcWork.top) y = mi.rcWork.top;
-    SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const nortw::Rect rcOver{rcOwner.left, rcOwner.top, rcOwner.right, rcOwner.bottom};
+    const nortw::Rect rcWork{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    const nortw::Point pt = nortw::KeptInside(rcWork, nortw::CentredOver(rcOver, cx, cy), cx, cy);
+    SetWindowPos(hDlg, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SelectAllAndShowCaret(const nortw::win::Edit& edit) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "common/geometry.h"
 #include "log/log.h"
 #include "network/twain_net_dlg.h"
 #include "resources/resource.h"
@@ -16,19 +17,32 @@
 
 namespace {
 
+nortw::Rect ToRect(const RECT& rc) {
+    return nortw::Rect{rc.left, rc.top, rc.right, rc.bottom};
+}
+
 // Centred over the owner's window, or over the work area when the owner is
-// hidden or minimised.
+// hidden or minimised, and kept inside the work area of the owner's monitor:
+// the window is wider than the dialog, which may stand at the screen's edge.
 void CentreOver(HWND hWnd, HWND hOwner) {
-    RECT rcOver;
-    if (hOwner && IsWindowVisible(hOwner) && !IsIconic(hOwner))
-        GetWindowRect(hOwner, &rcOver);
-    else
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcOver, 0);
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    const int x = rcOver.left + ((rcOver.right - rcOver.left) - (rc.right - rc.left)) / 2;
-    const int y = rcOver.top + ((rcOver.bottom - rcOver.top) - (rc.bottom - rc.top)) / 2;
-    SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoW(MonitorFromWindow(hOwner ? hOwner : hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &mi.rcWork, 0);
+    RECT rcOver = mi.rcWork;
+    if (hOwner && IsWindowVisible(hOwner) && !IsIconic(hOwner)) GetWindowRect(hOwner, &rcOver);
+    // A move onto a monitor of another DPI resizes the window (WM_DPICHANGED):
+    // then it is placed once more at its new size.
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        RECT rc;
+        GetWindowRect(hWnd, &rc);
+        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+        const nortw::Point pt =
+            nortw::KeptInside(ToRect(mi.rcWork), nortw::CentredOver(ToRect(rcOver), cx, cy), cx, cy);
+        SetWindowPos(hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(hWnd, &rc);
+        if (rc.right - rc.left == cx && rc.bottom - rc.top == cy) break;
+    }
 }
 
 // A message box without a caption of its own shows the module's name.

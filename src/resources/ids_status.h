@@ -60,6 +60,7 @@
 #define IDS_STATUS_RECEIVED 61603
 #define IDS_STATUS_BUTTON_IDLE 61606
 #define IDS_STATUS_WAITING_STEP 61634  // %1: the minutes the profile waits
+#define IDS_STATUS_WAITING_STEP_ONE 61635  // the same for one minute
 #define IDS_DEFAULT_PROFILE_BASE 61670
 #define IDS_STATUS_PROFILE_SUFFIX 61676  // follows the quoted user and profile name
 #define IDS_STATUS_CANCELED 61677

@@ -123,8 +123,10 @@ void CStatusDialog::LayoutTexts() {
     const std::wstring strUser = nortw::win::Widen(m_strUserName);
     const std::wstring strProfile = nortw::win::Widen(m_strProfileName);
     if (m_nDeviceFamily != nortw::kPrismFamily) {
+        // German counts one minute in the singular.
         const std::optional<std::wstring> strWaiting =
-            nortw::win::FormatInserts(Text(IDS_STATUS_WAITING_STEP), {std::to_wstring(m_nWaitingValue)});
+            m_nWaitingValue == 1 ? std::optional<std::wstring>(Text(IDS_STATUS_WAITING_STEP_ONE))
+                                 : nortw::win::FormatInserts(Text(IDS_STATUS_WAITING_STEP), {std::to_wstring(m_nWaitingValue)});
         if (!strWaiting) return;
         SetItemText(IDC_STATUS_WAITING, *strWaiting);
         SetItemText(IDC_STATUS_PROFILE,

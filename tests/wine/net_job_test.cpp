@@ -376,6 +376,13 @@ TEST_F(NetJobTest, NamesThatCannotBeReadAtSendShowTheCommunicationError) {
 
 TEST_F(NetJobTest, AWholeJobWithTheStatusWindow) {
     Show(Device(0));
+    // Away from the screen's edges, where the status window is centred
+    // over the dialog.
+    RECT rcStart;
+    GetWindowRect(Dlg(), &rcStart);
+    SetWindowPos(Dlg(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - (rcStart.right - rcStart.left)) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - (rcStart.bottom - rcStart.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetEditText(IDC_NET_USER, L"hans");
     SetEditText(IDC_NET_PROFILE, L"Rechnungen");
     m_config.nWaitingValue = 7;
@@ -426,6 +433,118 @@ TEST_F(NetJobTest, AWholeJobWithTheStatusWindow) {
     EXPECT_EQ(StatusWindow(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(Dlg()));
     EXPECT_EQ(GetForegroundWindow(), Dlg());
+}
+
+// What the window shows after the first reports of a job. A device that
+// scans by itself once the job is sent (eSCL) reports RECEIVING right after
+// WAITING: the bar stands in place of the instructions before the window is
+// next painted. Without WAITING the window is never shown.
+TEST_F(NetJobTest, TheFirstReportsOfAJobChooseWhatTheWindowShows) {
+    struct Report {
+        int nStatus, nValue;
+    };
+    struct Case {
+        const char* pszName;
+        std::vector<Report> reports;
+        bool bVisible, bInstructions, bBar;
+        UINT nLine;
+    };
+    const Case cases[] = {
+        {"the device waits for the user", {{OPENSTATUS, 0}, {WAITING, 3}}, true, true, false, IDS_STATUS_WAITING},
+        {"the device scans at once", {{OPENSTATUS, 0}, {WAITING, 1}, {RECEIVING, 0}}, true, false, true,
+         IDS_STATUS_RECEIVING},
+        {"no waiting", {{OPENSTATUS, 0}, {RECEIVING, 0}}, false, false, false, IDS_STATUS_RECEIVING},
+    };
+    Show(Device(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        for (const Report& r : c.reports) ui()->UpdateScanStatus(r.nStatus, r.nValue);
+        HWND hStatus = StatusWindow();
+        ASSERT_TRUE(hStatus);
+        EXPECT_EQ(IsWindowVisible(hStatus) != FALSE, c.bVisible);
+        if (c.bVisible) {
+            for (int nId : {IDC_STATUS_STEPS, IDC_STATUS_STEP1, IDC_STATUS_WAITING, IDC_STATUS_PROFILE})
+                EXPECT_EQ(IsWindowVisible(GetDlgItem(hStatus, nId)) != FALSE, c.bInstructions) << nId;
+            EXPECT_EQ(IsWindowVisible(GetDlgItem(hStatus, IDC_STATUS_PROGRESS)) != FALSE, c.bBar);
+            if (c.bBar) {
+                EXPECT_EQ(SendMessageW(GetDlgItem(hStatus, IDC_STATUS_PROGRESS), PBM_GETPOS, 0, 0), 0);
+            }
+            EXPECT_EQ(TextOf(GetDlgItem(hStatus, IDCANCEL)), harness::ResourceText(IDS_STATUS_BUTTON_TRANSFER));
+        }
+        EXPECT_EQ(TextOf(GetDlgItem(hStatus, IDC_STATUS_LINE)), harness::ResourceText(c.nLine));
+        ui()->UpdateScanStatus(CLOSESTATUS, 0);
+        EXPECT_EQ(StatusWindow(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(Dlg()));
+    }
+}
+
+// The status window is wider than the network dialog: centred over a dialog
+// at an edge of the work area it would stand partly off the screen, so it
+// is kept inside; elsewhere it stays centred.
+TEST_F(NetJobTest, TheStatusWindowStaysOnTheWorkArea) {
+    Show(Device(0));
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(Dlg(), MONITOR_DEFAULTTONEAREST), &mi));
+    const RECT work = mi.rcWork;
+    RECT rcDlg;
+    GetWindowRect(Dlg(), &rcDlg);
+    const int cx = rcDlg.right - rcDlg.left, cy = rcDlg.bottom - rcDlg.top;
+    const int xMiddle = (work.left + work.right - cx) / 2, yMiddle = (work.top + work.bottom - cy) / 2;
+    struct Case {
+        const char* pszWhere;
+        int x, y;
+        bool bCentred;
+    };
+    const Case cases[] = {
+        {"middle", xMiddle, yMiddle, true},
+        {"left edge", work.left, yMiddle, false},
+        {"partly off on the left", work.left - cx / 2, yMiddle, false},
+        {"right edge", work.right - cx, yMiddle, false},
+        {"bottom", xMiddle, work.bottom - cy / 3, false},
+        {"bottom left corner", work.left, work.bottom - cy / 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhere);
+        SetWindowPos(Dlg(), nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(Dlg(), &rcDlg);
+        ui()->UpdateScanStatus(OPENSTATUS, 0);
+        HWND hStatus = StatusWindow();
+        ASSERT_TRUE(hStatus);
+        RECT rc;
+        GetWindowRect(hStatus, &rc);
+        // Only a window wider than the dialog can leave the screen here.
+        EXPECT_GT(rc.right - rc.left, cx);
+        EXPECT_GE(rc.left, work.left);
+        EXPECT_GE(rc.top, work.top);
+        EXPECT_LE(rc.right, work.right);
+        EXPECT_LE(rc.bottom, work.bottom);
+        const bool bCentredX = abs((rc.left + rc.right) - (rcDlg.left + rcDlg.right)) <= 1;
+        const bool bCentredY = abs((rc.top + rc.bottom) - (rcDlg.top + rcDlg.bottom)) <= 1;
+        EXPECT_EQ(bCentredX && bCentredY, c.bCentred);
+        // An edge it was kept from crossing is the one it touches.
+        if (!c.bCentred) {
+            EXPECT_TRUE(rc.left == work.left || rc.right == work.right || rc.bottom == work.bottom);
+        }
+        ui()->UpdateScanStatus(CLOSESTATUS, 0);
+        EXPECT_EQ(StatusWindow(), nullptr);
+    }
+    // A dialog out of sight, at the edge: the window is centred on the work
+    // area instead.
+    SetWindowPos(Dlg(), nullptr, work.left, work.bottom - cy / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int nShow : {SW_MINIMIZE, SW_HIDE}) {
+        SCOPED_TRACE(nShow);
+        ShowWindow(Dlg(), nShow);
+        ui()->UpdateScanStatus(OPENSTATUS, 0);
+        HWND hStatus = StatusWindow();
+        ASSERT_TRUE(hStatus);
+        RECT rc;
+        GetWindowRect(hStatus, &rc);
+        EXPECT_LE(abs((rc.left + rc.right) - (work.left + work.right)), 1);
+        EXPECT_LE(abs((rc.top + rc.bottom) - (work.top + work.bottom)), 1);
+        ui()->UpdateScanStatus(CLOSESTATUS, 0);
+        ShowWindow(Dlg(), SW_RESTORE);
+    }
 }
 
 TEST_F(NetJobTest, CancelAsksOnlyDuringATransfer) {

@@ -145,6 +145,14 @@ TEST_F(StatusDialogTest, OrdinaryLayoutShowsTheWaitingValueAndTheNames) {
         dlg.ShowStatus();
         EXPECT_EQ(ItemText(dlg, IDC_STATUS_WAITING), WaitingStep(nValue));
     }
+    // One minute in the singular, two and none in the plural.
+    for (int nValue : {0, 1, 2}) {
+        dlg.SetJobInfo(nValue, "a", "b");
+        dlg.ShowStatus();
+        EXPECT_EQ(ItemText(dlg, IDC_STATUS_WAITING),
+                  L"Legen Sie Ihre Vorlagen ein und drücken Sie Start. Das Scanprofil wartet " + std::to_wstring(nValue) +
+                      (nValue == 1 ? L" Minute" : L" Minuten") + L" am Gerät; danach wird es gelöscht.");
+    }
 }
 
 TEST_F(StatusDialogTest, PrismLayoutStacksThreeTextsUnderTheSteps) {
