@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "bmp_header.h"
+#include "output_file.h"
 #include "synthetic_page.h"
 
 namespace demo {
@@ -22,36 +24,25 @@ uint8_t AdjustChannel(int v, int nBrightness, int nContrast) {
 
 namespace {
 
-#pragma pack(push, 2)
-struct FileHeader {
-    uint16_t bfType;
-    uint32_t bfSize;
-    uint16_t bfReserved1, bfReserved2;
-    uint32_t bfOffBits;
+struct Area {
+    int nWidth, nHeight, nDepth;
 };
-#pragma pack(pop)
 
-class File {
-public:
-    explicit File(const std::string& path) : m_f(fopen(path.c_str(), "wb")) {}
-    ~File() { if (m_f) fclose(m_f); }
-    FILE* get() const { return m_f; }
-
-private:
-    FILE* m_f;
-};
+// The request's size in pixels and its depth; false when it is empty.
+bool AreaOf(const ScanRequest& r, Area* pArea, std::string* pError) {
+    *pArea = Area{r.nRight - r.nLeft, r.nBottom - r.nTop, r.nBitDepth == 1 ? 1 : r.nBitDepth == 8 ? 8 : 24};
+    if (pArea->nWidth > 0 && pArea->nHeight > 0 && r.nResolution > 0) return true;
+    if (pError) *pError = "empty scan area";
+    return false;
+}
 
 }  // namespace
 
 bool RenderScan(const ScanRequest& r, const RowSink& sink, std::string* pError) {
-    const int width = r.nRight - r.nLeft;
-    const int height = r.nBottom - r.nTop;
-    if (width <= 0 || height <= 0 || r.nResolution <= 0) {
-        if (pError) *pError = "empty scan area";
-        return false;
-    }
-    const int depth = r.nBitDepth == 1 ? 1 : r.nBitDepth == 8 ? 8 : 24;
-    const uint32_t stride = ((static_cast<uint32_t>(width) * depth + 31) / 32) * 4;
+    Area area;
+    if (!AreaOf(r, &area, pError)) return false;
+    const int width = area.nWidth, height = area.nHeight, depth = area.nDepth;
+    const uint32_t stride = DibStride(width, depth);
 
     // Strips of the page drawn into a 24-bit DIB section and converted row
     // by row.
@@ -111,43 +102,24 @@ bool RenderScan(const ScanRequest& r, const RowSink& sink, std::string* pError) 
 }
 
 bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pError) {
-    const int width = r.nRight - r.nLeft;
-    const int height = r.nBottom - r.nTop;
-    if (width <= 0 || height <= 0 || r.nResolution <= 0) {
-        if (pError) *pError = "empty scan area";
-        return false;
-    }
-    const int depth = r.nBitDepth == 1 ? 1 : r.nBitDepth == 8 ? 8 : 24;
-    const uint32_t stride = ((static_cast<uint32_t>(width) * depth + 31) / 32) * 4;
-    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
-    const uint32_t offBits = sizeof(FileHeader) + sizeof(BITMAPINFOHEADER) + colours * 4;
+    Area area;
+    if (!AreaOf(r, &area, pError)) return false;
+    const std::vector<uint8_t> head = BmpFileHeader(area.nWidth, area.nHeight, area.nDepth, r.nResolution, r.nResolution);
+    const uint32_t offBits = static_cast<uint32_t>(head.size());
+    const int height = area.nHeight;
 
-    File file(strPath);
+    OutputFile file(strPath);
     if (!file.get()) {
         if (pError) *pError = "cannot create " + strPath;
         return false;
     }
-    FileHeader fh{0x4D42, offBits + stride * static_cast<uint32_t>(height), 0, 0, offBits};
-    BITMAPINFOHEADER bi{};
-    bi.biSize = sizeof bi;
-    bi.biWidth = width;
-    bi.biHeight = height;
-    bi.biPlanes = 1;
-    bi.biBitCount = static_cast<WORD>(depth);
-    bi.biCompression = BI_RGB;
-    bi.biSizeImage = stride * static_cast<uint32_t>(height);
-    bi.biXPelsPerMeter = bi.biYPelsPerMeter = static_cast<LONG>(r.nResolution / 0.0254 + 0.5);
-    bi.biClrUsed = colours;
-    fwrite(&fh, sizeof fh, 1, file.get());
-    fwrite(&bi, sizeof bi, 1, file.get());
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
-        const uint8_t quad[4] = {v, v, v, 0};
-        fwrite(quad, 4, 1, file.get());
+    if (fwrite(head.data(), 1, head.size(), file.get()) != head.size()) {
+        if (pError) *pError = "write failed";
+        return false;
     }
     // Each row goes to its place in the bottom-up file.
     std::string error;
-    const bool ok = RenderScan(
+    bool ok = RenderScan(
         r,
         [&](int y, const uint8_t* row, uint32_t n) {
             const long offset = static_cast<long>(offBits + n * static_cast<uint32_t>(height - 1 - y));
@@ -156,6 +128,10 @@ bool WriteScan(const ScanRequest& r, const std::string& strPath, std::string* pE
             return false;
         },
         &error);
+    if (!file.Close() && ok) {
+        error = "write failed";
+        ok = false;
+    }
     if (!ok && pError) *pError = error;
     return ok;
 }

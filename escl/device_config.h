@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "source_keys.h"
 #include "timings.h"
 
 namespace escl {
 
-extern const char kSourceKey[];   // below HKEY_CURRENT_USER
-extern const char kDevicesKey[];  // the list, below HKEY_CURRENT_USER
+// The source's keys, where this core keeps its part.
+using norvela::kCertificatesKey;
+using norvela::kDevicesKey;
+using norvela::kSourceKey;
 
 struct ConfiguredDevice {
     std::string strName;
@@ -25,9 +28,7 @@ struct ConfiguredDevice {
 };
 
 // Fingerprints of self-signed certificates the user accepted, one string
-// value per device ("host:port" = "AB:CD:..."), below the source's key:
-//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Certificates
-extern const char kCertificatesKey[];
+// value per device ("host:port" = "AB:CD:..."), in kCertificatesKey.
 std::string PinnedFingerprint(const std::string& strHostPort);
 bool StorePin(const std::string& strHostPort, const std::string& strFingerprint);
 
@@ -44,7 +45,7 @@ std::vector<ConfiguredDevice> ConfiguredDevices();
 // no preview) instead of the local one: a DWORD value NetworkDialog, not 0,
 // in the device's own key below the list (where its remembered settings
 // are kept too, a backslash in its name written as a slash):
-//   HKEY_CURRENT_USER\SOFTWARE\Norvane\Vela Series\Scan\NorVela\Devices\Office MFP
+//   HKEY_CURRENT_USER\...\Devices\Office MFP
 //     "NetworkDialog" = dword:1
 // and NORVELA_DIALOG=network or local in the environment for one session,
 // ahead of it. The local dialog otherwise.

@@ -7,61 +7,21 @@
 
 #include <vector>
 
+#include "demo/bmp_header.h"
+#include "demo/output_file.h"
+
 namespace norvela {
 namespace {
 
-class File {
-public:
-    explicit File(const std::string& path) : m_f(fopen(path.c_str(), "wb")) {}
-    ~File() { Close(); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    FILE* get() const { return m_f; }
-    bool Close() {
-        if (!m_f) return true;
-        const bool ok = fclose(m_f) == 0;
-        m_f = nullptr;
-        return ok;
-    }
-
-private:
-    FILE* m_f;
-};
-
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, static_cast<uint16_t>(x));
-    Put16(v, static_cast<uint16_t>(x >> 16));
-}
+using demo::OutputFile;
+using demo::PutLe16;
+using demo::PutLe32;
 
 bool WriteBmp(PageSource& page, FILE* f, std::string* pError) {
     const int w = page.Width(), h = page.Height(), depth = page.Depth();
     const uint32_t stride = RowBytes(w, depth);
-    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
-    const uint32_t offBits = 14 + 40 + colours * 4;
-    std::vector<uint8_t> head;
-    Put16(head, 0x4D42);
-    Put32(head, offBits + stride * static_cast<uint32_t>(h));
-    Put32(head, 0);
-    Put32(head, offBits);
-    Put32(head, 40);
-    Put32(head, static_cast<uint32_t>(w));
-    Put32(head, static_cast<uint32_t>(h));
-    Put16(head, 1);
-    Put16(head, static_cast<uint16_t>(depth));
-    Put32(head, 0);  // BI_RGB
-    Put32(head, stride * static_cast<uint32_t>(h));
-    Put32(head, static_cast<uint32_t>(page.XResolution() / 0.0254 + 0.5));
-    Put32(head, static_cast<uint32_t>(page.YResolution() / 0.0254 + 0.5));
-    Put32(head, colours);
-    Put32(head, 0);
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
-        head.insert(head.end(), {v, v, v, 0});
-    }
+    const std::vector<uint8_t> head = demo::BmpFileHeader(w, h, depth, page.XResolution(), page.YResolution());
+    const uint32_t offBits = static_cast<uint32_t>(head.size());
     if (fwrite(head.data(), 1, head.size(), f) != head.size()) return false;
     std::vector<uint8_t> row(stride);
     for (int y = 0; y < h; ++y) {
@@ -108,26 +68,26 @@ bool WriteTiff(PageSource& page, FILE* f, std::string* pError) {
         {296, kShort, 1, 2},  // per inch
     };
     std::vector<uint8_t> head{'I', 'I', 42, 0};
-    Put32(head, ifdAt);
-    Put16(head, nTags);
+    PutLe32(head, ifdAt);
+    PutLe16(head, nTags);
     for (const Tag& t : tags) {
-        Put16(head, t.id);
-        Put16(head, t.type);
-        Put32(head, t.count);
+        PutLe16(head, t.id);
+        PutLe16(head, t.type);
+        PutLe32(head, t.count);
         // A short that fits sits in the first half of the field.
         if (t.type == kShort && t.count == 1) {
-            Put16(head, static_cast<uint16_t>(t.value));
-            Put16(head, 0);
+            PutLe16(head, static_cast<uint16_t>(t.value));
+            PutLe16(head, 0);
         } else {
-            Put32(head, t.value);
+            PutLe32(head, t.value);
         }
     }
-    Put32(head, 0);  // no further directory
-    for (int i = 0; i < 4; ++i) Put16(head, i < 3 ? 8 : 0);
-    Put32(head, static_cast<uint32_t>(page.XResolution() * 100 + 0.5));
-    Put32(head, 100);
-    Put32(head, static_cast<uint32_t>(page.YResolution() * 100 + 0.5));
-    Put32(head, 100);
+    PutLe32(head, 0);  // no further directory
+    for (int i = 0; i < 4; ++i) PutLe16(head, i < 3 ? 8 : 0);
+    PutLe32(head, static_cast<uint32_t>(page.XResolution() * 100 + 0.5));
+    PutLe32(head, 100);
+    PutLe32(head, static_cast<uint32_t>(page.YResolution() * 100 + 0.5));
+    PutLe32(head, 100);
     if (fwrite(head.data(), 1, head.size(), f) != head.size()) return false;
     std::vector<uint8_t> row(stride);
     for (int y = 0; y < h; ++y) {
@@ -149,7 +109,7 @@ bool WritePageFile(PageSource& page, TW_UINT16 nFormat, const std::string& strPa
         return false;
     }
     const std::string part = strPath + ".part";
-    File file(part);
+    OutputFile file(part);
     if (!file.get()) {
         *pError = "cannot create " + part;
         return false;

@@ -1,6 +1,5 @@
-// The settings the user last chose in the dialog, kept per device under the
-// source's own key in HKEY_CURRENT_USER and offered again at the next
-// MSG_ENABLEDS.
+// The settings the user last chose in the dialog, kept in the device's own
+// key (source_keys.h) and offered again at the next MSG_ENABLEDS.
 #pragma once
 
 #include <string>
@@ -8,9 +7,6 @@
 #include "capabilities.h"
 
 namespace norvela {
-
-// The key below HKEY_CURRENT_USER that holds one subkey per device.
-extern const char kRememberedKey[];
 
 // False when nothing is kept for the device; values that are missing keep
 // those of *pSettings. What is read is checked where it is applied.

@@ -5,6 +5,7 @@
 
 #include "escl/escl_scanner.h"
 #include "sim_scanner.h"
+#include "source_keys.h"
 
 namespace norvela {
 
@@ -29,7 +30,7 @@ std::unique_ptr<Scanner> OpenScanner(HWND hOwner, std::string* pError) {
         if (found.empty()) {
             *pError = std::string("No scanner was found on the network and none is configured. Add its eSCL "
                                   "address under HKEY_CURRENT_USER\\") +
-                      escl::kDevicesKey + " (a string value: the name, and the address as its data).";
+                      kDevicesKey + " (a string value: the name, and the address as its data).";
             escl::ShowError(*pError);
             return nullptr;
         }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "demo/bmp_header.h"
 #include "image_files.h"
 #include "record_map.h"
 
@@ -155,8 +156,9 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     const int width = m_pPage->Width(), height = m_pPage->Height(), depth = m_pPage->Depth();
     if (width <= 0 || height <= 0) return kBummer;
     const uint32_t stride = RowBytes(width, depth);
-    const uint32_t colours = depth == 24 ? 0 : (1u << depth);
-    const size_t bitsAt = sizeof(BITMAPINFOHEADER) + colours * 4;
+    const std::vector<uint8_t> header =
+        demo::DibHeader(width, height, depth, m_pPage->XResolution(), m_pPage->YResolution());
+    const size_t bitsAt = header.size();
     const size_t bytes = DibBytes(width, height, depth);
     if (bytes == 0) return kNoMemory;
     // The whole DIB is allocated before a row is read: the reserved one when
@@ -175,23 +177,7 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     if (!mem.get()) return kNoMemory;
     uint8_t* p = static_cast<uint8_t*>(GlobalLock(mem.get()));
     if (!p) return kNoMemory;
-    BITMAPINFOHEADER bi{};
-    bi.biSize = sizeof bi;
-    bi.biWidth = width;
-    bi.biHeight = height;
-    bi.biPlanes = 1;
-    bi.biBitCount = static_cast<WORD>(depth);
-    bi.biCompression = BI_RGB;
-    bi.biSizeImage = stride * static_cast<uint32_t>(height);
-    bi.biXPelsPerMeter = static_cast<LONG>(m_pPage->XResolution() / 0.0254 + 0.5);
-    bi.biYPelsPerMeter = static_cast<LONG>(m_pPage->YResolution() / 0.0254 + 0.5);
-    bi.biClrUsed = colours;
-    memcpy(p, &bi, sizeof bi);
-    for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t v = static_cast<uint8_t>(depth == 1 ? (i ? 255 : 0) : i);
-        const uint8_t quad[4] = {v, v, v, 0};
-        memcpy(p + sizeof bi + 4 * i, quad, 4);
-    }
+    memcpy(p, header.data(), bitsAt);
     // Rows come top-down; the DIB holds them bottom-up, blue first.
     bool ok = true;
     for (int y = 0; y < height && ok; ++y) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "harness/harness.h"
+#include "harness/host_session.h"
 #include "harness/robot.h"
 #include "resources/resource.h"
 #include "sim/sim.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr char kDeviceName[] = "Vela MF 8200";
+// The callbacks these hosts set: the close callback, or none.
+constexpr harness::HostCallbacks kCloseOnly = {false, true, false};
+constexpr harness::HostCallbacks kNoCallbacks = {false, false, false};
 
 // The layout of a 32-bit framework window object as far as the module
 // looks at it: the handle after 32 bytes of other members.
@@ -80,12 +84,9 @@ TEST_F(HostOwnerTest, AModalDialogIsOwnedByTheHostsWindowWhichItDisablesMeanwhil
         SCOPED_TRACE(c.what);
         Activate();
         ASSERT_EQ(GetActiveWindow(), m_hHost);
-        sim::SimCore core(sim::TypicalCore());
-        sim::HostRecord record;
+        harness::HostSession host;
         harness::UiInstance ui(module(), c.bNetwork);
-        ui->SetScanCore(&core);
-        ui->SetScanSettings(record.get());
-        ui->SetCloseCallback(&sim::OnClose, 1);
+        host.HandOver(ui.get(), kCloseOnly);
         // The host closes the dialog in its close callback, as hosts do.
         sim::Callbacks().onEvent = [&ui](const sim::CallbackEvent& ev) {
             if (ev.kind == sim::CallbackKind::Close) ui->CloseDialog();
@@ -130,12 +131,9 @@ TEST_F(HostOwnerTest, AModelessDialogIsOwnedOnlyByANamedWindow) {
     for (bool bNamed : {true, false}) {
         SCOPED_TRACE(bNamed ? "named" : "not named");
         Activate();
-        sim::SimCore core(sim::TypicalCore());
-        sim::HostRecord record;
+        harness::HostSession host;
         harness::UiInstance ui(module(), true);
-        ui->SetScanCore(&core);
-        ui->SetScanSettings(record.get());
-        ui->SetCloseCallback(&sim::OnClose, 1);
+        host.HandOver(ui.get(), kCloseOnly);
         ui->ShowUI(FALSE, FALSE, bNamed ? m_hHost : nullptr);
         HWND hDlg = ui->GetWindowHandle();
         ASSERT_TRUE(IsWindow(hDlg));
@@ -150,11 +148,9 @@ TEST_F(HostOwnerTest, AModelessDialogIsOwnedOnlyByANamedWindow) {
 // ends its loop the same way: ShowUI returns and the owner works again.
 TEST_F(HostOwnerTest, CloseDialogFromAHostTimerEndsTheLoopAndEnablesTheOwner) {
     Activate();
-    sim::SimCore core(sim::TypicalCore());
-    sim::HostRecord record;
+    harness::HostSession host;
     harness::UiInstance ui(module(), true);
-    ui->SetScanCore(&core);
-    ui->SetScanSettings(record.get());
+    host.HandOver(ui.get(), kNoCallbacks);
     BOOL bClosed = FALSE;
     HWND hSeen = nullptr;
     harness::WhenWindowAppears closer(harness::TextContains(L"Netzwerkscan"), [&](HWND hDlg) {
@@ -174,11 +170,9 @@ TEST_F(HostOwnerTest, CloseDialogFromAHostTimerEndsTheLoopAndEnablesTheOwner) {
 TEST_F(HostOwnerTest, CloseDialogWhileTheSearchIsOpenEndsBoth) {
     Activate();
     harness::RegWriteString(HKEY_CURRENT_USER, harness::kProductKey, "LastDevice", "");
-    sim::SimCore core(sim::TypicalCore());
-    sim::HostRecord record;
+    harness::HostSession host;
     harness::UiInstance ui(module(), true);
-    ui->SetScanCore(&core);
-    ui->SetScanSettings(record.get());
+    host.HandOver(ui.get(), kNoCallbacks);
     BOOL bClosed = FALSE;
     HWND hSearch = nullptr;
     harness::WhenWindowAppears closer(harness::TextContains(L"Netzwerkgerät suchen"), [&](HWND hWnd) {
@@ -201,12 +195,9 @@ TEST_F(HostOwnerTest, TheFailureDialogAtStartIsOwnedByTheHostsWindow) {
     Activate();
     sim::CoreConfig config = sim::TypicalCore();
     config.failingOpens = {kDeviceName};
-    sim::SimCore core(config);
-    sim::HostRecord record;
+    harness::HostSession host(sim::TypicalRecord(), config);
     harness::UiInstance ui(module(), true);
-    ui->SetScanCore(&core);
-    ui->SetScanSettings(record.get());
-    ui->SetCloseCallback(&sim::OnClose, 1);
+    host.HandOver(ui.get(), kCloseOnly);
     HWND hOwner = nullptr;
     BOOL bHostEnabled = TRUE;
     harness::BoxAnswerer answerer;

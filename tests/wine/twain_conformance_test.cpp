@@ -12,10 +12,8 @@
 #include <string.h>
 
 #include "dialog_driver.h"
-#include "identity.h"
-#include "twain_client.h"
-#include "twain_direct.h"
 #include "twain_rules.h"
+#include "twain_session.h"
 
 namespace {
 
@@ -87,14 +85,8 @@ double Value(TW_UINT16 nType, const uint8_t* p) {
     return v;
 }
 
-class Conformance : public ::testing::Test {
+class Conformance : public twsession::ManagedSource {
 protected:
-    void SetUp() override {
-        twdirect::ForgetRemembered();
-        std::string error;
-        ASSERT_TRUE(client.OpenManager(&error)) << error;
-        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
-    }
     TW_UINT16 SetBytes(TW_UINT16 nCap, TW_UINT16 nConType, const std::vector<uint8_t>& bytes) {
         HGLOBAL h = GlobalAlloc(GHND, bytes.size());
         memcpy(GlobalLock(h), bytes.data(), bytes.size());
@@ -165,11 +157,7 @@ protected:
         const size_t seen = client.Messages().size();
         ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
         if (nState < 6) return;
-        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
-            client.Pump();
-            Sleep(5);
-        }
-        ASSERT_GT(client.Messages().size(), seen);
+        ASSERT_TRUE(WaitForMessageAfter(seen));
         ASSERT_EQ(client.Messages().back(), MSG_XFERREADY);
         if (nState < 7) return;
         TW_SETUPMEMXFER setup{};
@@ -191,7 +179,6 @@ protected:
             EXPECT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
         }
     }
-    twapp::TwainClient client;
     std::vector<uint8_t> m_strip;
 };
 
@@ -374,14 +361,8 @@ TEST_F(Conformance, OnlyTheNegotiatedMechanismTransfers) {
     ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75), TWRC_SUCCESS);
     for (const MechCase& c : cases) {
         ASSERT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, c.nMech), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{0, 0, client.Window()};
-        const size_t seen = client.Messages().size();
-        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
-            client.Pump();
-            Sleep(5);
-        }
-        ASSERT_GT(client.Messages().size(), seen);
+        TW_USERINTERFACE ui;
+        ASSERT_TRUE(EnableWithoutDialog(&ui));
         for (TW_UINT16 dat : c.nRefusedDat) {
             alignas(8) uint8_t buffer[64] = {};
             TW_IMAGEMEMXFER x{};
@@ -441,12 +422,8 @@ TEST_F(Conformance, EveryFeederPageCarriesThePixelsOfItsNativeTwin) {
 
 TEST_F(Conformance, AnEndedSessionsCloseRequestNeverReachesTheNext) {
     ASSERT_EQ(client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75), TWRC_SUCCESS);
-    TW_USERINTERFACE ui{0, 0, client.Window()};
-    ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-    for (int i = 0; i < 500 && client.Messages().empty(); ++i) {
-        client.Pump();
-        Sleep(5);
-    }
+    TW_USERINTERFACE ui;
+    ASSERT_TRUE(EnableWithoutDialog(&ui));
     ASSERT_EQ(client.Messages(), std::vector<TW_UINT16>{MSG_XFERREADY});
     TW_HANDLE dib = nullptr;
     ASSERT_EQ(client.Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
@@ -561,14 +538,8 @@ TEST_F(Conformance, FileTransfersWriteBmpAndTiffWithTheNativePixelsOrNothing) {
         EXPECT_EQ(back.Format, c.nFormat);
         EXPECT_DOUBLE_EQ(Current(ICAP_IMAGEFILEFORMAT), c.nFormat) << "one format for both";
 
-        TW_USERINTERFACE ui{0, 0, client.Window()};
-        const size_t seen = client.Messages().size();
-        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
-            client.Pump();
-            Sleep(5);
-        }
-        ASSERT_GT(client.Messages().size(), seen);
+        TW_USERINTERFACE ui;
+        ASSERT_TRUE(EnableWithoutDialog(&ui));
         TW_UINT32 none = 0;
         const TW_UINT16 rc = client.Call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, &none);
         if (c.bWritten) {

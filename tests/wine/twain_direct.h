@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "protocol.h"
+#include "source_keys.h"
 
 namespace twdirect {
 
@@ -71,7 +72,7 @@ inline std::vector<uint8_t> Range(TW_UINT16 nType, uint32_t nMin, uint32_t nMax,
 
 // The settings the source remembers between sessions, forgotten so that
 // each test starts from the defaults.
-inline void ForgetRemembered() { RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Norvane\\Vela Series\\Scan\\NorVela"); }
+inline void ForgetRemembered() { RegDeleteTreeA(HKEY_CURRENT_USER, norvela::kSourceKey); }
 
 class DirectSource : public ::testing::Test {
 protected:

@@ -9,9 +9,7 @@
 
 #include <vector>
 
-#include "identity.h"
-#include "twain_client.h"
-#include "twain_direct.h"
+#include "twain_session.h"
 
 namespace {
 
@@ -48,13 +46,10 @@ private:
     std::vector<void*> m_big, m_small;
 };
 
-class TwainMemory : public ::testing::Test {
+class TwainMemory : public twsession::ManagedSource {
 protected:
     void SetUp() override {
-        twdirect::ForgetRemembered();
-        std::string error;
-        ASSERT_TRUE(client.OpenManager(&error)) << error;
-        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(ManagedSource::SetUp());
         ASSERT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_NATIVE), TWRC_SUCCESS);
         ASSERT_EQ(client.SetCap(ICAP_PIXELTYPE, TWTY_UINT16, TWPT_RGB), TWRC_SUCCESS);
         ASSERT_EQ(client.SetFrameCap(0, 0, 8.5, 11), TWRC_SUCCESS);
@@ -69,14 +64,10 @@ protected:
         TW_USERINTERFACE ui{0, 0, client.Window()};
         const size_t seen = client.Messages().size();
         EXPECT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        for (int i = 0; i < 1000 && client.Messages().size() == seen; ++i) {
-            client.Pump();
-            Sleep(5);
-        }
+        EXPECT_TRUE(WaitForMessageAfter(seen, 5000));
         *pCondition = client.Condition();
         return client.Messages().size() > seen ? client.Messages()[seen] : MSG_NULL;
     }
-    twapp::TwainClient client;
 };
 
 TEST_F(TwainMemory, APageBeyondTheFreeAddressSpaceIsRefusedBeforeTheScanAndOneThatFitsComes) {

@@ -8,9 +8,7 @@
 #include <string.h>
 
 #include "dialog_driver.h"
-#include "identity.h"
-#include "twain_client.h"
-#include "twain_direct.h"
+#include "twain_session.h"
 
 namespace {
 
@@ -27,14 +25,8 @@ DWORD WaitFor(bool bShowUI) {
     return bShowUI ? kDialogWaitMs : kNoDialogWaitMs;
 }
 
-class TwainSource : public ::testing::Test {
+class TwainSource : public twsession::ManagedSource {
 protected:
-    void SetUp() override {
-        twdirect::ForgetRemembered();
-        std::string error;
-        ASSERT_TRUE(client.OpenManager(&error)) << error;
-        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
-    }
     bool Acquire(bool bShowUI, bool bMemory, std::vector<twapp::Image>* pImages) {
         // The source transfers only by the mechanism negotiated.
         EXPECT_EQ(client.SetCap(ICAP_XFERMECH, TWTY_UINT16, bMemory ? TWSX_MEMORY : TWSX_NATIVE), TWRC_SUCCESS);
@@ -49,7 +41,6 @@ protected:
         EXPECT_TRUE(ok) << error;
         return ok;
     }
-    twapp::TwainClient client;
 };
 
 TEST(TwainManager, ListsOurSourceBesideWinesOwn) {
@@ -318,14 +309,8 @@ TEST_F(TwainSource, WithoutTheDialogIndicatorsShowProgressWhileImagesAreTransfer
     };
     for (TW_BOOL indicators : {1, 0}) {
         ASSERT_EQ(client.SetCap(CAP_INDICATORS, TWTY_BOOL, indicators), TWRC_SUCCESS);
-        TW_USERINTERFACE ui{0, 0, client.Window()};
-        const size_t seen = client.Messages().size();
-        ASSERT_EQ(client.Call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
-        for (int i = 0; i < 500 && client.Messages().size() == seen; ++i) {
-            client.Pump();
-            Sleep(5);
-        }
-        ASSERT_GT(client.Messages().size(), seen);
+        TW_USERINTERFACE ui;
+        ASSERT_TRUE(EnableWithoutDialog(&ui));
         TW_PENDINGXFERS pending{};
         int images = 0;
         do {
@@ -345,14 +330,13 @@ TEST_F(TwainSource, WithoutTheDialogIndicatorsShowProgressWhileImagesAreTransfer
 TEST(TwainCallback, ATwain2ApplicationHearsFromTheSourceThroughItsCallback) {
     for (bool second : {false, true}) {
         twapp::TwainClient client;
-        std::string error;
-        ASSERT_TRUE(client.OpenManager(&error)) << error;
-        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
+        ASSERT_TRUE(twsession::OpenOurSource(&client));
         ASSERT_EQ(client.RegisterCallback(second), TWRC_SUCCESS);
         client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75);
         std::vector<twapp::Image> images;
         twapp::AcquireOptions o;
         o.dwTimeoutMs = WaitFor(false);
+        std::string error;
         ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
         EXPECT_EQ(images.size(), 1u);
         // Each message once, through the callback alone.
@@ -370,9 +354,7 @@ TEST(TwainRepeated, TenAcquisitionsLeaveNothingBehind) {
     };
     auto once = [](bool bShowUI, bool bMemory) {
         twapp::TwainClient client;
-        std::string error;
-        ASSERT_TRUE(client.OpenManager(&error)) << error;
-        ASSERT_TRUE(client.OpenSource(norvela::kProductName, &error)) << error;
+        ASSERT_TRUE(twsession::OpenOurSource(&client));
         client.SetCap(ICAP_XRESOLUTION, TWTY_FIX32, 75);
         if (bMemory) client.SetCap(ICAP_XFERMECH, TWTY_UINT16, TWSX_MEMORY);
         std::vector<twapp::Image> images;
@@ -382,6 +364,7 @@ TEST(TwainRepeated, TenAcquisitionsLeaveNothingBehind) {
         o.dwTimeoutMs = WaitFor(bShowUI);
         twapp::DialogDriver driver(&client, &images);
         if (bShowUI) o.onIdle = [&driver] { driver.Step(); };
+        std::string error;
         ASSERT_TRUE(client.Acquire(o, &images, &error)) << error;
         EXPECT_EQ(images.size(), 1u);
     };
