@@ -34,6 +34,9 @@ bool JobRunner::Start(const Url& base, const Timings& timings, const std::string
     m_bCancel = m_bEnded = m_bCancelled = m_bDeleting = false;
     m_nPages = m_nTaken = 0;
     m_strError.clear();
+    m_strJobPath.clear();
+    m_base = base;
+    m_timings = timings;
     if (m_changed) ResetEvent(m_changed.get());
     m_hNotify = hNotify;
     m_nMsg = nMsg;
@@ -54,11 +57,29 @@ void JobRunner::Cancel() {
     if (!m_thread.joinable() || m_bEnded || m_bCancel) return;  // a second cancel must not abort the DELETE
     m_bCancel = true;
     if (m_pClient && !m_bDeleting) m_pClient->Abort();
+    // Closing a request's handle does not end a request that waits for its
+    // answer everywhere (not under Wine): the DELETE goes out beside it now,
+    // which also makes the device end that request; the worker's own DELETE
+    // follows when its request returns, and the device ignores it.
+    if (!m_bDeleting && !m_strJobPath.empty() && !m_deleter.joinable()) {
+        try {
+            m_deleter = std::thread([base = m_base, timings = m_timings, pin = m_strPin, path = m_strJobPath] {
+                HttpClient client(base, timings);
+                client.SetPin(pin);
+                HttpAnswer answer;
+                std::string why;
+                client.Send("DELETE", path, std::string(), kMaxXmlBodyBytes, &answer, &why);
+            });
+        } catch (...) {
+            // No thread: the worker's DELETE still comes.
+        }
+    }
     Changed();
 }
 
 void JobRunner::Join() {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    if (m_deleter.joinable()) m_deleter.join();
 }
 
 void JobRunner::Changed() {
@@ -120,6 +141,10 @@ void JobRunner::Run(Url base, Timings timings, std::string strSettings, bool bFe
                 const std::string body(answer.body.begin(), answer.body.end());
                 const bool bPage = a.op == Op::GetNext && answer.nStatus == 200;
                 a = machine.OnAnswer(answer.nStatus, answer.strLocation, bPage ? std::string() : body);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_strJobPath = machine.JobPath();
+                }
                 if (a.op == Op::Page) {
                     {
                         std::unique_lock<std::mutex> lock(m_mutex);

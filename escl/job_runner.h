@@ -74,6 +74,9 @@ private:
     void Changed();
 
     std::thread m_thread;
+    // Sends the DELETE of a cancelled job at once, beside a request of the
+    // worker's that is still waiting for its answer.
+    std::thread m_deleter;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::vector<uint8_t>> m_pages;
@@ -86,6 +89,9 @@ private:
     int m_nTaken = 0;
     std::string m_strError;
     std::string m_strPin;
+    Url m_base;
+    Timings m_timings;
+    std::string m_strJobPath;  // the job on the device, once it exists
     HWND m_hNotify = nullptr;
     UINT m_nMsg = 0;
     nortw::win::KernelHandle m_changed{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
