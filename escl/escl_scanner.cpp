@@ -5,6 +5,7 @@
 #include "http_client.h"
 #include "record_map.h"
 #include "scan_settings_xml.h"
+#include "wait_aside.h"
 
 namespace escl {
 namespace {
@@ -66,8 +67,14 @@ bool EsclScanner::ReadDevice(const ConfiguredDevice& device, const Timings& timi
     for (int attempt = 0;; ++attempt) {
         HttpClient client(url, timings);
         client.SetPin(pOut->strPin);
-        if (client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer, &why))
-            break;
+        // Asked from a window's thread (opening the source, the device
+        // search's choice): its windows keep painting meanwhile.
+        bool bRead = false;
+        RunAside([&] {
+            bRead = client.Send("GET", ResourcePath(url, "ScannerCapabilities"), std::string(), kMaxXmlBodyBytes, &answer,
+                                &why);
+        });
+        if (bRead) break;
         if (!client.Untrusted() || client.Fingerprint().empty() || attempt > 0) {
             *pError = "The scanner at " + FormatUrl(url) + " cannot be reached (" + why +
                       "). Check that it is switched on and connected to the network.";
