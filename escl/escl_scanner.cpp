@@ -44,7 +44,9 @@ std::string JobNameOf(const ScanSettings& chosen) {
 }
 
 // The status codes the dialog's status window follows.
-constexpr int kOpenStatus = 0, kWaiting = 1, kReceiving = 2, kCanceled = 3, kReceived = 4, kCloseStatus = 7;
+constexpr int kOpenStatus = 0, kWaiting = 1, kReceiving = 2, kCanceled = 3, kReceived = 4, kCloseStatus = 7,
+              kPageEnd = 12, kDataPercent = 13;
+constexpr DWORD kProgressEveryMs = 100;
 
 }  // namespace
 
@@ -366,6 +368,8 @@ norvela::Result EsclScanner::BeginAcquisition(const norvela::Settings& s, std::s
         m_nDepth = s.nBitDepth == 1 ? 1 : s.nBitDepth == 8 ? 8 : 24;
         m_adjust = AdjustmentFor(m_lists, s);
         m_bErrorShown = false;
+        m_nProgressPage = 0;
+        m_nPercentShown = -1;
         return norvela::Result{TWRC_SUCCESS, TWCC_SUCCESS};
     }
     m_bPrestarted = false;
@@ -459,6 +463,24 @@ std::unique_ptr<norvela::PageSource> EsclScanner::NextPage(TW_UINT16* pCc, std::
         ShowError(why);
     }
     return page;
+}
+
+void EsclScanner::TransferProgress(int nPage, double dDone) {
+    if (!m_acquisitionStatus) return;
+    const int percent = dDone <= 0 ? 0 : dDone >= 1 ? 100 : static_cast<int>(dDone * 100);
+    if (nPage != m_nProgressPage) {
+        m_nProgressPage = nPage;
+        m_nPercentShown = -1;
+    }
+    // The window repaints for each report: a few a second, the end always.
+    const DWORD now = GetTickCount();
+    if (percent == m_nPercentShown || (percent < 100 && m_nPercentShown >= 0 && now - m_dwProgressAt < kProgressEveryMs))
+        return;
+    m_nPercentShown = percent;
+    m_dwProgressAt = now;
+    auto status = m_acquisitionStatus;  // a report may end the window's part
+    status(kDataPercent, percent);
+    if (percent == 100 && m_acquisitionStatus) m_acquisitionStatus(kPageEnd, 0);
 }
 
 int EsclScanner::PagesLeft() const {

@@ -54,6 +54,7 @@ public:
     std::unique_ptr<norvela::PageSource> NextPage(TW_UINT16* pCc, std::string* pError) override;
     int PagesLeft() const override;
     bool AcquisitionCancelled() const override { return m_bAcquiring && m_bUserCancel; }
+    void TransferProgress(int nPage, double dDone) override;
     void EndAcquisition(bool bCancelled) override;
 
     // Posted to the owner window by the dialog's job.
@@ -106,6 +107,9 @@ private:
     bool m_bAcquiring = false;
     bool m_bFeeder = false;
     int m_nDepth = 24;
+    // What the status window was last told of the transfers.
+    int m_nProgressPage = 0, m_nPercentShown = -1;
+    DWORD m_dwProgressAt = 0;
     int m_nResolution = 0;
     PixelAdjustment m_adjust;
     bool m_bErrorShown = false;

@@ -31,6 +31,8 @@ BOOL CALLBACK FindStatus(HWND h, LPARAM lParam) {
 
 // The timer callback carries no user data.
 DialogDriver* g_pTimed = nullptr;
+DialogDriver* g_pWatched = nullptr;
+constexpr int kStatusProgress = 1096;  // the status window's progress line
 
 }  // namespace
 
@@ -61,6 +63,28 @@ DialogDriver::DialogDriver(TwainClient* pClient, const std::vector<Image>* pImag
 DialogDriver::~DialogDriver() {
     if (m_nCancelTimer) KillTimer(nullptr, m_nCancelTimer);
     if (g_pTimed == this) g_pTimed = nullptr;
+    if (m_nWatchTimer) KillTimer(nullptr, m_nWatchTimer);
+    if (g_pWatched == this) g_pWatched = nullptr;
+}
+
+void DialogDriver::WatchProgress() {
+    if (m_nWatchTimer) return;
+    g_pWatched = this;
+    m_nWatchTimer = SetTimer(nullptr, 0, 20, &DialogDriver::WatchTimer);
+}
+
+void CALLBACK DialogDriver::WatchTimer(HWND, UINT, UINT_PTR, DWORD) {
+    DialogDriver* self = g_pWatched;
+    HWND status = FindStatusWindow();
+    if (!self || !status) return;
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(status, kStatusProgress, text, 256);
+    if (!text[0] || self->m_strProgress == text) return;
+    self->m_strProgress = text;
+    char utf8[768] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    printf("status window: %s\n", utf8);
+    fflush(stdout);
 }
 
 void DialogDriver::SetCancelAfter(int nImages, bool bEscape) {

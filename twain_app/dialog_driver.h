@@ -35,9 +35,12 @@ public:
     // The network dialog: Send instead of Scan; with bCancel, Cancel in the
     // status window once it shows (the question is for --answer-boxes), and
     // the dialog closed once it is back.
+    // Every new text of the status window's progress line is printed
+    // ("status window: ..."), also while the application is inside the source.
     void SetNetwork(bool bCancel) {
         m_bNetwork = true;
         m_bCancel = bCancel;
+        WatchProgress();
     }
     // With SetNetwork: Cancel in the status window once nImages images are
     // in. Pressed from a timer, as a user's click comes through the message
@@ -67,6 +70,10 @@ private:
     bool m_bCloseDuringJob = false, m_bPreviewJob = false;
     HWND m_hPressed = nullptr;  // the dialog its button was pressed in
     static void CALLBACK CancelTimer(HWND, UINT, UINT_PTR, DWORD);
+    void WatchProgress();
+    static void CALLBACK WatchTimer(HWND, UINT, UINT_PTR, DWORD);
+    UINT_PTR m_nWatchTimer = 0;
+    std::wstring m_strProgress;
     std::function<void(HWND)> m_beforeScan;
 };
 

@@ -68,6 +68,9 @@ public:
     // The user cancelled the acquisition in the scanner's own window: the
     // transfer asked for next ends with TWRC_CANCEL, and no page follows.
     virtual bool AcquisitionCancelled() const { return false; }
+    // How far the transfer of the acquisition's page nPage (from 1) is, as
+    // the progress window hears it: for a status window of the scanner's own.
+    virtual void TransferProgress(int nPage, double dDone) {}
     virtual void EndAcquisition(bool bCancelled) = 0;
 };
 

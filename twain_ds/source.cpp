@@ -35,6 +35,7 @@ Source::Source() {
     RegisterClassA(&wc);
     m_xfers.SetProgress([this](int nPage, int nPages, double dDone) {
         if (m_pProgress) m_pProgress->Set(nPage, nPages, dDone);
+        if (m_pScanner) m_pScanner->TransferProgress(nPage, dDone);
     });
 }
 

@@ -196,6 +196,7 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     if (!ok) return kBummer;
     *pHandle = mem.release();
     m_bDone = true;
+    Report(height);
     return kDone;
 }
 
@@ -259,6 +260,7 @@ Result Transfers::File(const std::string& strPath, TW_UINT16 nFormat) {
         m_bDone = true;
         return kWriteError;
     }
+    Report(m_pPage->Height());
     m_bDone = true;
     return kDone;
 }
