@@ -62,7 +62,10 @@ std::vector<ConfiguredDevice> ConfiguredDevices() {
     for (DWORD i = 0; i < kMaxDevices; ++i) {
         char name[256];
         DWORD nName = sizeof name;
-        char data[kMaxUrlLength + 1];
+        // The longest address with its terminator fits; a longer value is
+        // refused (ERROR_MORE_DATA), never cut. The byte beyond terminates
+        // a value stored without its terminator.
+        char data[kMaxUrlLength + 2];
         DWORD nData = sizeof data - 1;
         DWORD type = 0;
         const LONG rc = RegEnumValueA(key.Get(), i, name, &nName, nullptr, &type, reinterpret_cast<BYTE*>(data), &nData);
@@ -75,9 +78,6 @@ std::vector<ConfiguredDevice> ConfiguredDevices() {
     return out;
 }
 
-}  // namespace escl
-
-namespace escl {
 
 bool WantsNetworkDialog(const std::string& strName) {
     char env[16] = "";
