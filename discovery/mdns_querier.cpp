@@ -88,6 +88,11 @@ UniqueSocket OpenSocket(int nFamily) {
     if (!s) return s;
     BOOL bOn = TRUE;
     setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&bOn), sizeof bOn);
+    // Room for a burst (many devices answering at once, or a flood before
+    // the real answer) while the loop is busy: the system drops what does
+    // not fit. The system may grant less.
+    int nBuffer = 1 << 20;
+    setsockopt(s.get(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&nBuffer), sizeof nBuffer);
     if (nFamily == AF_INET6)
         setsockopt(s.get(), IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&bOn), sizeof bOn);
     sockaddr_storage any{};
