@@ -63,11 +63,14 @@ public:
         }
     }
 
+    // Rows already as the transfer wants them: red, green, blue, unadjusted.
+    bool Copies() const { return m_nDepth == 24 && m_nInBytes == 3 && m_nRed == 0 && !m_bAdjust; }
+
     void Convert(const uint8_t* in, uint8_t* out) const {
-        if (m_nDepth == 24) {
-            if (m_nInBytes == 3 && m_nRed == 0 && !m_bAdjust) {
-                memcpy(out, in, static_cast<size_t>(m_nWidth) * 3);  // as the transfer wants it
-            } else if (m_nInBytes == 1) {
+        if (Copies()) {
+            memcpy(out, in, static_cast<size_t>(m_nWidth) * 3);
+        } else if (m_nDepth == 24) {
+            if (m_nInBytes == 1) {
                 for (int x = 0; x < m_nWidth; ++x, out += 3) out[0] = out[1] = out[2] = Grey(in, x);
             } else if (m_bAdjust) {
                 for (int x = 0; x < m_nWidth; ++x, in += m_nInBytes, out += 3) {
@@ -153,8 +156,8 @@ public:
         m_nDepth = nDepth;
         m_dResolution = dResolution;
         m_convert.Init(nDepth, m_nWidth, m_rows.Channels(), false, adjust);
-        // The transfer's own format: rows go straight into its buffer.
-        m_bDirect = nDepth == 24 && m_rows.Channels() == 3 && !(adjust.bApply && (adjust.nBrightness != 5 || adjust.nContrast != 0));
+        // In the transfer's own format the rows go straight into its buffer.
+        m_bDirect = m_convert.Copies();
         if (!m_bDirect) m_row.resize(static_cast<size_t>(m_nWidth) * m_rows.Channels());
         return true;
     }
