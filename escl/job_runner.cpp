@@ -63,12 +63,10 @@ void JobRunner::Cancel() {
     // follows when its request returns, and the device ignores it.
     if (!m_bDeleting && !m_strJobPath.empty() && !m_deleter.joinable()) {
         try {
-            m_deleter = std::thread([base = m_base, timings = m_timings, pin = m_strPin, path = m_strJobPath] {
-                HttpClient client(base, timings);
-                client.SetPin(pin);
+            m_deleter = std::thread([client = NewClient(m_base, m_timings), path = m_strJobPath] {
                 HttpAnswer answer;
                 std::string why;
-                client.Send("DELETE", path, std::string(), kMaxXmlBodyBytes, &answer, &why);
+                client->Send("DELETE", path, std::string(), kMaxXmlBodyBytes, &answer, &why);
             });
         } catch (...) {
             // No thread: the worker's DELETE still comes.

@@ -59,13 +59,15 @@ size_t DibBytes(int nWidth, int nHeight, int nDepth) {
 
 }  // namespace
 
-Transfers::~Transfers() {
+Transfers::~Transfers() { DropReserved(); }
+
+void Transfers::DropReserved() {
     if (m_hReserved) GlobalFree(m_hReserved);
+    m_hReserved = nullptr;
 }
 
 bool Transfers::Reserve(const Settings& s) {
-    if (m_hReserved) GlobalFree(m_hReserved);
-    m_hReserved = nullptr;
+    DropReserved();
     const NorRect a = AreaPixels(s);
     const size_t n = DibBytes(a.right - a.left, a.bottom - a.top, DepthOf(s));
     if (n == 0) return true;  // nothing to hold: the scan fails on its own terms
@@ -92,8 +94,7 @@ void Transfers::Report(int nRowsDone) {
 }
 
 void Transfers::Clear() {
-    if (m_hReserved) GlobalFree(m_hReserved);
-    m_hReserved = nullptr;
+    DropReserved();
     if (m_pScanner && m_nPending != 0) m_pScanner->EndAcquisition(true);
     m_pScanner = nullptr;
     m_nPending = 0;
@@ -165,13 +166,12 @@ Result Transfers::Native(HGLOBAL* pHandle) {
     // the page fits it (trimmed to the page), else a new one.
     HGLOBAL reserved = m_hReserved;
     m_hReserved = nullptr;
-    if (reserved && GlobalSize(reserved) >= bytes) {
-        if (GlobalSize(reserved) > bytes) {
-            if (HGLOBAL trimmed = GlobalReAlloc(reserved, bytes, GMEM_MOVEABLE)) reserved = trimmed;
-        }
-    } else if (reserved) {
+    if (reserved && GlobalSize(reserved) < bytes) {
         GlobalFree(reserved);
         reserved = nullptr;
+    }
+    if (reserved && GlobalSize(reserved) > bytes) {
+        if (HGLOBAL trimmed = GlobalReAlloc(reserved, bytes, GMEM_MOVEABLE)) reserved = trimmed;
     }
     GlobalMemory mem = reserved ? GlobalMemory(reserved) : GlobalMemory(bytes);
     if (!mem.get()) return kNoMemory;

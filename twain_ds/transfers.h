@@ -72,6 +72,7 @@ private:
     Progress m_progress;
     int m_nTotal = 0;  // images of the acquisition, -1 when unknown
     std::string m_strError;
+    void DropReserved();
     HGLOBAL m_hReserved = nullptr;  // the first native DIB, taken by Reserve
 };
 
