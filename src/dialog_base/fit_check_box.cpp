@@ -4,6 +4,7 @@
 
 #include "win/dpi.h"
 #include "win/handles.h"
+#include "win/window.h"
 
 namespace nortw {
 
@@ -23,10 +24,7 @@ std::wstring WithoutMnemonics(const std::wstring& str) {
 
 int CheckBoxWidthForText(HWND hCheck) {
     if (!hCheck) return 0;
-    const int nLength = GetWindowTextLengthW(hCheck);
-    std::wstring strText(static_cast<size_t>(nLength) + 1, L'\0');
-    strText.resize(static_cast<size_t>(GetWindowTextW(hCheck, &strText[0], nLength + 1)));
-    strText = WithoutMnemonics(strText);
+    const std::wstring strText = WithoutMnemonics(win::Window(hCheck).TextW());
     const win::WindowDC dc(hCheck);
     if (!dc) return 0;
     HFONT hFont = reinterpret_cast<HFONT>(SendMessageW(hCheck, WM_GETFONT, 0, 0));

@@ -7,6 +7,7 @@
 
 #include "common/accessible_names.h"
 #include "log/log.h"
+#include "win/window.h"
 
 namespace nortw::win {
 
@@ -171,13 +172,7 @@ std::wstring ClassOf(HWND hWnd) {
     return sz;
 }
 
-std::wstring TextOf(HWND hWnd) {
-    const int n = GetWindowTextLengthW(hWnd);
-    if (n <= 0) return std::wstring();
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    s.resize(static_cast<size_t>(GetWindowTextW(hWnd, &s[0], n + 1)));
-    return s;
-}
+std::wstring TextOf(HWND hWnd) { return Window(hWnd).TextW(); }
 
 ControlKind KindOf(HWND hWnd) {
     return KindOfControl(ClassOf(hWnd), static_cast<uint32_t>(GetWindowLongW(hWnd, GWL_STYLE)));
